@@ -1,0 +1,1 @@
+namespace VESK { int placeholder_for_skeleton_check = 0; }

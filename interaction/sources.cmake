@@ -1,0 +1,3 @@
+# Sources of the vesk library in interaction/, listed by name.
+target_sources(vesk PRIVATE
+)

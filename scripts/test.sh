@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds VESK in build/ (or the directory given as
+# BUILD_DIR) and runs every test. Extra CMake arguments may be given in
+# CMAKE_ARGS, e.g. CMAKE_ARGS=-DVESK_SANITIZE=ON.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+build=${BUILD_DIR:-build}
+jobs=$(nproc)
+cmake -S . -B "$build" -DVESK_BUILD_BENCH=ON ${CMAKE_ARGS:-}
+cmake --build "$build" -j "$jobs"
+bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j "$jobs"

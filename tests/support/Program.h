@@ -1,0 +1,98 @@
+#ifndef VESK_TEST_PROGRAM_H
+#define VESK_TEST_PROGRAM_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vesk_test {
+
+//! What a finished program left behind.
+struct Run_result {
+  int status = -1;      //!< exit status (0..255), or 128 + signal when killed
+  std::string out;      //!< everything written to standard output
+  std::string err;      //!< everything written to standard error
+};
+
+//! Options of a program run.
+struct Run_options {
+  std::string cwd;                      //!< working directory; empty: the test's
+  std::vector<std::string> env;         //!< extra NAME=value entries
+  std::vector<std::string> unset_env;   //!< names removed from the environment
+  double timeout_seconds = 60;          //!< killed (SIGKILL) after this long
+};
+
+//! Runs \p args (args[0] is the program path) to completion.
+Run_result run(const std::vector<std::string>& args, const Run_options& options = {});
+
+//! Splits \p text into lines without their line ends.
+std::vector<std::string> lines(const std::string& text);
+
+//! An image read from a binary PPM file.
+struct Image_rgb {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb; //!< rows from the top, 3 bytes a pixel
+  //! Colour at (x, y), y counted from the top.
+  std::array<std::uint8_t, 3> at(int x, int y) const;
+};
+
+/*! A program running in the background on the test display, driven as a user
+ *  would: find its window by title, send keys and pointer moves with xdotool,
+ *  take screenshots with ImageMagick's import. */
+class Program {
+public:
+  explicit Program(const std::vector<std::string>& args, const Run_options& options = {});
+  ~Program(); // kills the program when it still runs
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  /*! Waits (xdotool search --sync) until a visible window with this exact
+   *  title exists; returns its X id, or an empty string after the timeout. */
+  std::string find_window(const std::string& title, double timeout_seconds = 20);
+
+  //! Sends a key by X keysym name ("Escape", "h", "E") to the window.
+  void key(const std::string& window, const std::string& keysym);
+  //! Moves the pointer to (x, y), counted from the window's top left.
+  void move(const std::string& window, int x, int y);
+  //! Presses and holds (down) or releases (up) a mouse button.
+  void button(int button, bool down);
+  //! Clicks a mouse button.
+  void click(int button);
+
+  //! Captures the window's contents.
+  Image_rgb screenshot(const std::string& window);
+  //! Geometry of the window: x, y (root coordinates), width, height.
+  std::array<int, 4> geometry(const std::string& window);
+
+  //! Waits for the program to end; kills it after the timeout.
+  Run_result wait(double timeout_seconds = 30);
+  bool running();
+
+private:
+  int m_pid = -1;
+  std::string m_out_path;
+  std::string m_err_path;
+  bool m_done = false;
+  Run_result m_result;
+};
+
+//! Runs a shell-free command and returns its standard output (status ignored).
+std::string capture(const std::vector<std::string>& args);
+
+//! Path of a built program (relative to the build tree), e.g. "apps/player/player".
+std::string built(const std::string& relative);
+//! Path of a file in the source tree, e.g. "data/vrml/sample.wrl".
+std::string source(const std::string& relative);
+
+//! Reads a whole file; empty when it cannot be read.
+std::string read_file(const std::string& path);
+//! Writes a file (creating or truncating it).
+void write_file(const std::string& path, const std::string& text);
+//! A fresh empty directory under the system's temporary directory.
+std::string temp_dir();
+
+} // namespace vesk_test
+
+#endif
