@@ -1,3 +1,31 @@
 # Sources of the vesk library in nodes/, listed by name.
 target_sources(vesk PRIVATE
+  nodes/Accumulation.cpp
+  nodes/Camera.cpp
+  nodes/Appearance.cpp
+  nodes/Box.cpp
+  nodes/Cone.cpp
+  nodes/Cylinder.cpp
+  nodes/Directional_light.cpp
+  nodes/Geometry.cpp
+  nodes/Light.cpp
+  nodes/Material.cpp
+  nodes/Point_light.cpp
+  nodes/Primitive.cpp
+  nodes/Quadric.cpp
+  nodes/Shape.cpp
+  nodes/Sphere.cpp
+  nodes/Spot_light.cpp
+  nodes/Tex_gen.cpp
+  nodes/Texture_transform.cpp
+  nodes/Array.cpp
+  nodes/Array_node.cpp
+  nodes/Color_array.cpp
+  nodes/Coord_array.cpp
+  nodes/Geo_set.cpp
+  nodes/Indexed_face_set.cpp
+  nodes/Indexed_face_set_draw.cpp
+  nodes/Mesh_set.cpp
+  nodes/Normal_array.cpp
+  nodes/Tex_coord_array.cpp
 )

@@ -9,4 +9,9 @@ build=${BUILD_DIR:-build}
 jobs=$(nproc)
 cmake -S . -B "$build" -DVESK_BUILD_BENCH=ON ${CMAKE_ARGS:-}
 cmake --build "$build" -j "$jobs"
-bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# Library and GL tests run in parallel; the program tests, which drive windows
+# with real input and wait on them, run one at a time on a quiet machine.
+status=0
+bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE program || status=1
+bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j 1 -L program || status=1
+exit $status

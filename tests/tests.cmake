@@ -1,2 +1,58 @@
 # The test binaries, one vesk_add_test per behaviour group.
 vesk_add_test(test_support SOURCES support/Support_test.cpp LABELS gl program SERIAL)
+vesk_add_test(test_interaction_events SOURCES interaction/Event_test.cpp)
+vesk_add_test(test_core_math SOURCES core/Vector_test.cpp core/Rotation_test.cpp core/Sphere_bound_test.cpp core/Frustum_test.cpp)
+vesk_add_test(test_core_math_gl SOURCES core/Math_gl_test.cpp LABELS gl)
+vesk_add_test(test_core_caps SOURCES core/Caps_test.cpp LABELS gl)
+vesk_add_test(test_core_container SOURCES core/Container_test.cpp)
+vesk_add_test(test_core_field SOURCES core/Field_test.cpp)
+vesk_add_test(test_core_route SOURCES core/Route_test.cpp)
+vesk_add_test(test_core_element SOURCES core/Element_test.cpp)
+vesk_add_test(test_core_factory SOURCES core/Container_factory_test.cpp)
+vesk_add_test(test_tools_graph_dump SOURCES tools/Graph_dump_test.cpp LIBS vesk_graph_dump)
+vesk_add_test(test_nodes_accumulation SOURCES nodes/Accumulation_test.cpp LABELS gl)
+vesk_add_test(test_interaction_sim SOURCES interaction/Sim_test.cpp LABELS gl)
+vesk_add_test(test_core_bindable SOURCES core/Bindable_node_test.cpp)
+vesk_add_test(test_nodes_attributes SOURCES nodes/Node_attributes_test.cpp)
+# The render context's GL calls are recorded by wrapping the GL entry points
+# at link time: only this test binary carries the recorder.
+vesk_add_test(test_core_context SOURCES core/Context_test.cpp core/Gl_recorder.cpp LABELS gl)
+set(vesk_recorded_gl glEnable glDisable glShadeModel glDepthFunc glDepthMask glCullFace
+    glLineWidth glPointSize glMatrixMode glClear glClearDepth glBlendFunc glAlphaFunc
+    glPolygonMode glLineStipple glColorMaterial glLightModeli glColorMask glViewport
+    glClearColor glColor4f glPushMatrix glPopMatrix glLoadIdentity glTexEnvi glTexEnvfv
+    glLightModelfv glLoadMatrixf glMultMatrixf glGetIntegerv gl2psLineWidth gl2psPointSize)
+list(TRANSFORM vesk_recorded_gl PREPEND "LINKER:--wrap=")
+target_link_options(test_core_context PRIVATE ${vesk_recorded_gl})
+vesk_add_test(test_nodes_shape_gl SOURCES nodes/Shape_gl_test.cpp LABELS gl)
+vesk_add_test(test_core_configuration SOURCES core/Configuration_test.cpp)
+vesk_add_test(test_core_context_property SOURCES core/Context_property_test.cpp LABELS gl)
+vesk_add_test(test_nodes_camera SOURCES nodes/Camera_test.cpp LABELS gl)
+vesk_add_test(test_core_color_map SOURCES core/Color_map_test.cpp)
+vesk_add_test(test_core_color_map_gl SOURCES core/Color_map_gl_test.cpp LABELS gl)
+vesk_add_test(test_interaction_options SOURCES interaction/Option_parser_test.cpp)
+# A small scene program on the window manager, driven by the run-loop program tests.
+add_executable(test_scene interaction/Test_scene_main.cpp)
+target_compile_options(test_scene PRIVATE -Wall -Wextra)
+target_link_libraries(test_scene PRIVATE vesk)
+vesk_add_test(test_interaction_run_loop SOURCES interaction/Run_loop_program_test.cpp
+  LABELS program SERIAL)
+add_dependencies(test_interaction_run_loop test_scene)
+vesk_add_test(test_reader SOURCES reader/Wrl_scanner_test.cpp reader/Dir_search_test.cpp
+  reader/Loader_test.cpp reader/Reader_program_test.cpp)
+add_dependencies(test_reader vesk_dump)
+vesk_add_test(test_core_scene_graph SOURCES core/Scene_graph_test.cpp LABELS gl)
+vesk_add_test(test_core_group SOURCES core/Group_test.cpp core/Transform_test.cpp)
+vesk_add_test(test_core_cull_context SOURCES core/Cull_context_test.cpp LABELS gl)
+vesk_add_test(test_nodes_face_set SOURCES nodes/Indexed_face_set_test.cpp)
+vesk_add_test(test_cgm
+  SOURCES exact/Cgm_oracle.cpp exact/Cubical_gaussian_map_3_test.cpp
+          exact/Polyhedral_cgm_initializer_test.cpp exact/Polyhedral_cgm_overlay_test.cpp
+          exact/Filtered_rational_kernel_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+target_compile_options(test_cgm PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+vesk_add_test(test_nodes_face_set_gl SOURCES nodes/Indexed_face_set_gl_test.cpp LABELS gl)
+vesk_add_test(test_core_scene_graph_frame SOURCES core/Scene_graph_frame_test.cpp LABELS gl)
+vesk_add_test(test_player_program SOURCES player/Player_program_test.cpp LABELS program SERIAL)
+add_dependencies(test_player_program player)
+vesk_add_test(test_player_scene SOURCES player/Player_scene_test.cpp LIBS player_lib)

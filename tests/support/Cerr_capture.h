@@ -21,8 +21,8 @@ public:
 
 private:
   std::ostream& m_stream;
+  std::ostringstream m_buffer; // declared before m_saved, which points into it
   std::streambuf* m_saved;
-  std::ostringstream m_buffer;
 };
 
 using Cerr_capture = Stream_capture;

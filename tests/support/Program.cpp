@@ -54,6 +54,10 @@ int spawn(const std::vector<std::string>& args, const Run_options& options,
     dup2(err, 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
     for (const auto& name : options.unset_env) unsetenv(name.c_str());
+    // The system's own tools (xdotool, import, sh) run without the sanitizer
+    // runtime that a sanitized test build preloads into its own programs.
+    if (args[0].rfind("/usr/bin/", 0) == 0 || args[0].rfind("/bin/", 0) == 0)
+      unsetenv("LD_PRELOAD");
     for (const auto& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
     auto argv = c_args(args);
     execv(argv[0], argv.data());
@@ -175,6 +179,9 @@ void Program::key(const std::string& window, const std::string& keysym)
 {
   run({"/usr/bin/xdotool", "windowfocus", "--sync", window});
   run({"/usr/bin/xdotool", "key", "--window", window, keysym});
+  // A program that ends on the key press never sees the release; release the
+  // key explicitly so the server does not keep repeating it into the next window.
+  run({"/usr/bin/xdotool", "keyup", keysym});
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
@@ -232,6 +239,23 @@ std::array<int, 4> Program::geometry(const std::string& window)
     else if (name == "HEIGHT") g[3] = value;
   }
   return g;
+}
+
+std::string Program::output_so_far() const { return read_file(m_out_path); }
+
+bool Program::wait_for_output(const std::string& text, int count, double timeout_seconds)
+{
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::milliseconds(static_cast<long>(timeout_seconds * 1000));
+  while (true) {
+    const std::string out = output_so_far();
+    int found = 0;
+    for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + text.size()))
+      ++found;
+    if (found >= count) return true;
+    if (!running() || std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 bool Program::running()

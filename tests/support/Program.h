@@ -66,6 +66,12 @@ public:
   //! Geometry of the window: x, y (root coordinates), width, height.
   std::array<int, 4> geometry(const std::string& window);
 
+  //! What the program has written to standard output so far.
+  std::string output_so_far() const;
+  /*! Waits until standard output holds \p text at least \p count times;
+   *  false after the timeout or when the program ended first. */
+  bool wait_for_output(const std::string& text, int count = 1, double timeout_seconds = 60);
+
   //! Waits for the program to end; kills it after the timeout.
   Run_result wait(double timeout_seconds = 30);
   bool running();

@@ -1,0 +1,144 @@
+// Cubical Gaussian maps of random convex polytopes (points on a sphere):
+// construction, Minkowski sum by overlay, and as the peer CGAL's exact
+// convex hull of all pairwise vertex sums.
+
+#include "exact/Exact_polyhedral_cgm.h"
+
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Polyhedron_3.h>
+#include <CGAL/convex_hull_3.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+typedef VESK::Exact_kernel K;
+typedef K::Point_3 Point_3;
+typedef VESK::Exact_polyhedral_cgm Cgm;
+typedef CGAL::Exact_predicates_exact_constructions_kernel Epeck;
+
+struct Polytope {
+  std::vector<Point_3> points;   // hull vertices
+  std::vector<int> indices;      // triangles, -1 terminated
+  std::vector<Epeck::Point_3> peer_points;
+};
+
+// n random points on the unit sphere with double coordinates, all hull
+// vertices; the hull's triangles as the facet list.
+Polytope random_polytope(unsigned n, unsigned seed)
+{
+  std::mt19937 random(seed);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  std::vector<Point_3> points;
+  while (points.size() < n) {
+    const double x = normal(random), y = normal(random), z = normal(random);
+    const double l = std::sqrt(x * x + y * y + z * z);
+    if (l > 1e-6) points.emplace_back(x / l, y / l, z / l);
+  }
+  CGAL::Polyhedron_3<K> hull;
+  CGAL::convex_hull_3(points.begin(), points.end(), hull);
+  Polytope polytope;
+  std::map<Point_3, int> index;
+  for (auto v = hull.vertices_begin(); v != hull.vertices_end(); ++v) {
+    index[v->point()] = static_cast<int>(polytope.points.size());
+    polytope.points.push_back(v->point());
+    polytope.peer_points.emplace_back(CGAL::to_double(v->point().x()),
+                                      CGAL::to_double(v->point().y()),
+                                      CGAL::to_double(v->point().z()));
+  }
+  for (auto f = hull.facets_begin(); f != hull.facets_end(); ++f) {
+    auto h = f->facet_begin();
+    do polytope.indices.push_back(index[h->vertex()->point()]);
+    while (++h != f->facet_begin());
+    polytope.indices.push_back(-1);
+  }
+  return polytope;
+}
+
+const Polytope& operand(unsigned n, unsigned which)
+{
+  static std::map<std::pair<unsigned, unsigned>, Polytope> cache;
+  auto it = cache.find({n, which});
+  if (it == cache.end()) it = cache.emplace(std::make_pair(n, which), random_polytope(n, 17 * n + which)).first;
+  return it->second;
+}
+
+bool build(Cgm& cgm, const Polytope& p)
+{
+  VESK::Exact_polyhedral_cgm_initializer initializer(cgm);
+  VESK::Exact_polyhedral_cgm_initializer::Build_surface<VESK::Exact_point_iterator> surface(
+    p.points.begin(), p.points.end(), p.points.size(), p.indices.data(),
+    p.indices.data() + p.indices.size(), 0, p.points.size(), 0, 0);
+  return initializer(surface);
+}
+
+double peak_rss_mb()
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, 6, "VmHWM:") == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0.0;
+}
+
+void BM_construction(benchmark::State& state)
+{
+  const Polytope& p = operand(static_cast<unsigned>(state.range(0)), 0);
+  for (auto _ : state) {
+    Cgm cgm;
+    if (!build(cgm, p)) state.SkipWithError("construction failed");
+    benchmark::DoNotOptimize(&cgm);
+  }
+  state.counters["peak_rss_MB"] = peak_rss_mb();
+}
+
+void BM_minkowski_sum(benchmark::State& state)
+{
+  const unsigned n = static_cast<unsigned>(state.range(0));
+  Cgm a, b;
+  if (!build(a, operand(n, 0)) || !build(b, operand(n, 1))) state.SkipWithError("construction failed");
+  unsigned facets = 0;
+  for (auto _ : state) {
+    Cgm sum;
+    if (!sum.minkowski_sum(a, b)) state.SkipWithError("sum failed");
+    state.PauseTiming();
+    facets = sum.number_of_facets();
+    state.ResumeTiming();
+  }
+  state.counters["facets"] = facets;
+  state.counters["peak_rss_MB"] = peak_rss_mb();
+}
+
+void BM_hull_of_pairwise_sums(benchmark::State& state)
+{
+  const unsigned n = static_cast<unsigned>(state.range(0));
+  const Polytope& a = operand(n, 0);
+  const Polytope& b = operand(n, 1);
+  std::vector<Epeck::Point_3> sums;
+  sums.reserve(a.peer_points.size() * b.peer_points.size());
+  for (const auto& p : a.peer_points)
+    for (const auto& q : b.peer_points) sums.push_back(p + (q - CGAL::ORIGIN));
+  std::size_t facets = 0;
+  for (auto _ : state) {
+    CGAL::Polyhedron_3<Epeck> hull;
+    CGAL::convex_hull_3(sums.begin(), sums.end(), hull);
+    facets = hull.size_of_facets();
+  }
+  state.counters["triangles"] = static_cast<double>(facets);
+  state.counters["peak_rss_MB"] = peak_rss_mb();
+}
+
+}
+
+BENCHMARK(BM_construction)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_minkowski_sum)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_of_pairwise_sums)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
+  ->Iterations(1);
+
+BENCHMARK_MAIN();

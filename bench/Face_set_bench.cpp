@@ -1,0 +1,119 @@
+// Drawing an indexed face set of one million triangles with smooth normals
+// (a crease angle above 0, so per-vertex normals through the coordinate
+// index), in vertex-array and in direct mode, and the time of `clean`
+// (normal generation) for that mesh. Run under the test display.
+
+#include "core/Configuration.h"
+#include "core/Draw_action.h"
+#include "core/Element.h"
+#include "nodes/Coord_array.h"
+#include "nodes/Indexed_face_set.h"
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+const int s_columns = 1000;  // quads across the grid
+const int s_rows = 500;      // quads down the grid: 2 * 1000 * 500 triangles
+
+//! A wavy grid over [-1, 1]^2, two triangles per cell, read as a scene file would give it.
+struct Mesh {
+  VESK::Coord_array coords;
+  VESK::Indexed_face_set set;
+
+  Mesh()
+  {
+    const int cols = s_columns + 1;
+    coords.resize(unsigned(cols * (s_rows + 1)));
+    for (int r = 0; r <= s_rows; ++r)
+      for (int c = 0; c <= s_columns; ++c) {
+        const float x = 2.0f * c / s_columns - 1, y = 2.0f * r / s_rows - 1;
+        coords[unsigned(r * cols + c)] = VESK::Vector3f(x, y, 0.1f * std::sin(8 * x) * std::cos(8 * y));
+      }
+    std::string index;
+    index.reserve(std::size_t(s_columns) * s_rows * 40);
+    for (int r = 0; r < s_rows; ++r)
+      for (int c = 0; c < s_columns; ++c) {
+        const std::string a = std::to_string(r * cols + c), b = std::to_string(r * cols + c + 1);
+        const std::string d = std::to_string((r + 1) * cols + c), e = std::to_string((r + 1) * cols + c + 1);
+        index += a + ' ' + b + ' ' + e + " -1 " + a + ' ' + e + ' ' + d + " -1 ";
+      }
+    VESK::Element elem;
+    elem.add_attribute("creaseAngle", "0.5");
+    elem.add_attribute("coordIndex", index);
+    elem.add_attribute("coord", &coords);
+    set.set_attributes(&elem, nullptr);
+  }
+};
+
+Mesh& mesh()
+{
+  static Mesh s_mesh;
+  return s_mesh;
+}
+
+void BM_Clean(benchmark::State& state)
+{
+  Mesh& m = mesh();
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.set.clear();
+    state.ResumeTiming();
+    m.set.clean();
+  }
+  if (!m.set.is_drawable()) state.SkipWithError("the mesh is not drawable");
+  state.counters["triangles"] = double(m.set.get_num_primitives());
+}
+
+void BM_Draw(benchmark::State& state)
+{
+  Mesh& m = mesh();
+  const auto mode = static_cast<VESK::Configuration::Geometry_drawing_mode>(state.range(0));
+  m.set.set_drawing_mode(mode);
+  VESK::Draw_action action;
+  glViewport(0, 0, 256, 256);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  m.set.draw(&action);  // cleans: normals are generated outside the timing
+  glFinish();
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m.set.draw(&action);
+    glFinish();
+  }
+  if (glGetError() != GL_NO_ERROR) state.SkipWithError("OpenGL error");
+  state.SetLabel(VESK::Configuration::s_geometry_drawing_mode_names[mode]);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_Clean)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Draw)
+  ->Arg(VESK::Configuration::GDM_VERTEX_ARRAY)
+  ->Arg(VESK::Configuration::GDM_DIRECT)
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+  glutInitWindowSize(256, 256);
+  if (glutCreateWindow("face set bench") <= 0) {
+    std::cerr << "face set bench: no window" << std::endl;
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,37 @@
+#include "core/Attribute_text.h"
+
+#include <cctype>
+
+namespace VESK {
+
+bool compare_to_true(const std::string& text)
+{
+  static const char upper_true[] = "TRUE";
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (i == text.size()) return false; // a proper prefix sorts first
+    int c = std::toupper(static_cast<unsigned char>(text[i]));
+    if (c != upper_true[i]) return c > upper_true[i];
+  }
+  return true;
+}
+
+std::string strip_double_quotes(std::string text)
+{
+  if (!text.empty() && text.front() == '"') text.erase(0, 1);
+  if (!text.empty() && text.back() == '"') text.pop_back();
+  return text;
+}
+
+unsigned get_num_tokens(const std::string& text)
+{
+  unsigned count = 0;
+  bool in_token = false;
+  for (char c : text) {
+    bool separator = c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (!separator && !in_token) ++count;
+    in_token = !separator;
+  }
+  return count;
+}
+
+} // namespace VESK

@@ -1,0 +1,22 @@
+#ifndef VESK_ATTRIBUTE_TEXT_H
+#define VESK_ATTRIBUTE_TEXT_H
+
+#include <string>
+
+namespace VESK {
+
+/*! Whether \p text does not sort before "true", comparing upper-cased
+ *  characters ("TRUE", "True", "truex", "yes" are true; "FALSE", "0",
+ *  "tru", "" are false). */
+bool compare_to_true(const std::string& text);
+
+//! \p text without one leading and one trailing double quote, where present.
+std::string strip_double_quotes(std::string text);
+
+/*! The number of tokens in \p text: maximal runs of characters other than
+ *  comma, blank, tab, line feed and carriage return. */
+unsigned get_num_tokens(const std::string& text);
+
+} // namespace VESK
+
+#endif

@@ -1,0 +1,897 @@
+#include "core/Context.h"
+
+#include "core/Light_interface.h"
+#include "core/Material_interface.h"
+#include "core/Tex_gen_interface.h"
+#include "core/Texture_interface.h"
+#include "core/Trace.h"
+
+#include <GL/gl.h>
+#include <gl2ps.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace VESK {
+
+Context* Context::s_current_context = nullptr;
+Context* Context::s_context = nullptr;
+
+namespace {
+
+const GLenum s_tex_env_tokens[] = { GL_MODULATE, GL_BLEND, GL_REPLACE, GL_ADD, GL_DECAL };
+const GLenum s_shade_model_tokens[] = { GL_FLAT, GL_SMOOTH };
+const GLenum s_compare_tokens[] = {
+  GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS
+};
+const GLenum s_src_blend_tokens[] = {
+  GL_ZERO, GL_ONE, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE,
+  GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA
+};
+const GLenum s_dst_blend_tokens[] = {
+  GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
+  GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA
+};
+const GLenum s_poly_mode_tokens[] = { GL_POINT, GL_LINE, GL_FILL };
+const GLenum s_cull_face_tokens[] = { 0, GL_FRONT, GL_BACK, GL_FRONT_AND_BACK };
+const GLenum s_tex_gen_tokens[] = {
+  GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q
+};
+
+//! The OpenGL token of an enumerated value, `fallback` outside the table.
+template <std::size_t N>
+GLenum token(const GLenum (&table)[N], int value, GLenum fallback)
+{ return (value >= 0 && static_cast<std::size_t>(value) < N) ? table[value] : fallback; }
+
+void set_enabled(GLenum cap, bool on)
+{
+  if (on) glEnable(cap);
+  else glDisable(cap);
+}
+
+bool is_screen_door(Gfx::Transparency_mode mode)
+{ return mode == Gfx::TRANSP_SCREEN_DOOR || mode == Gfx::TRANSP_SCREEN_DOOR_ALT; }
+
+bool is_blended(Gfx::Transparency_mode mode)
+{ return mode == Gfx::TRANSP_BLEND || mode == Gfx::TRANSP_BLEND_DEFAULT; }
+
+bool equal(const Matrix4f& a, const Matrix4f& b)
+{
+  for (int i = 0; i < 16; ++i) if (a[i] != b[i]) return false;
+  return true;
+}
+
+//! The elements a record draws: all but fog.
+const Bit_mask s_state_elements =
+  ((Bit_mask(1) << Gfx::NUM_ELEMENTS) - 1) & ~Gfx::bit(Gfx::FOG_ENABLE);
+//! The elements an appearance draws: 0-24, 26 and 27.
+const Bit_mask s_app_elements = ((Bit_mask(1) << (Gfx::TRANSP_ENABLE + 1)) - 1) |
+  Gfx::bit(Gfx::DEPTH_ENABLE) | Gfx::bit(Gfx::MATERIAL_MODE_ENABLE);
+
+int get_integer(GLenum name)
+{
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  return value;
+}
+
+} // namespace
+
+Context::Context() :
+  m_override_app_top(-1),
+  m_override_geo_prop_top(-1),
+  m_light_level(0),
+  m_refused_light_pushes(0),
+  m_state_level(0),
+  m_refused_state_pushes(0),
+  m_current_state(&m_states[0]),
+  m_normalize(false),
+  m_local_viewer(true),
+  m_viewport_x(0), m_viewport_y(0), m_viewport_width(0), m_viewport_height(0),
+  m_viewport_known(false),
+  m_last_app(nullptr),
+  m_camera(nullptr)
+{
+  // Light slots start free, disabled, with the identity; shadows at the
+  // defaults with empty masks (what the member constructors give).
+  m_requested = m_states[0];
+  m_requested.m_pending_mask = Gfx::s_all_bits;
+
+  m_red_bits = get_integer(GL_RED_BITS);
+  m_green_bits = get_integer(GL_GREEN_BITS);
+  m_blue_bits = get_integer(GL_BLUE_BITS);
+  m_alpha_bits = get_integer(GL_ALPHA_BITS);
+  m_accum_red_bits = get_integer(GL_ACCUM_RED_BITS);
+  m_accum_green_bits = get_integer(GL_ACCUM_GREEN_BITS);
+  m_accum_blue_bits = get_integer(GL_ACCUM_BLUE_BITS);
+  m_accum_alpha_bits = get_integer(GL_ACCUM_ALPHA_BITS);
+  m_depth_bits = get_integer(GL_DEPTH_BITS);
+  m_stencil_bits = get_integer(GL_STENCIL_BITS);
+
+  s_context = this;
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+Context::~Context()
+{
+  s_context = nullptr;
+  if (s_current_context == this) s_current_context = nullptr;
+}
+
+void Context::make_current()
+{
+  if (s_current_context == this) return;
+  s_current_context = this;
+  m_current_state = &m_states[m_state_level];
+  if (!m_viewport_known) {
+    GLint viewport[4] = { 0, 0, 0, 0 };
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    m_viewport_x = static_cast<unsigned>(viewport[0]);
+    m_viewport_y = static_cast<unsigned>(viewport[1]);
+    m_viewport_width = static_cast<unsigned>(viewport[2]);
+    m_viewport_height = static_cast<unsigned>(viewport[3]);
+    m_viewport_known = (m_viewport_width != 0 && m_viewport_height != 0);
+  }
+  const GLfloat ambient[4] = { 0.0f, 0.0f, 0.0f, 1.0f };
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, m_local_viewer ? 1 : 0);
+}
+
+void Context::release_current() { s_current_context = nullptr; }
+
+void Context::delete_context()
+{
+  if (s_current_context == this) s_current_context = nullptr;
+}
+
+// Appearances -----------------------------------------------------------------
+
+void Context::draw_app(Gfx* appearance)
+{
+  Gfx merged;
+  Gfx* app = appearance;
+  if (m_override_app_top >= 0) {
+    Gfx* over = m_override_apps[m_override_app_top];
+    if (!appearance) app = over;
+    else {
+      // Element by element: the override's value where it has nothing
+      // pending, else the appearance's where it has nothing pending.
+      for (int e = 0; e < Gfx::NUM_ELEMENTS; ++e) {
+        const Bit_mask b = Gfx::bit(Gfx::Element(e));
+        if (!(over->m_pending_mask & b)) merged.copy_element(Gfx::Element(e), *over);
+        else if (!(appearance->m_pending_mask & b))
+          merged.copy_element(Gfx::Element(e), *appearance);
+      }
+      app = &merged;
+    }
+  }
+
+  Gfx& shadow = *m_current_state;
+  if (!app) {
+    const Bit_mask mask = m_requested.m_pending_mask | shadow.m_app_mask;
+    if (mask) {
+      draw_state_elements(mask, m_requested);
+      m_requested.m_pending_mask &= ~mask;
+      shadow.m_app_mask = 0;
+    }
+    return;
+  }
+
+  const Bit_mask mask = (m_requested.m_pending_mask | shadow.m_app_mask) & ~app->m_app_mask;
+  if (app == m_last_app && !app->m_pending_mask && !mask) return;
+
+  // Put back the requested values of what the previous appearance set and
+  // this one does not, then apply what this one sets.
+  draw_state_elements(mask, m_requested);
+  m_requested.m_pending_mask &= ~mask;
+  draw_app_elements(app->m_app_mask, *app);
+  app->m_pending_mask &= ~app->m_app_mask;
+
+  shadow.m_app_mask = app->m_app_mask;
+  m_last_app = (app == &merged) ? nullptr : app;
+}
+
+void Context::draw_state_elements(Bit_mask mask, const Gfx& source)
+{ draw_elements(mask, s_state_elements, source); }
+
+void Context::draw_app_elements(Bit_mask mask, const Gfx& appearance)
+{ draw_elements(mask, s_app_elements, appearance); }
+
+void Context::draw_elements(Bit_mask mask, Bit_mask drawable, const Gfx& source)
+{
+  for (Bit_mask bits = mask & drawable; bits; bits &= bits - 1)
+    draw_element(Gfx::Element(__builtin_ctzll(bits)), source);
+}
+
+void Context::draw_element(Gfx::Element e, const Gfx& s)
+{
+  switch (e) {
+   case Gfx::TEXTURE: draw_texture(s.m_texture); break;
+   case Gfx::TEX_MODE: draw_tex_mode(s.m_tex_mode); break;
+   case Gfx::TEX_BLEND_COLOR: draw_tex_blend_color(s.m_tex_blend_color); break;
+   case Gfx::TEX_ENV: draw_tex_env(s.m_tex_env); break;
+   case Gfx::TEX_GEN: draw_tex_gen(s.m_tex_gen); break;
+   case Gfx::SHADE_MODEL: draw_shade_model(s.m_shade_model); break;
+   case Gfx::TRANSP_MODE: draw_transp_mode(s.m_transp_mode); break;
+   case Gfx::ALPHA_FUNC: draw_alpha_func(s.m_alpha_func); break;
+   case Gfx::ALPHA_REF: draw_alpha_ref(s.m_alpha_ref); break;
+   case Gfx::BLEND_COLOR: draw_blend_color(s.m_blend_color); break;
+   case Gfx::SRC_BLEND_FUNC: draw_src_blend_func(s.m_src_blend_func); break;
+   case Gfx::DST_BLEND_FUNC: draw_dst_blend_func(s.m_dst_blend_func); break;
+   case Gfx::COLOR_MASK: draw_color_mask(s.m_color_mask); break;
+   case Gfx::DEPTH_FUNC: draw_depth_func(s.m_depth_func); break;
+   case Gfx::DEPTH_MASK: draw_depth_mask(s.m_depth_mask); break;
+   case Gfx::POLY_MODE: draw_poly_mode(s.m_poly_mode); break;
+   case Gfx::LINE_STIPPLE_PATTERN: draw_line_stipple_pattern(s.m_line_stipple_pattern); break;
+   case Gfx::LINE_STIPPLE_FACTOR: draw_line_stipple_factor(s.m_line_stipple_factor); break;
+   case Gfx::TEX_TRANSFORM: draw_tex_transform(s.m_tex_transform); break;
+   case Gfx::MATERIAL: draw_material(s.m_material, s.m_back_material); break;
+   case Gfx::BACK_MATERIAL: draw_back_material(s.m_material, s.m_back_material); break;
+   case Gfx::TEX_ENABLE: draw_tex_enable(s.m_tex_enable); break;
+   case Gfx::TEX_GEN_ENABLE: draw_tex_gen_enable(s.m_tex_gen_enable); break;
+   case Gfx::LIGHT_ENABLE: draw_light_enable(s.m_light_enable); break;
+   case Gfx::TRANSP_ENABLE: draw_transp_enable(s.m_transp_enable); break;
+   case Gfx::FOG_ENABLE: break;  // never drawn
+   case Gfx::DEPTH_ENABLE: draw_depth_enable(s.m_depth_enable); break;
+   case Gfx::MATERIAL_MODE_ENABLE: draw_material_mode_enable(s.m_material_mode_enable); break;
+   case Gfx::CULL_FACE: draw_cull_face(s.m_cull_face); break;
+   case Gfx::LIGHT_MODEL_SIDES: draw_light_model_sides(s.m_light_model_sides); break;
+   case Gfx::LINE_WIDTH: draw_line_width(s.m_line_width); break;
+   case Gfx::POINT_SIZE: draw_point_size(s.m_point_size); break;
+   case Gfx::NUM_ELEMENTS: break;
+  }
+}
+
+// Immediate operations -------------------------------------------------------
+
+void Context::draw_texture(Texture_interface* texture)
+{
+  Gfx& shadow = *m_current_state;
+  if (texture == shadow.m_texture && !(texture && texture->is_dirty())) return;
+  shadow.m_texture = texture;
+  if (texture) texture->draw(this);
+}
+
+void Context::draw_tex_mode(Gfx::Tex_mode mode) { m_current_state->m_tex_mode = mode; }
+
+void Context::draw_tex_blend_color(const Vector4f& color)
+{
+  Gfx& shadow = *m_current_state;
+  if (color == shadow.m_tex_blend_color) return;
+  shadow.m_tex_blend_color = color;
+  glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, color.data());
+}
+
+void Context::draw_tex_env(Gfx::Tex_env env)
+{
+  Gfx& shadow = *m_current_state;
+  if (env == shadow.m_tex_env) return;
+  shadow.m_tex_env = env;
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+            static_cast<GLint>(token(s_tex_env_tokens, env, GL_MODULATE)));
+}
+
+void Context::draw_tex_gen(Tex_gen_interface* tex_gen)
+{
+  Gfx& shadow = *m_current_state;
+  if (tex_gen == shadow.m_tex_gen) return;
+  shadow.m_tex_gen = tex_gen;
+  if (tex_gen) tex_gen->draw(this);
+}
+
+void Context::draw_shade_model(Gfx::Shade_model model)
+{
+  Gfx& shadow = *m_current_state;
+  if (model == shadow.m_shade_model) return;
+  shadow.m_shade_model = model;
+  glShadeModel(token(s_shade_model_tokens, model, GL_SMOOTH));
+}
+
+void Context::draw_transparency(Gfx::Transparency_mode mode, bool enabled)
+{
+  if (is_screen_door(mode)) {
+    set_enabled(GL_POLYGON_STIPPLE, enabled);
+    if (enabled) draw_blend_funcs(Gfx::SBF_ONE, Gfx::DBF_ZERO);
+  }
+  else if (is_blended(mode)) {
+    if (enabled) draw_blend_funcs(Gfx::SBF_SRC_ALPHA, Gfx::DBF_ONE_MINUS_SRC_ALPHA);
+    else draw_blend_funcs(Gfx::SBF_ONE, Gfx::DBF_ZERO);
+  }
+}
+
+void Context::draw_transp_mode(Gfx::Transparency_mode mode)
+{
+  Gfx& shadow = *m_current_state;
+  if (mode == shadow.m_transp_mode) return;
+  shadow.m_transp_mode = mode;
+  if (!shadow.m_transp_enable) return;
+  if (is_screen_door(mode)) {
+    glEnable(GL_POLYGON_STIPPLE);
+    draw_blend_funcs(Gfx::SBF_ONE, Gfx::DBF_ZERO);
+  }
+  else if (is_blended(mode)) {
+    glDisable(GL_POLYGON_STIPPLE);
+    draw_blend_funcs(Gfx::SBF_SRC_ALPHA, Gfx::DBF_ONE_MINUS_SRC_ALPHA);
+  }
+}
+
+void Context::draw_transp_enable(bool on)
+{
+  Gfx& shadow = *m_current_state;
+  if (on == shadow.m_transp_enable) return;
+  shadow.m_transp_enable = on;
+  draw_transparency(shadow.m_transp_mode, on);
+}
+
+void Context::draw_alpha_func(Gfx::Alpha_func func)
+{
+  Gfx& shadow = *m_current_state;
+  if (func == shadow.m_alpha_func) return;
+  shadow.m_alpha_func = func;
+  if (func == Gfx::AF_ALWAYS) {
+    glDisable(GL_ALPHA_TEST);
+    return;
+  }
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(token(s_compare_tokens, func, GL_ALWAYS), shadow.m_alpha_ref);
+}
+
+void Context::draw_alpha_ref(float ref)
+{
+  Gfx& shadow = *m_current_state;
+  if (ref == shadow.m_alpha_ref) return;
+  shadow.m_alpha_ref = ref;
+  glAlphaFunc(token(s_compare_tokens, shadow.m_alpha_func, GL_ALWAYS), ref);
+}
+
+void Context::draw_blend_color(const Vector4f& color) { m_current_state->m_blend_color = color; }
+
+void Context::draw_src_blend_func(Gfx::Src_blend_func func)
+{
+  Gfx& shadow = *m_current_state;
+  if (func == shadow.m_src_blend_func) return;
+  shadow.m_src_blend_func = func;
+  if (shadow.m_dst_blend_func == Gfx::DBF_ZERO) set_enabled(GL_BLEND, func != Gfx::SBF_ONE);
+  glBlendFunc(token(s_src_blend_tokens, func, GL_ONE),
+              token(s_dst_blend_tokens, shadow.m_dst_blend_func, GL_ZERO));
+}
+
+void Context::draw_dst_blend_func(Gfx::Dst_blend_func func)
+{
+  Gfx& shadow = *m_current_state;
+  if (func == shadow.m_dst_blend_func) return;
+  shadow.m_dst_blend_func = func;
+  if (shadow.m_src_blend_func == Gfx::SBF_ONE) set_enabled(GL_BLEND, func != Gfx::DBF_ZERO);
+  glBlendFunc(token(s_src_blend_tokens, shadow.m_src_blend_func, GL_ONE),
+              token(s_dst_blend_tokens, func, GL_ZERO));
+}
+
+void Context::draw_blend_funcs(Gfx::Src_blend_func src, Gfx::Dst_blend_func dst)
+{
+  draw_src_blend_func(src);
+  draw_dst_blend_func(dst);
+}
+
+void Context::draw_color_mask(const Vector4ub& mask)
+{
+  Gfx& shadow = *m_current_state;
+  if (mask == shadow.m_color_mask) return;
+  shadow.m_color_mask = mask;
+  glColorMask(mask[0] != 0, mask[1] != 0, mask[2] != 0, mask[3] != 0);
+}
+
+void Context::draw_depth_func(Gfx::Depth_func func)
+{
+  Gfx& shadow = *m_current_state;
+  if (func == shadow.m_depth_func) return;
+  shadow.m_depth_func = func;
+  glDepthFunc(token(s_compare_tokens, func, GL_LESS));
+}
+
+void Context::draw_depth_mask(bool on)
+{
+  Gfx& shadow = *m_current_state;
+  if (on == shadow.m_depth_mask) return;
+  shadow.m_depth_mask = on;
+  glDepthMask(on ? GL_TRUE : GL_FALSE);
+}
+
+void Context::draw_poly_mode(Gfx::Poly_mode mode)
+{
+  Gfx& shadow = *m_current_state;
+  if (mode == shadow.m_poly_mode) return;
+  shadow.m_poly_mode = mode;
+  glPolygonMode(GL_FRONT_AND_BACK, token(s_poly_mode_tokens, mode, GL_FILL));
+}
+
+void Context::draw_line_stipple_pattern(unsigned pattern)
+{
+  Gfx& shadow = *m_current_state;
+  if (pattern == shadow.m_line_stipple_pattern) return;
+  shadow.m_line_stipple_pattern = pattern;
+  if (pattern == 0xffff) {
+    glDisable(GL_LINE_STIPPLE);
+    return;
+  }
+  glEnable(GL_LINE_STIPPLE);
+  glLineStipple(static_cast<GLint>(shadow.m_line_stipple_factor),
+                static_cast<GLushort>(pattern));
+}
+
+void Context::draw_line_stipple_factor(unsigned factor)
+{
+  Gfx& shadow = *m_current_state;
+  if (factor == shadow.m_line_stipple_factor) return;
+  shadow.m_line_stipple_factor = factor;
+  if (shadow.m_line_stipple_pattern != 0xffff)
+    glLineStipple(static_cast<GLint>(factor),
+                  static_cast<GLushort>(shadow.m_line_stipple_pattern));
+}
+
+void Context::draw_tex_transform(const Matrix4f& matrix)
+{
+  Gfx& shadow = *m_current_state;
+  if (equal(matrix, shadow.m_tex_transform)) return;
+  shadow.m_tex_transform = matrix;
+  GLint mode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  glMatrixMode(GL_TEXTURE);
+  glLoadMatrixf(matrix.data());
+  glMatrixMode(static_cast<GLenum>(mode));
+}
+
+void Context::draw_material(Material_interface* front, Material_interface* back)
+{
+  Gfx& shadow = *m_current_state;
+  // Asking clears the material's flag, also when it is sent for a new
+  // pointer: a material just sent is not sent again for that change.
+  const bool changed = front && front->is_changed();
+  if (front == shadow.m_material && front && !changed) return;
+  shadow.m_material = front;
+  if (front)
+    front->draw(front == back ? Material_interface::FRONT_AND_BACK : Material_interface::FRONT,
+                this);
+}
+
+void Context::draw_back_material(Material_interface* front, Material_interface* back)
+{
+  Gfx& shadow = *m_current_state;
+  const bool changed = back && back->is_changed();
+  if (back == shadow.m_back_material && back && !changed) return;
+  shadow.m_back_material = back;
+  if (back && back != front) back->draw(Material_interface::BACK, this);
+}
+
+void Context::draw_tex_enable(bool on)
+{
+  Gfx& shadow = *m_current_state;
+  if (on == shadow.m_tex_enable) return;
+  shadow.m_tex_enable = on;
+  set_enabled(GL_TEXTURE_2D, on);
+}
+
+void Context::draw_tex_gen_enable(bool on)
+{
+  Gfx& shadow = *m_current_state;
+  if (on == shadow.m_tex_gen_enable) return;
+  shadow.m_tex_gen_enable = on;
+  if (!on) {
+    for (GLenum cap : s_tex_gen_tokens) glDisable(cap);
+    return;
+  }
+  const Tex_gen_interface* gen = shadow.m_tex_gen;
+  if (!gen) return;
+  const int modes[4] = { gen->get_modes(), gen->get_modet(), gen->get_moder(), gen->get_modeq() };
+  for (int i = 0; i < 4; ++i)
+    if (modes[i] != 0) glEnable(s_tex_gen_tokens[i]);
+}
+
+void Context::draw_light_enable(bool on)
+{
+  Gfx& shadow = *m_current_state;
+  if (on == shadow.m_light_enable) return;
+  shadow.m_light_enable = on;
+  set_enabled(GL_LIGHTING, on);
+}
+
+void Context::draw_fog_enable(bool on) { m_current_state->m_fog_enable = on; }
+
+void Context::draw_depth_enable(bool on)
+{
+  Gfx& shadow = *m_current_state;
+  if (on == shadow.m_depth_enable) return;
+  shadow.m_depth_enable = on;
+  set_enabled(GL_DEPTH_TEST, on);
+}
+
+void Context::draw_material_mode_enable(Gfx::Material_mode mode)
+{
+  Gfx& shadow = *m_current_state;
+  if (mode == shadow.m_material_mode_enable) return;
+  shadow.m_material_mode_enable = mode;
+  if (mode == Gfx::MM_COLOR_MATERIAL) {
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    return;
+  }
+  glDisable(GL_COLOR_MATERIAL);
+  // Colour material overwrote the material colours: send them again.
+  if (shadow.m_material) shadow.m_material->draw(Material_interface::FRONT, this);
+  if (shadow.m_back_material) shadow.m_back_material->draw(Material_interface::BACK, this);
+}
+
+void Context::draw_cull_face(Gfx::Cull_face face)
+{
+  Gfx& shadow = *m_current_state;
+  if (face == shadow.m_cull_face) return;
+  shadow.m_cull_face = face;
+  if (face == Gfx::CF_NONE) {
+    glDisable(GL_CULL_FACE);
+    return;
+  }
+  glEnable(GL_CULL_FACE);
+  glCullFace(token(s_cull_face_tokens, face, GL_BACK));
+}
+
+void Context::draw_light_model_sides(Gfx::Light_model_sides sides)
+{
+  Gfx& shadow = *m_current_state;
+  if (sides == shadow.m_light_model_sides) return;
+  shadow.m_light_model_sides = sides;
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, sides != Gfx::LMS_ONE_SIDED ? 1 : 0);
+}
+
+void Context::draw_line_width(float width)
+{
+  Gfx& shadow = *m_current_state;
+  if (width == shadow.m_line_width) return;
+  shadow.m_line_width = width;
+  glLineWidth(width);
+  gl2psLineWidth(width);
+}
+
+void Context::draw_point_size(float size)
+{
+  Gfx& shadow = *m_current_state;
+  if (size == shadow.m_point_size) return;
+  shadow.m_point_size = size;
+  glPointSize(size);
+  gl2psPointSize(size);
+}
+
+// Deferred operations --------------------------------------------------------
+
+void Context::set_texture(Texture_interface* texture) { m_requested.set_texture(texture); }
+void Context::set_tex_mode(Gfx::Tex_mode mode) { m_requested.set_tex_mode(mode); }
+void Context::set_tex_blend_color(const Vector4f& color)
+{ m_requested.set_tex_blend_color(color); }
+void Context::set_tex_env(Gfx::Tex_env env) { m_requested.set_tex_env(env); }
+void Context::set_tex_gen(Tex_gen_interface* tex_gen) { m_requested.set_tex_gen(tex_gen); }
+void Context::set_shade_model(Gfx::Shade_model model) { m_requested.set_shade_model(model); }
+
+void Context::set_transp_mode(Gfx::Transparency_mode mode)
+{
+  m_requested.set_transp_mode(mode);
+  if (is_blended(mode)) set_blend_funcs(Gfx::SBF_SRC_ALPHA, Gfx::DBF_ONE_MINUS_SRC_ALPHA);
+  else if (mode == Gfx::TRANSP_SCREEN_DOOR_ALT) set_blend_funcs(Gfx::SBF_ONE, Gfx::DBF_ZERO);
+}
+
+void Context::set_alpha_func(Gfx::Alpha_func func) { m_requested.set_alpha_func(func); }
+void Context::set_alpha_ref(float ref) { m_requested.set_alpha_ref(ref); }
+void Context::set_blend_color(const Vector4f& color) { m_requested.set_blend_color(color); }
+void Context::set_src_blend_func(Gfx::Src_blend_func func)
+{ m_requested.set_src_blend_func(func); }
+void Context::set_dst_blend_func(Gfx::Dst_blend_func func)
+{ m_requested.set_dst_blend_func(func); }
+
+void Context::set_blend_funcs(Gfx::Src_blend_func src, Gfx::Dst_blend_func dst)
+{
+  m_requested.m_src_blend_func = src;
+  m_requested.m_dst_blend_func = dst;
+}
+
+void Context::set_color_mask(const Vector4ub& mask) { m_requested.set_color_mask(mask); }
+void Context::set_depth_func(Gfx::Depth_func func) { m_requested.set_depth_func(func); }
+void Context::set_depth_mask(bool on) { m_requested.set_depth_mask(on); }
+void Context::set_poly_mode(Gfx::Poly_mode mode) { m_requested.set_poly_mode(mode); }
+void Context::set_line_stipple_pattern(unsigned pattern)
+{ m_requested.set_line_stipple_pattern(pattern); }
+void Context::set_line_stipple_factor(unsigned factor)
+{ m_requested.set_line_stipple_factor(factor); }
+void Context::set_tex_transform(const Matrix4f& matrix) { m_requested.set_tex_transform(matrix); }
+void Context::set_material(Material_interface* material) { m_requested.set_material(material); }
+void Context::set_back_material(Material_interface* material)
+{ m_requested.set_back_material(material); }
+void Context::set_tex_enable(bool on) { m_requested.set_tex_enable(on); }
+void Context::set_tex_gen_enable(bool on) { m_requested.set_tex_gen_enable(on); }
+void Context::set_light_enable(bool on) { m_requested.set_light_enable(on); }
+
+void Context::set_transp_enable(bool on)
+{
+  m_requested.set_transp_enable(on);
+  const Gfx::Transparency_mode mode = m_requested.m_transp_mode;
+  if (on) {
+    if (is_screen_door(mode)) set_blend_funcs(Gfx::SBF_ONE, Gfx::DBF_ZERO);
+    else if (is_blended(mode)) set_blend_funcs(Gfx::SBF_SRC_ALPHA, Gfx::DBF_ONE_MINUS_SRC_ALPHA);
+  }
+  else if (is_blended(mode)) set_blend_funcs(Gfx::SBF_ONE, Gfx::DBF_ZERO);
+}
+
+void Context::set_fog_enable(bool on) { m_requested.set_fog_enable(on); }
+void Context::set_depth_enable(bool on) { m_requested.set_depth_enable(on); }
+void Context::set_material_mode_enable(Gfx::Material_mode mode)
+{ m_requested.set_material_mode_enable(mode); }
+void Context::set_cull_face(Gfx::Cull_face face) { m_requested.set_cull_face(face); }
+void Context::set_light_model_sides(Gfx::Light_model_sides sides)
+{ m_requested.set_light_model_sides(sides); }
+void Context::set_line_width(float width) { m_requested.set_line_width(width); }
+void Context::set_point_size(float size) { m_requested.set_point_size(size); }
+
+void Context::set_normalize_enable(bool on)
+{
+  if (on == m_normalize) return;
+  m_normalize = on;
+  set_enabled(GL_NORMALIZE, on);
+}
+
+void Context::set_local_viewer(bool on)
+{
+  if (on == m_local_viewer) return;
+  m_local_viewer = on;
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, on ? 1 : 0);
+}
+
+// Viewport and clears --------------------------------------------------------
+
+void Context::set_viewport(unsigned x, unsigned y, unsigned width, unsigned height)
+{
+  if (x == m_viewport_x && y == m_viewport_y && width == m_viewport_width &&
+      height == m_viewport_height)
+    return;
+  m_viewport_x = x;
+  m_viewport_y = y;
+  m_viewport_width = width;
+  m_viewport_height = height;
+  glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
+             static_cast<GLsizei>(height));
+}
+
+void Context::get_viewport(unsigned& x, unsigned& y, unsigned& width, unsigned& height) const
+{
+  x = m_viewport_x;
+  y = m_viewport_y;
+  width = m_viewport_width;
+  height = m_viewport_height;
+}
+
+float Context::get_aspect_ratio() const
+{
+  if (m_viewport_height == 0) return 1.0f;
+  return static_cast<float>(m_viewport_width) / static_cast<float>(m_viewport_height);
+}
+
+void Context::clear(unsigned mask) { clear(mask, 0.0f, 0.0f, 0.0f, 1.0f); }
+
+void Context::clear(unsigned mask, const Vector4f& color)
+{ clear(mask, color[0], color[1], color[2], color[3]); }
+
+void Context::clear(unsigned mask, float r, float g, float b, float a)
+{
+  GLbitfield bits = 0;
+  if (mask & 1u) {
+    glClearColor(r, g, b, a);
+    bits |= GL_COLOR_BUFFER_BIT;
+  }
+  if (mask & 2u) {
+    glClearDepth(1.0);
+    bits |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (bits) glClear(bits);
+}
+
+// Light slots ----------------------------------------------------------------
+
+void Context::enable_light(int slot, bool on) { set_enabled(GL_LIGHT0 + slot, on); }
+
+int Context::get_light_target(Light_interface* light, const Matrix4f& matrix, int& known)
+{
+  known = -1;
+  const bool on = light->get_on();
+  Light_slot* slots = m_light_slots[m_light_level];
+
+  for (int i = 0; i < s_num_light_slots; ++i) {
+    Light_slot& slot = slots[i];
+    if (slot.m_owner != light) continue;
+    if (slot.m_enabled == on && equal(slot.m_matrix, matrix)) {
+      known = i;
+      return i;
+    }
+    if (slot.m_enabled != on) {
+      enable_light(i, on);
+      slot.m_enabled = on;
+    }
+    slot.m_matrix = matrix;
+    return i;
+  }
+
+  // A free slot, else the highest-numbered one whose light is off.
+  int target = -1;
+  for (int i = 0; i < s_num_light_slots && target < 0; ++i)
+    if (!slots[i].m_owner) target = i;
+  for (int i = s_num_light_slots - 1; i >= 0 && target < 0; --i)
+    if (!slots[i].m_enabled) target = i;
+  if (target < 0) {
+    if (Trace::get_instance()->is_enabled(Trace::GRAPHICS))
+      std::cout << "Context::get_light_target(): no light slot left, light not placed"
+                << std::endl;
+    return -1;
+  }
+
+  Light_slot& slot = slots[target];
+  slot.m_owner = light;
+  enable_light(target, on);
+  slot.m_enabled = on;
+  slot.m_matrix = matrix;
+  return target;
+}
+
+void Context::push_lights()
+{
+  if (m_refused_light_pushes > 0 || m_light_level + 1 >= s_stack_depth) {
+    if (m_refused_light_pushes++ == 0)
+      std::cerr << "Context::push_lights(): light stack full (" << s_stack_depth
+                << " levels)" << std::endl;
+    return;
+  }
+  std::copy(m_light_slots[m_light_level], m_light_slots[m_light_level] + s_num_light_slots,
+            m_light_slots[m_light_level + 1]);
+  ++m_light_level;
+}
+
+void Context::pop_lights()
+{
+  if (m_refused_light_pushes > 0) {
+    --m_refused_light_pushes;
+    return;
+  }
+  if (m_light_level == 0) {
+    std::cerr << "Context::pop_lights(): light stack empty" << std::endl;
+    return;
+  }
+  const Light_slot* slots = m_light_slots[m_light_level];
+  const Light_slot* below = m_light_slots[m_light_level - 1];
+  for (int i = 0; i < s_num_light_slots; ++i) {
+    if (!slots[i].m_owner || !slots[i].m_enabled) continue;
+    int j = 0;
+    while (j < s_num_light_slots && below[j].m_owner != slots[i].m_owner) ++j;
+    if (j == s_num_light_slots) enable_light(i, false);
+    else if (!below[j].m_enabled) enable_light(j, false);
+  }
+  --m_light_level;
+}
+
+void Context::disable_light_targets()
+{
+  for (int i = 0; i < s_num_light_slots; ++i) {
+    Light_slot& slot = m_light_slots[m_light_level][i];
+    if (!slot.m_enabled) continue;
+    enable_light(i, false);
+    slot.m_enabled = false;
+  }
+}
+
+Light_interface* Context::get_light(int i) const
+{
+  if (i < 0 || i >= s_num_light_slots) return nullptr;
+  return m_light_slots[m_light_level][i].m_owner;
+}
+
+void Context::disable_light(Light_interface* light)
+{
+  if (s_context) s_context->disable_light_target(light);
+}
+
+void Context::disable_light_target(Light_interface* light)
+{
+  if (!light) return;
+  for (int i = 0; i < s_num_light_slots; ++i) {
+    Light_slot& slot = m_light_slots[m_light_level][i];
+    if (slot.m_owner != light || !slot.m_enabled) continue;
+    enable_light(i, false);
+    slot.m_enabled = false;
+  }
+}
+
+// State stack ----------------------------------------------------------------
+
+void Context::push_state()
+{
+  push_lights();
+  if (m_refused_state_pushes > 0 || m_state_level + 1 >= s_stack_depth) {
+    if (m_refused_state_pushes++ == 0)
+      std::cerr << "Context::push_state(): state stack full (" << s_stack_depth
+                << " levels)" << std::endl;
+    return;
+  }
+  m_states[m_state_level + 1] = *m_current_state;
+  ++m_state_level;
+  m_current_state = &m_states[m_state_level];
+}
+
+void Context::pop_state()
+{
+  if (m_refused_state_pushes > 0) {
+    --m_refused_state_pushes;
+    pop_lights();
+    return;
+  }
+  if (m_state_level == 0) {
+    std::cerr << "Context::pop_state(): state stack empty" << std::endl;
+    return;
+  }
+  Gfx& below = m_states[m_state_level - 1];
+  Gfx& current = *m_current_state;
+  const Bit_mask mask =
+    (m_requested.m_pending_mask | current.m_app_mask) & ~below.m_app_mask;
+  draw_state_elements(mask, m_requested);
+  m_requested.m_pending_mask &= ~mask;
+  draw_state_elements(below.m_app_mask, below);
+  below.m_pending_mask &= ~below.m_app_mask;
+
+  // The level below takes what OpenGL now holds, so that its shadow does not
+  // lie about what was drawn at the level above.
+  const Bit_mask below_pending = below.m_pending_mask;
+  const Bit_mask below_app = below.m_app_mask;
+  below = current;
+  below.m_pending_mask = below_pending;
+  below.m_app_mask = below_app;
+
+  --m_state_level;
+  m_current_state = &below;
+  pop_lights();
+}
+
+// Override stacks ------------------------------------------------------------
+
+void Context::push_override_appearance(Gfx* appearance)
+{
+  if (m_override_app_top + 1 >= s_stack_depth) {
+    std::cerr << "overflow in Context override appearance stack";
+    return;
+  }
+  m_override_apps[++m_override_app_top] = appearance;
+}
+
+Gfx* Context::pop_override_appearance()
+{
+  if (m_override_app_top < 0) {
+    std::cerr << "underflow in Context override appearance stack";
+    return nullptr;
+  }
+  return m_override_apps[m_override_app_top--];
+}
+
+void Context::push_override_geo_prop(Override_geo_prop* prop)
+{
+  if (m_override_geo_prop_top + 1 >= s_stack_depth) {
+    std::cerr << "overflow in Context override geometry property stack";
+    return;
+  }
+  m_override_geo_props[++m_override_geo_prop_top] = prop;
+}
+
+Override_geo_prop* Context::pop_override_geo_prop()
+{
+  if (m_override_geo_prop_top < 0) {
+    std::cerr << "underflow in Context override geometry property stack";
+    return nullptr;
+  }
+  Gfx& shadow = *m_current_state;
+  shadow.m_cull_face = static_cast<Gfx::Cull_face>(-1);
+  shadow.m_light_model_sides = static_cast<Gfx::Light_model_sides>(-1);
+  shadow.m_line_width = -1.0f;
+  shadow.m_point_size = -1.0f;
+  return m_override_geo_props[m_override_geo_prop_top--];
+}
+
+} // namespace VESK

@@ -1,1 +1,0 @@
-namespace VESK { int placeholder_for_skeleton_check = 0; }

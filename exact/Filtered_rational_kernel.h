@@ -1,0 +1,154 @@
+#ifndef VESK_FILTERED_RATIONAL_KERNEL_H
+#define VESK_FILTERED_RATIONAL_KERNEL_H
+
+/*! \file
+ * CGAL's Cartesian kernel over GMP rationals with filtered predicates.
+ *
+ * Coordinates and constructions stay exact rationals. A predicate is first
+ * evaluated in interval arithmetic on intervals read off the leading bits of
+ * each rational's numerator and denominator (a few nanoseconds, where a
+ * correctly rounded conversion divides the full numbers); only when the
+ * intervals cannot decide the sign is it evaluated again on the rationals
+ * themselves, without conversion. Bounding boxes use the same intervals.
+ *
+ * Lines through two points get integer coefficients, a positive multiple of
+ * the usual ones (same oriented line), so that intersecting and comparing
+ * them multiplies integers instead of reducing fractions at every step.
+ */
+
+#include "exact/Integer_line_through.h"
+
+#include <CGAL/Bbox_2.h>
+#include <CGAL/Cartesian.h>
+#include <CGAL/Filtered_predicate.h>
+#include <CGAL/Gmpq.h>
+#include <CGAL/Interval_nt.h>
+#include <CGAL/Kernel/Type_equality_wrapper.h>
+#include <CGAL/Simple_cartesian.h>
+#include <CGAL/Cartesian_converter.h>
+
+#include <cmath>
+#include <type_traits>
+#include <utility>
+
+namespace VESK {
+
+/*! @brief An interval that contains the rational \p q, valid in any
+ * rounding mode.
+ *
+ * Built from the 53 leading bits of the numerator and of the denominator
+ * (GMP truncates them towards zero), so it is a few ulps wide. */
+inline std::pair<double, double> rational_interval(const CGAL::Gmpq& q)
+{
+  long num_exp = 0, den_exp = 0;
+  // 0.5 <= |n| < 1 and 0.5 <= d < 1, each short of the true value by less
+  // than one ulp, 2^-53.
+  const double n = mpz_get_d_2exp(&num_exp, mpq_numref(q.mpq()));
+  if (n == 0.0) return std::make_pair(0.0, 0.0);
+  const double d = mpz_get_d_2exp(&den_exp, mpq_denref(q.mpq()));
+  const long exponent = num_exp - den_exp;
+  // Beyond this range scaling could overflow or lose bits: round exactly.
+  if (exponent > 960 || exponent < -960) return CGAL::to_interval(q);
+  const double ulp = 0x1p-53;
+  // The extreme quotients, each computed within one ulp in any rounding
+  // mode, then moved outwards by one ulp.
+  const double low = n > 0.0 ? n / (d + ulp) : (n - ulp) / d;
+  const double high = n > 0.0 ? (n + ulp) / d : n / (d + ulp);
+  // Scaling by a power of two in the normal range is exact.
+  const double scale = std::ldexp(1.0, static_cast<int>(exponent));
+  return std::make_pair(std::nextafter(low, -HUGE_VAL) * scale,
+                        std::nextafter(high, HUGE_VAL) * scale);
+}
+
+/*! @brief Number converter from GMP rationals to the filter's intervals. */
+struct Gmpq_to_filter_interval {
+  CGAL::Interval_nt_advanced operator()(const CGAL::Gmpq& q) const
+  { return CGAL::Interval_nt_advanced(rational_interval(q)); }
+};
+
+/*! @brief Hands a predicate's arguments through unchanged: the exact stage
+ * evaluates the kernel's own predicate on the rationals. */
+struct Identity_converter {
+  template <class T> const T& operator()(const T& t) const { return t; }
+};
+
+/*! @return true for the predicates that only compare coordinates. Comparing
+ * two rationals is cheap, and equal coordinates (shared endpoints, points on
+ * one square side) are common here and always defeat the filter, so these
+ * stay exact. */
+constexpr bool compares_coordinates_only(const char* name)
+{
+  constexpr const char* s_names[] = {
+    "Compare_x_2", "Compare_y_2", "Compare_xy_2", "Compare_yx_2", "Compare_x_3", "Compare_y_3",
+    "Compare_z_3", "Compare_xy_3", "Compare_xyz_3", "Equal_2", "Equal_3", "Equal_x_2",
+    "Equal_y_2", "Equal_x_3", "Equal_y_3", "Equal_z_3", "Equal_xy_3", "Less_x_2", "Less_y_2",
+    "Less_xy_2", "Less_yx_2", "Less_x_3", "Less_y_3", "Less_z_3", "Less_xy_3", "Less_xyz_3"};
+  for (const char* candidate : s_names) {
+    const char* a = candidate;
+    const char* b = name;
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    if (*a == *b) return true;
+  }
+  return false;
+}
+
+/*! @brief The filtering layer over a Cartesian kernel base \p CK (already
+ * bound to the final kernel type). */
+template <class CK>
+struct Filtered_rational_kernel_base : public CK {
+  typedef CGAL::Simple_cartesian<CGAL::Interval_nt_advanced> Approximate_kernel;
+  typedef CGAL::Cartesian_converter<CK, Approximate_kernel, Gmpq_to_filter_interval> C2F;
+
+#define CGAL_Kernel_pred(P, Pf)                                                          \
+  typedef typename std::conditional<                                                     \
+    compares_coordinates_only(#P), typename CK::P,                                        \
+    CGAL::Filtered_predicate<typename CK::P, typename Approximate_kernel::P,             \
+                             Identity_converter, C2F> >::type P;                          \
+  P Pf() const { return P(); }
+#define CGAL_Kernel_pred_RT(P, Pf) CGAL_Kernel_pred(P, Pf)
+#define CGAL_Kernel_cons(Y, Z)
+#include <CGAL/Kernel/interface_macros.h>
+
+  /*! Bounding boxes of points from the same intervals; other objects as in
+   * the base kernel. */
+  struct Construct_bbox_2 : public CK::Construct_bbox_2 {
+    using CK::Construct_bbox_2::operator();
+    CGAL::Bbox_2 operator()(const typename CK::Point_2& p) const
+    {
+      const std::pair<double, double> x = rational_interval(p.x());
+      const std::pair<double, double> y = rational_interval(p.y());
+      return CGAL::Bbox_2(x.first, y.first, x.second, y.second);
+    }
+  };
+  Construct_bbox_2 construct_bbox_2_object() const { return Construct_bbox_2(); }
+
+  /*! Lines through two points with integer coefficients; horizontal and
+   * vertical lines and other arguments as in the base kernel. */
+  struct Construct_line_2 : public CK::Construct_line_2 {
+    typedef typename CK::Point_2 Point_2;
+    typedef typename CK::Line_2 Line_2;
+    using CK::Construct_line_2::operator();
+    typename Line_2::Rep operator()(CGAL::Return_base_tag tag, const Point_2& p,
+                                    const Point_2& q) const
+    {
+      if (p.x() == q.x() || p.y() == q.y()) return CK::Construct_line_2::operator()(tag, p, q);
+      CGAL::Gmpq a, b, c;
+      integer_line_through(p.x(), p.y(), q.x(), q.y(), a, b, c);
+      return typename Line_2::Rep(a, b, c);
+    }
+    Line_2 operator()(const Point_2& p, const Point_2& q) const
+    { return operator()(CGAL::Return_base_tag(), p, q); }
+  };
+  Construct_line_2 construct_line_2_object() const { return Construct_line_2(); }
+};
+
+/*! @brief The Cartesian kernel over GMP rationals with filtered predicates. */
+struct Filtered_rational_kernel
+  : public Filtered_rational_kernel_base<CGAL::Type_equality_wrapper<
+      CGAL::Cartesian<CGAL::Gmpq>::Base<Filtered_rational_kernel>::Type,
+      Filtered_rational_kernel> > {
+};
+
+}
+
+#endif

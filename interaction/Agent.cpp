@@ -1,0 +1,7 @@
+#include "interaction/Agent.h"
+
+namespace VESK {
+
+Agent::~Agent() = default;
+
+} // namespace VESK

@@ -1,0 +1,38 @@
+#include "nodes/Array.h"
+
+#include "core/Rotation.h"
+#include "core/Vector2f.h"
+#include "core/Vector3f.h"
+
+namespace VESK {
+
+template <class T>
+Array<T>::~Array() { clear(); }
+
+template <class T>
+void Array<T>::resize(unsigned n)
+{
+  if (m_capacity < n) {
+    delete[] m_vector;
+    m_vector = new T[n];
+    m_capacity = n;
+  }
+  m_size = n;
+}
+
+template <class T>
+void Array<T>::clear()
+{
+  delete[] m_vector;
+  m_vector = nullptr;
+  m_size = 0;
+  m_capacity = 0;
+}
+
+template class Array<float>;
+template class Array<unsigned int>;
+template class Array<Vector2f>;
+template class Array<Vector3f>;
+template class Array<Rotation>;
+
+} // namespace VESK

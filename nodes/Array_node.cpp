@@ -1,0 +1,83 @@
+#include "nodes/Array_node.h"
+
+#include "core/Attribute_text.h"
+#include "core/Container_proto.h"
+#include "core/Element.h"
+#include "nodes/Color_array.h"
+#include "nodes/Coord_array.h"
+#include "nodes/Normal_array.h"
+#include "nodes/Tex_coord_array.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace VESK {
+
+namespace {
+
+/*! The number of the token at \p p, which moves past it; commas separate
+ *  numbers like blanks do. A token that is no number gives 0. */
+float next_number(const char*& p)
+{
+  auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (separator(*p)) ++p;
+  char* end = nullptr;
+  const float value = std::strtof(p, &end);
+  p = end;
+  while (*p && !separator(*p)) ++p;  // the rest of a malformed token
+  return value;
+}
+
+} // namespace
+
+template <class Derived, class T, unsigned Width>
+Array_node<Derived, T, Width>::~Array_node() = default;
+
+template <class Derived, class T, unsigned Width>
+Container* Array_node<Derived, T, Width>::clone() { return new Derived(false); }
+
+template <class Derived, class T, unsigned Width>
+void Array_node<Derived, T, Width>::init_prototype()
+{
+  if (!Derived::s_prototype) Derived::s_prototype = new Container_proto(nullptr);
+}
+
+template <class Derived, class T, unsigned Width>
+void Array_node<Derived, T, Width>::delete_prototype()
+{
+  delete Derived::s_prototype;
+  Derived::s_prototype = nullptr;
+}
+
+template <class Derived, class T, unsigned Width>
+Container_proto* Array_node<Derived, T, Width>::get_prototype()
+{
+  if (!Derived::s_prototype) Array_node::init_prototype();
+  return Derived::s_prototype;
+}
+
+template <class Derived, class T, unsigned Width>
+void Array_node<Derived, T, Width>::set_attributes(Element* elem, Scene_graph* /* sg */)
+{
+  for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
+    if (elem->get_name(ai) != Derived::s_attribute) continue;
+    const std::string& text = elem->get_value(ai);
+    const unsigned count = get_num_tokens(text) / Width;
+    m_array.resize(count);
+    const char* p = text.c_str();
+    for (unsigned i = 0; i < count; ++i)
+      for (unsigned c = 0; c < Width; ++c) m_array[i][c] = next_number(p);
+    elem->mark_delete(ai);
+  }
+  elem->delete_marked();
+}
+
+template <class Derived, class T, unsigned Width>
+const char* Array_node<Derived, T, Width>::get_tag() const { return Derived::s_tag; }
+
+template class Array_node<Coord_array, Vector3f, 3>;
+template class Array_node<Color_array, Vector3f, 3>;
+template class Array_node<Normal_array, Vector3f, 3>;
+template class Array_node<Tex_coord_array, Vector2f, 2>;
+
+} // namespace VESK

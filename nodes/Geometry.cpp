@@ -1,0 +1,88 @@
+#include "nodes/Geometry.h"
+
+#include "core/Container_proto.h"
+#include "core/Element.h"
+#include "core/Matrix4f.h"
+#include "core/Vector4f.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace VESK {
+
+Container_proto* Geometry::s_prototype = nullptr;
+
+Geometry::Geometry(bool proto) :
+  Container(proto), m_dirty_sphere_bound(true), m_bb_is_pre_set(false)
+{}
+
+Geometry::~Geometry() = default;
+
+void Geometry::init_prototype()
+{
+  if (!s_prototype) s_prototype = new Container_proto(nullptr);
+}
+
+void Geometry::delete_prototype()
+{
+  delete s_prototype;
+  s_prototype = nullptr;
+}
+
+Container_proto* Geometry::get_prototype()
+{
+  if (!s_prototype) Geometry::init_prototype();
+  return s_prototype;
+}
+
+void Geometry::set_attributes(Element* elem, Scene_graph* /* sg */)
+{
+  for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
+    const std::string& name = elem->get_name(ai);
+    const std::string& value = elem->get_value(ai);
+    if (name == "bboxCenter") {
+      std::istringstream is(value);
+      float x = 0, y = 0, z = 0;
+      is >> x >> y >> z;
+      m_sphere_bound.set_center(Vector3f(x, y, z));
+      elem->mark_delete(ai);
+    }
+    else if (name == "bboxSize") {
+      std::istringstream is(value);
+      float x = 0, y = 0, z = 0;
+      is >> x >> y >> z;
+      m_sphere_bound.set_radius(std::sqrt(x * x + y * y + z * z));
+      m_bb_is_pre_set = true;
+      elem->mark_delete(ai);
+    }
+  }
+  elem->delete_marked();
+}
+
+Sphere_bound* Geometry::get_sphere_bound(bool& changed)
+{
+  changed = false;
+  if (m_dirty_sphere_bound) {
+    calculate_sphere_bound();
+    changed = true;
+  }
+  return &m_sphere_bound;
+}
+
+bool Geometry::has_scale()
+{
+  const float s = 0.5773502f;
+  const Vector4f v(s, s, s, 0);
+  const float l0 = v.length();
+  Matrix4f modelview;
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview.data());
+  Vector4f w;
+  w.xform(v, modelview);
+  return std::fabs(w.length() - l0) > 1e-6f;
+}
+
+void Geometry::set_sphere_bound_modified(Field_info* /* info */) { m_dirty_sphere_bound = true; }
+
+} // namespace VESK

@@ -1,0 +1,133 @@
+#include "nodes/Material.h"
+
+#include "core/Container_proto.h"
+#include "core/Element.h"
+#include "core/Field_declarer.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace VESK {
+
+const char* Material::s_tag = "Material";
+Container_proto* Material::s_prototype = nullptr;
+
+const float Material::m_def_ambient_intensity = 0.2f;
+const Vector3f Material::m_def_diffuse_color(0.8f, 0.8f, 0.8f);
+const Vector3f Material::m_def_specular_color(0, 0, 0);
+const Vector3f Material::m_def_emissive_color(0, 0, 0);
+const float Material::m_def_shininess = 0.2f;
+const float Material::m_def_transparency = 0;
+
+Material::Material(bool proto) :
+  Container(proto),
+  m_ambient_intensity(m_def_ambient_intensity),
+  m_diffuse_color(m_def_diffuse_color),
+  m_specular_color(m_def_specular_color),
+  m_emissive_color(m_def_emissive_color),
+  m_shininess(m_def_shininess),
+  m_transparency(m_def_transparency),
+  m_changed(true)
+{}
+
+Material::~Material() = default;
+
+Container* Material::clone() { return new Material(false); }
+
+void Material::init_prototype()
+{
+  if (s_prototype) return;
+  s_prototype = new Container_proto(nullptr);
+  Field_declarer<Material> declare_field(s_prototype);
+  //            id                 name                member                         on change
+  declare_field(AMBIENT_INTENSITY, "ambientIntensity", &Material::m_ambient_intensity, &Material::material_changed);
+  declare_field(DIFFUSE_COLOR,     "diffuseColor",     &Material::m_diffuse_color,     &Material::material_changed);
+  declare_field(SPECULAR_COLOR,    "specularColor",    &Material::m_specular_color,    &Material::material_changed);
+  declare_field(EMISSIVE_COLOR,    "emissiveColor",    &Material::m_emissive_color,    &Material::material_changed);
+  declare_field(SHININESS,         "shininess",        &Material::m_shininess,         &Material::material_changed);
+  declare_field(TRANSPARENCY,      "transparency",     &Material::m_transparency,      &Material::material_changed);
+}
+
+void Material::delete_prototype()
+{
+  delete s_prototype;
+  s_prototype = nullptr;
+}
+
+Container_proto* Material::get_prototype()
+{
+  if (!s_prototype) Material::init_prototype();
+  return s_prototype;
+}
+
+void Material::set_attributes(Element* elem, Scene_graph* /* sg */)
+{
+  for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
+    const std::string& name = elem->get_name(ai);
+    const std::string& value = elem->get_value(ai);
+    if (name == "ambientIntensity") {
+      m_ambient_intensity = std::strtof(value.c_str(), nullptr);
+      elem->mark_delete(ai);
+    }
+    else if (name == "diffuseColor") {
+      m_diffuse_color.set_text(value);
+      elem->mark_delete(ai);
+    }
+    else if (name == "specularColor") {
+      m_specular_color.set_text(value);
+      elem->mark_delete(ai);
+    }
+    else if (name == "emissiveColor") {
+      m_emissive_color.set_text(value);
+      elem->mark_delete(ai);
+    }
+    else if (name == "shininess") {
+      set_shininess(std::strtof(value.c_str(), nullptr));
+      elem->mark_delete(ai);
+    }
+    else if (name == "transparency") {
+      m_transparency = std::strtof(value.c_str(), nullptr);
+      elem->mark_delete(ai);
+    }
+  }
+  elem->delete_marked();
+}
+
+const char* Material::get_tag() const { return s_tag; }
+
+void Material::material_changed(Field_info* /* info */) { m_changed = true; }
+
+bool Material::is_changed()
+{
+  bool changed = m_changed;
+  m_changed = false;
+  return changed;
+}
+
+void Material::set_shininess(float shininess) { m_shininess = std::min(shininess, 1.0f); }
+
+void Material::draw(Face face, Context* /* context */)
+{
+  static const GLenum faces[] = {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};
+  const GLenum gl_face = faces[face];
+  const float alpha = 1.0f - m_transparency;
+  const float a = m_ambient_intensity;
+  const GLfloat ambient[] = {a * m_diffuse_color[0], a * m_diffuse_color[1],
+                             a * m_diffuse_color[2], alpha};
+  const GLfloat diffuse[] = {m_diffuse_color[0], m_diffuse_color[1], m_diffuse_color[2], alpha};
+  const GLfloat specular[] = {m_specular_color[0], m_specular_color[1], m_specular_color[2],
+                              alpha};
+  const GLfloat emission[] = {m_emissive_color[0], m_emissive_color[1], m_emissive_color[2],
+                              alpha};
+  glMaterialfv(gl_face, GL_AMBIENT, ambient);
+  glMaterialfv(gl_face, GL_DIFFUSE, diffuse);
+  glMaterialfv(gl_face, GL_SPECULAR, specular);
+  glMaterialfv(gl_face, GL_EMISSION, emission);
+  // A stored shininess may lie outside [0, 1] (a file may say -1); OpenGL
+  // rejects an exponent outside [0, 128] and would keep the previous one.
+  glMaterialf(gl_face, GL_SHININESS, std::clamp(m_shininess * 128.0f, 0.0f, 128.0f));
+}
+
+} // namespace VESK

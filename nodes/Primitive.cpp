@@ -1,0 +1,80 @@
+#include "nodes/Primitive.h"
+
+#include "core/Attribute_text.h"
+#include "core/Element.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+
+namespace VESK {
+
+Primitive::Primitive(bool proto) : Geometry(proto) {}
+
+Primitive::~Primitive() = default;
+
+void Primitive::draw(Draw_action* /* action */)
+{
+  // GL_NORMALIZE is asked for rather than remembered: meshes switch it too.
+  // A run of unscaled primitives then makes no state call at all.
+  const bool was_on = glIsEnabled(GL_NORMALIZE);
+  const bool scaled = has_scale();
+  if (scaled && !was_on) glEnable(GL_NORMALIZE);
+  draw_primitive(true);
+  if (scaled || was_on) glDisable(GL_NORMALIZE);
+}
+
+void Primitive::isect(Isect_action* /* action */) { draw_primitive(false); }
+
+bool Primitive::calculate_sphere_bound()
+{
+  if (!m_dirty_sphere_bound) return false;
+  compute_sphere_bound(m_sphere_bound);
+  return true;
+}
+
+void Primitive::read_attributes(Element* elem,
+                                std::initializer_list<std::pair<const char*, Reader>> readers)
+{
+  for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
+    const std::string& name = elem->get_name(ai);
+    for (const auto& reader : readers) {
+      if (name == reader.first) {
+        reader.second(elem->get_value(ai));
+        elem->mark_delete(ai);
+        break;
+      }
+    }
+  }
+  elem->delete_marked();
+  calculate_sphere_bound();
+}
+
+Primitive::Reader Primitive::read_float(float& member)
+{
+  return [&member](const std::string& text) { member = std::strtof(text.c_str(), nullptr); };
+}
+
+Primitive::Reader Primitive::read_int(int& member)
+{
+  return [&member](const std::string& text) { member = std::atoi(text.c_str()); };
+}
+
+Primitive::Reader Primitive::read_unsigned(unsigned& member)
+{
+  return [&member](const std::string& text) {
+    member = static_cast<unsigned>(std::strtoul(text.c_str(), nullptr, 10));
+  };
+}
+
+Primitive::Reader Primitive::read_bool(bool& member)
+{
+  return [&member](const std::string& text) { member = compare_to_true(text); };
+}
+
+Primitive::Reader Primitive::read_vector(Vector3f& member)
+{
+  return [&member](const std::string& text) { member.set_text(text); };
+}
+
+} // namespace VESK

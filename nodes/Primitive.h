@@ -1,0 +1,64 @@
+#ifndef VESK_PRIMITIVE_H
+#define VESK_PRIMITIVE_H
+
+#include "nodes/Geometry.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace VESK {
+
+/*! @brief What the box, cone, cylinder and sphere share: drawing with
+ *  normals renormalised under a scaling modelview matrix, picking with
+ *  coordinates only, no colours of their own, and a bound recomputed on
+ *  every request from their dimensions.
+ *
+ * A subclass supplies `draw_primitive` (with or without normals and texture
+ * coordinates) and `compute_sphere_bound`.
+ */
+class Primitive : public Geometry {
+public:
+  explicit Primitive(bool proto = false);
+  ~Primitive() override;
+
+  /*! Draws with normals and texture coordinates; GL_NORMALIZE is on during
+   *  the draw when the modelview matrix scales, and off afterwards in any
+   *  case (switched directly: the render context does not shadow it here). */
+  void draw(Draw_action* action) override;
+  //! Draws the same surfaces for picking, coordinates only.
+  void isect(Isect_action* action) override;
+  /*! Sets the bound from the dimensions while it is marked dirty, which it
+   *  stays: every request recomputes it. */
+  bool calculate_sphere_bound() override;
+  //! False: primitives have no colours of their own.
+  bool has_color() override { return false; }
+
+protected:
+  /*! Draws the primitive: with normals and texture coordinates when
+   *  \p textured, for picking otherwise. */
+  virtual void draw_primitive(bool textured) = 0;
+  //! The bound of the current dimensions.
+  virtual void compute_sphere_bound(Sphere_bound& bound) const = 0;
+
+  //! Reads a text attribute's value into a member.
+  typedef std::function<void(const std::string&)> Reader;
+  /*! Hands each text attribute named in \p readers to its reader and consumes
+   *  it; then deletes the consumed attributes and recomputes the bound. */
+  void read_attributes(Element* elem,
+                       std::initializer_list<std::pair<const char*, Reader>> readers);
+
+  /// \name Readers of attribute text (the C library's conversions, unchecked)
+  /// @{
+  static Reader read_float(float& member);
+  static Reader read_int(int& member);
+  static Reader read_unsigned(unsigned& member);
+  static Reader read_bool(bool& member);
+  static Reader read_vector(Vector3f& member);
+  /// @}
+};
+
+} // namespace VESK
+
+#endif

@@ -1,0 +1,130 @@
+#include "nodes/Spot_light.h"
+
+#include "core/Container_proto.h"
+#include "core/Element.h"
+#include "core/Field_declarer.h"
+#include "core/Scene_graph.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace VESK {
+
+namespace {
+const float s_pi = 3.14159265358979f;
+}
+
+const char* Spot_light::s_tag = "SpotLight";
+Container_proto* Spot_light::s_prototype = nullptr;
+
+const Vector3f Spot_light::s_def_attenuation(1, 0, 0);
+const Vector3f Spot_light::s_def_location(0, 0, 0);
+const float Spot_light::s_def_radius = 100;
+const Vector3f Spot_light::s_def_direction(0, 0, -1);
+const float Spot_light::s_def_beam_width = 90;
+const float Spot_light::s_def_cutoff_angle = 45;
+
+Spot_light::Spot_light(bool proto) :
+  Light(proto),
+  m_attenuation(s_def_attenuation),
+  m_location(s_def_location),
+  m_radius(s_def_radius),
+  m_direction(s_def_direction),
+  m_beam_width(s_def_beam_width),
+  m_cutoff_angle(s_def_cutoff_angle)
+{}
+
+Spot_light::~Spot_light() = default;
+
+Container* Spot_light::clone() { return new Spot_light(false); }
+
+void Spot_light::init_prototype()
+{
+  if (s_prototype) return;
+  s_prototype = new Container_proto(Light::get_prototype());
+  Field_declarer<Spot_light> declare_field(s_prototype);
+  //            id            name           member                      on change
+  declare_field(DIRECTION,    "direction",   &Spot_light::m_direction,    &Spot_light::set_rendering_required);
+  declare_field(ATTENUATION,  "attenuation", &Spot_light::m_attenuation,  &Spot_light::set_rendering_required);
+  declare_field(LOCATION,     "location",    &Spot_light::m_location,     &Spot_light::set_rendering_required);
+  declare_field(RADIUS,       "radius",      &Spot_light::m_radius,       &Spot_light::set_rendering_required);
+  declare_field(BEAM_WIDTH,   "beamwidth",   &Spot_light::m_beam_width,   &Spot_light::set_rendering_required);
+  declare_field(CUTOFF_ANGLE, "cutoffangle", &Spot_light::m_cutoff_angle, &Spot_light::set_rendering_required);
+}
+
+void Spot_light::delete_prototype()
+{
+  delete s_prototype;
+  s_prototype = nullptr;
+}
+
+Container_proto* Spot_light::get_prototype()
+{
+  if (!s_prototype) Spot_light::init_prototype();
+  return s_prototype;
+}
+
+void Spot_light::set_attributes(Element* elem, Scene_graph* sg)
+{
+  Light::set_attributes(elem, sg);
+  for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
+    const std::string& name = elem->get_name(ai);
+    const std::string& value = elem->get_value(ai);
+    if (name == "attenuation") m_attenuation.set_text(value);
+    else if (name == "location") m_location.set_text(value);
+    else if (name == "radius") m_radius = std::strtof(value.c_str(), nullptr);
+    else if (name == "direction") m_direction.set_text(value);
+    else if (name == "beamWidth") set_beam_width(std::strtof(value.c_str(), nullptr));
+    else if (name == "cutOffAngle") set_cutoff_angle(std::strtof(value.c_str(), nullptr));
+    else continue;
+    elem->mark_delete(ai);
+  }
+  elem->delete_marked();
+  if (sg) sg->set_have_lights(true);
+}
+
+const char* Spot_light::get_tag() const { return s_tag; }
+
+void Spot_light::set_beam_width(float radians) { m_beam_width = radians * 180 / s_pi; }
+
+float Spot_light::get_beam_width() const { return m_beam_width / 180 * s_pi; }
+
+void Spot_light::set_cutoff_angle(float radians)
+{
+  m_cutoff_angle = std::min(radians * 180 / s_pi, 90.0f);
+}
+
+float Spot_light::get_cutoff_angle() const { return m_cutoff_angle / 180 * s_pi; }
+
+float Spot_light::get_exponent() const
+{
+  return (m_cutoff_angle > m_beam_width) ? 128 * (1 - m_beam_width / m_cutoff_angle) : 0;
+}
+
+void Spot_light::draw(Draw_action* action)
+{
+  if (!m_is_on) return;
+  Light::draw(action);
+  if (m_light_id < 0) return;
+  const GLenum light = get_gl_light();
+  draw_location_and_attenuation();
+  const GLfloat direction[] = {m_direction[0], m_direction[1], m_direction[2], 0};
+  glLightfv(light, GL_SPOT_DIRECTION, direction);
+  glLightf(light, GL_SPOT_CUTOFF, m_cutoff_angle);
+  glLightf(light, GL_SPOT_EXPONENT, get_exponent());
+}
+
+void Spot_light::draw_location_and_attenuation() const
+{
+  const GLenum light = get_gl_light();
+  const GLfloat position[] = {m_location[0], m_location[1], m_location[2], 1};
+  glLightfv(light, GL_POSITION, position);
+  glLightf(light, GL_CONSTANT_ATTENUATION, m_attenuation[0]);
+  glLightf(light, GL_LINEAR_ATTENUATION, m_attenuation[1]);
+  glLightf(light, GL_QUADRATIC_ATTENUATION, m_attenuation[2]);
+}
+
+} // namespace VESK

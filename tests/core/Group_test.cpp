@@ -1,0 +1,288 @@
+// Grouping nodes: children, flags, attributes, choice, picking ids and bounds.
+
+#include "core/Collision.h"
+#include "core/Container_proto.h"
+#include "core/Element.h"
+#include "core/Field_info.h"
+#include "core/Group.h"
+#include "core/Isect_action.h"
+#include "core/Switch.h"
+#include "core/World_info.h"
+#include "tests/core/Test_nodes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using VESK::Group;
+using VESK::Node;
+using VESK::Switch;
+using vesk_test::Test_node;
+using vesk_test::Visit_log;
+
+std::vector<std::string> names(const Group& g)
+{
+  std::vector<std::string> result;
+  for (unsigned i = 0; i < g.get_child_count(); ++i)
+    result.push_back(static_cast<Test_node*>(g.get_child(i))->name());
+  return result;
+}
+
+TEST(Group, LightsGoFirstInReverseOrderOfAdding)
+{
+  Visit_log log;
+  vesk_test::Test_shape shape("shape", &log);
+  vesk_test::Test_light l1("L1", &log), l2("L2", &log);
+  Group g;
+  g.add_child(&shape);
+  EXPECT_FALSE(g.does_have_lights());
+  g.add_child(&l1);
+  g.add_child(&l2);
+  EXPECT_EQ(names(g), (std::vector<std::string>{ "L2", "L1", "shape" }));
+  EXPECT_TRUE(g.does_have_lights());
+  EXPECT_EQ(g.get_child(3), nullptr);
+  EXPECT_EQ(g.get_child(2), &shape);
+  g.remove_child(&l1);
+  EXPECT_EQ(names(g), (std::vector<std::string>{ "L2", "shape" }));
+  EXPECT_TRUE(g.does_have_lights());
+}
+
+TEST(Group, TakesTheFirstIdOfTheTouchSensorAddedLast)
+{
+  Visit_log log;
+  vesk_test::Test_touch_sensor s1("S1", &log, 4), s2("S2", &log, 9);
+  Group g;
+  EXPECT_EQ(g.get_selection_id(), 0u);
+  g.add_child(&s1);
+  g.add_child(&s2);
+  EXPECT_TRUE(g.does_have_touch_sensor());
+  EXPECT_EQ(g.get_selection_id(), 9u);
+  EXPECT_EQ(names(g), (std::vector<std::string>{ "S1", "S2" }));
+  Group copy(g);
+  EXPECT_EQ(copy.get_selection_id(), 9u);
+  EXPECT_FALSE(copy.does_have_touch_sensor());
+  EXPECT_EQ(copy.get_child_count(), 0u);
+}
+
+TEST(Group, VisibleFalseHidesAndALaterTrueDoesNotShowAgain)
+{
+  Group g;
+  VESK::Element elem;
+  elem.add_attribute("veskVisible", "FALSE");
+  elem.add_attribute("veskVisible", "TRUE");
+  elem.add_attribute("other", "1");
+  g.set_attributes(&elem, nullptr);
+  EXPECT_FALSE(g.is_visible());
+  // Only the unknown attribute is left.
+  auto it = elem.str_attrs_begin();
+  ASSERT_NE(it, elem.str_attrs_end());
+  EXPECT_EQ(elem.get_name(it), "other");
+  EXPECT_EQ(++it, elem.str_attrs_end());
+}
+
+TEST(Group, ChildrenAttributesAddNodesAndDropOtherContainers)
+{
+  Visit_log log;
+  Test_node a("a", &log), b("b", &log), c("c", &log);
+  VESK::World_info info;
+  Group g;
+  VESK::Element elem;
+  elem.add_attribute("children", static_cast<VESK::Container*>(&a));
+  elem.add_attribute("children", static_cast<VESK::Container*>(&info));
+  elem.add_attribute("children", VESK::Element::Cont_list{ &b, nullptr, &info, &c });
+  g.set_attributes(&elem, nullptr);
+  EXPECT_EQ(names(g), (std::vector<std::string>{ "a", "b", "c" }));
+  EXPECT_TRUE(elem.empty());
+}
+
+TEST(Group, FieldTablesChainAsDeclared)
+{
+  Group g;
+  VESK::Field_info* visible = g.get_field_info("veskVisible");
+  ASSERT_NE(visible, nullptr);
+  EXPECT_EQ(visible->get_id(), 1u);
+  EXPECT_EQ(visible->get_type_id(), 1u);
+  Switch s;
+  ASSERT_NE(s.get_field_info("whichChoice"), nullptr);
+  EXPECT_EQ(s.get_field_info("whichChoice")->get_type_id(), 4u);
+  EXPECT_EQ(s.get_field_info(3u), s.get_field_info("whichChoice"));
+  EXPECT_EQ(s.get_field_info("veskVisible"), visible);
+  VESK::Collision collision;
+  EXPECT_EQ(collision.get_field_info(1u), visible);
+  EXPECT_EQ(collision.get_field_info("veskVisible"), visible);
+}
+
+TEST(WorldInfo, AcceptsAnyAttributeAndIgnoresIt)
+{
+  VESK::World_info info;
+  VESK::Element elem;
+  elem.add_attribute("title", "\"A world\"");
+  elem.add_attribute("info", "\"x\"\"y\"");
+  info.set_attributes(&elem, nullptr);
+  EXPECT_FALSE(elem.empty());
+  EXPECT_EQ(info.get_title(), "");
+  EXPECT_TRUE(info.get_info().empty());
+  EXPECT_EQ(info.get_field_info("title"), nullptr);
+  EXPECT_STREQ(info.get_tag(), "WorldInfo");
+}
+
+// Picking --------------------------------------------------------------------
+
+TEST(Group, PickingIdIsResetAfterEachGroupWithAnId)
+{
+  Visit_log log;
+  Test_node a("a", &log), b("b", &log), c("c", &log), d("d", &log);
+  vesk_test::Test_touch_sensor outer_sensor("so", &log, 5), inner_sensor("si", &log, 7);
+  Group outer, inner;
+  outer.add_child(&outer_sensor);
+  outer.add_child(&a);
+  inner.add_child(&inner_sensor);
+  inner.add_child(&b);
+  outer.add_child(&inner);
+  outer.add_child(&c);
+  Group root;
+  root.add_child(&outer);
+  root.add_child(&d);
+  VESK::Isect_action action;
+  action.apply(&root);
+  std::vector<std::pair<std::string, unsigned>> seen;
+  for (const auto& v : log) seen.emplace_back(v.who, v.selection_id);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, unsigned>>{
+                    { "so", 5 }, { "a", 5 }, { "si", 7 }, { "b", 7 }, { "c", 0 }, { "d", 0 } }));
+  EXPECT_EQ(action.get_current_id(), 0u);
+}
+
+TEST(Group, InvisibleGroupPicksNothing)
+{
+  Visit_log log;
+  Test_node a("a", &log);
+  Group g;
+  g.add_child(&a);
+  g.set_visible(false);
+  VESK::Isect_action action;
+  action.set_current_id(3);
+  action.apply(&g);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(action.get_current_id(), 3u);
+}
+
+// Bounds -----------------------------------------------------------------------
+
+TEST(Group, BoundSkipsEmptyChildrenAndVanishesWhenInvisible)
+{
+  Visit_log log;
+  Test_node a("a", &log), b("b", &log), empty("e", &log);
+  a.set_bound(VESK::Vector3f(0, 0, 0), 1);
+  b.set_bound(VESK::Vector3f(4, 0, 0), 1);
+  Group g;
+  g.add_child(&empty);
+  g.add_child(&a);
+  g.add_child(&b);
+  const VESK::Sphere_bound& bound = g.get_sphere_bound();
+  EXPECT_FLOAT_EQ(bound.get_center()[0], 2.0f);
+  EXPECT_FLOAT_EQ(bound.get_radius(), 3.0f);
+
+  Group parent;
+  parent.add_child(&g);
+  g.set_visible(false);
+  EXPECT_TRUE(g.calculate_sphere_bound());
+  EXPECT_EQ(g.get_sphere_bound().get_radius(), 0.0f);
+  EXPECT_FALSE(g.calculate_sphere_bound());
+  EXPECT_EQ(parent.get_sphere_bound().get_radius(), 0.0f);
+}
+
+TEST(Group, BoundIsKeptUntilAChildChanges)
+{
+  Visit_log log;
+  Test_node a("a", &log);
+  a.set_bound(VESK::Vector3f(1, 0, 0), 1);
+  Group g;
+  g.add_child(&a);
+  EXPECT_TRUE(g.calculate_sphere_bound());
+  EXPECT_FALSE(g.calculate_sphere_bound());
+  a.set_bound(VESK::Vector3f(5, 0, 0), 2);
+  EXPECT_TRUE(g.calculate_sphere_bound());
+  EXPECT_FLOAT_EQ(g.get_sphere_bound().get_center()[0], 5.0f);
+  EXPECT_FLOAT_EQ(g.get_sphere_bound().get_radius(), 2.0f);
+}
+
+// Switch -----------------------------------------------------------------------
+
+struct Choice_case {
+  const char* name;
+  const char* which_choice;  // attribute text
+  const char* chosen;        // the child picked and culled, or nullptr
+};
+
+void PrintTo(const Choice_case& c, std::ostream* os) { *os << c.name; }
+
+class SwitchChoiceTest : public testing::TestWithParam<Choice_case> {};
+
+TEST_P(SwitchChoiceTest, PicksCullsAndBoundsOnlyTheChosenChild)
+{
+  const Choice_case& c = GetParam();
+  Visit_log log;
+  Test_node a("a", &log), b("b", &log);
+  a.set_bound(VESK::Vector3f(1, 0, 0), 1);
+  b.set_bound(VESK::Vector3f(9, 0, 0), 2);
+  Switch s;
+  s.add_child(&a);
+  s.add_child(&b);
+  // A bound from before, which a switch choosing nothing keeps.
+  s.set_which_choice(0);
+  ASSERT_TRUE(s.calculate_sphere_bound());
+  a.set_bound(VESK::Vector3f(1, 0, 0), 1);
+
+  VESK::Element elem;
+  elem.add_attribute("whichChoice", c.which_choice);
+  s.set_attributes(&elem, nullptr);
+  EXPECT_TRUE(elem.empty());
+
+  VESK::Isect_action action;
+  action.apply(&s);
+  VESK::Cull_context collector(nullptr, nullptr);
+  s.cull(collector);
+  const VESK::Sphere_bound& bound = s.get_sphere_bound();
+  if (!c.chosen) {
+    EXPECT_EQ(s.get_choice(), nullptr);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(collector.get_shapes().empty());
+    EXPECT_FLOAT_EQ(bound.get_center()[0], 1.0f);  // kept
+    return;
+  }
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].who, c.chosen);
+  ASSERT_EQ(collector.get_shapes().size(), 1u);
+  EXPECT_EQ(static_cast<Test_node*>(collector.get_shapes()[0].m_shape)->name(), c.chosen);
+  EXPECT_FLOAT_EQ(bound.get_center()[0], std::string(c.chosen) == "a" ? 1.0f : 9.0f);
+}
+
+const Choice_case choice_cases[] = {
+  { "First", "0", "a" },
+  { "Second", "1", "b" },
+  { "MinusOne", "-1", nullptr },
+  { "EqualToCount", "2", nullptr },
+  { "FarBeyond", "100", nullptr },
+};
+
+INSTANTIATE_TEST_SUITE_P(Switch, SwitchChoiceTest, testing::ValuesIn(choice_cases),
+                         [](const testing::TestParamInfo<Choice_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(Switch, DefaultChoosesNothing)
+{
+  Visit_log log;
+  Test_node a("a", &log);
+  Switch s;
+  s.add_child(&a);
+  EXPECT_EQ(s.get_which_choice(), -1);
+  EXPECT_EQ(s.get_choice(), nullptr);
+  EXPECT_FALSE(s.calculate_sphere_bound());
+}
+
+} // namespace

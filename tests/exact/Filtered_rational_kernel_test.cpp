@@ -1,0 +1,146 @@
+// The filtered rational kernel: the intervals that filter its predicates
+// must contain the rationals they stand for, lines through two points keep
+// their orientation, and filtered predicates agree with exact arithmetic on
+// degenerate and nearly degenerate input.
+
+#include "exact/Exact_kernel.h"
+
+#include <CGAL/FPU.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+typedef VESK::Exact_kernel K;
+typedef K::FT FT;
+typedef K::Point_2 Point_2;
+
+FT power(const FT& base, unsigned exponent)
+{
+  FT result = 1;
+  for (unsigned i = 0; i < exponent; ++i) result *= base;
+  return result;
+}
+
+struct Interval_case {
+  const char* name;
+  FT value;
+};
+
+class RationalInterval : public testing::TestWithParam<Interval_case> {};
+
+TEST_P(RationalInterval, ContainsTheRationalInAnyRoundingMode)
+{
+  const FT& q = GetParam().value;
+  const std::pair<double, double> nearest = VESK::rational_interval(q);
+  std::pair<double, double> upward;
+  {
+    CGAL::Protect_FPU_rounding<true> rounding_up;
+    upward = VESK::rational_interval(q);
+  }
+  for (const auto& bounds : {nearest, upward}) {
+    EXPECT_LE(FT(bounds.first), q);
+    EXPECT_GE(FT(bounds.second), q);
+    // A few ulps wide, so that the filter decides almost everything.
+    EXPECT_LE(FT(bounds.second) - FT(bounds.first), CGAL::abs(q) / power(2, 48));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  FilteredRationalKernel, RationalInterval,
+  testing::Values(Interval_case{"Zero", FT(0)}, Interval_case{"Integer", FT(7)},
+                  Interval_case{"Third", FT(1, 3)},
+                  Interval_case{"JustBelowMinusOne", -(power(2, 80) + 1) / power(2, 80)},
+                  Interval_case{"LongFraction", (power(2, 200) + 1) / power(3, 100)},
+                  Interval_case{"LargeInRange", power(2, 950) / 3},
+                  Interval_case{"Huge", (power(2, 1000) + 1) / 3},
+                  Interval_case{"Tiny", FT(-1) / (power(2, 1000) + 1)}),
+  [](const testing::TestParamInfo<Interval_case>& info) { return info.param.name; });
+
+struct Line_case {
+  const char* name;
+  Point_2 p, q;
+};
+
+class IntegerLine : public testing::TestWithParam<Line_case> {};
+
+TEST_P(IntegerLine, IsAPositiveMultipleOfTheOrientedLine)
+{
+  const Line_case& c = GetParam();
+  const K::Line_2 line = K().construct_line_2_object()(c.p, c.q);
+  // The oriented line from p to q as written in the textbooks.
+  const FT a = c.p.y() - c.q.y();
+  const FT b = c.q.x() - c.p.x();
+  const FT cc = c.p.x() * c.q.y() - c.p.y() * c.q.x();
+  ASSERT_NE(FT(0), a);
+  const FT factor = line.a() / a;
+  EXPECT_GT(factor, FT(0));
+  EXPECT_EQ(factor * b, line.b());
+  EXPECT_EQ(factor * cc, line.c());
+  for (const FT& coefficient : {line.a(), line.b(), line.c()})
+    EXPECT_EQ(CGAL::Gmpz(1), coefficient.denominator()) << coefficient;
+  EXPECT_TRUE(line.has_on(c.p));
+  EXPECT_TRUE(line.has_on(c.q));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  FilteredRationalKernel, IntegerLine,
+  testing::Values(
+    Line_case{"Integers", Point_2(0, 0), Point_2(2, 1)},
+    Line_case{"SameDenominators", Point_2(FT(1, 6), FT(5, 6)), Point_2(FT(-7, 6), FT(1, 6))},
+    Line_case{"UnrelatedDenominators", Point_2(FT(-1, 3), FT(2, 7)), Point_2(FT(5, 11), FT(-4, 9))},
+    Line_case{"LongFractions",
+              Point_2((power(2, 110) - 3) / (power(2, 109) + 7), FT(-1)),
+              Point_2(FT(1), (power(3, 60) + 2) / power(2, 95))},
+    Line_case{"Leftwards", Point_2(FT(3, 2), FT(1, 5)), Point_2(FT(-1, 4), FT(9, 8))}),
+  [](const testing::TestParamInfo<Line_case>& info) { return info.param.name; });
+
+TEST(FilteredRationalKernel, AxisParallelLinesKeepTheirOrientation)
+{
+  const Point_2 p(FT(1, 3), FT(-1)), up(FT(1, 3), FT(2, 5)), left(FT(-7, 2), FT(-1));
+  const K::Line_2 vertical(p, up), horizontal(p, left);
+  EXPECT_TRUE(vertical.is_vertical());
+  EXPECT_TRUE(horizontal.is_horizontal());
+  EXPECT_TRUE(vertical.has_on(p) && vertical.has_on(up));
+  EXPECT_TRUE(horizontal.has_on(p) && horizontal.has_on(left));
+  // Going up, the point to the left lies on the positive (left) side.
+  EXPECT_EQ(CGAL::ON_POSITIVE_SIDE, vertical.oriented_side(left));
+  EXPECT_EQ(CGAL::ON_NEGATIVE_SIDE, horizontal.oriented_side(up));
+}
+
+struct Orientation_case {
+  const char* name;
+  Point_2 p, q, r;
+};
+
+class FilteredOrientation : public testing::TestWithParam<Orientation_case> {};
+
+TEST_P(FilteredOrientation, AgreesWithExactDeterminant)
+{
+  const Orientation_case& c = GetParam();
+  const FT determinant = (c.q.x() - c.p.x()) * (c.r.y() - c.p.y()) -
+                         (c.q.y() - c.p.y()) * (c.r.x() - c.p.x());
+  EXPECT_EQ(CGAL::sign(determinant), CGAL::orientation(c.p, c.q, c.r));
+  EXPECT_EQ(CGAL::is_zero(determinant), CGAL::collinear(c.p, c.q, c.r));
+}
+
+// Points on a line through long fractions, and the same points moved off it
+// by far less than the intervals' width.
+const FT s_long = (power(2, 110) - 3) / (power(2, 109) + 7);
+const FT s_nudge = FT(1) / power(2, 200);
+
+INSTANTIATE_TEST_SUITE_P(
+  FilteredRationalKernel, FilteredOrientation,
+  testing::Values(
+    Orientation_case{"Collinear", Point_2(s_long, FT(1, 3)), Point_2(s_long * 2, FT(2, 3)),
+                     Point_2(s_long * 3, FT(1))},
+    Orientation_case{"JustLeft", Point_2(s_long, FT(1, 3)), Point_2(s_long * 2, FT(2, 3)),
+                     Point_2(s_long * 3, FT(1) + s_nudge)},
+    Orientation_case{"JustRight", Point_2(s_long, FT(1, 3)), Point_2(s_long * 2, FT(2, 3)),
+                     Point_2(s_long * 3, FT(1) - s_nudge)},
+    Orientation_case{"Repeated", Point_2(s_long, FT(1, 3)), Point_2(s_long, FT(1, 3)),
+                     Point_2(FT(1), FT(1))},
+    Orientation_case{"Plain", Point_2(0, 0), Point_2(1, 0), Point_2(0, 1)}),
+  [](const testing::TestParamInfo<Orientation_case>& info) { return info.param.name; });
+
+}

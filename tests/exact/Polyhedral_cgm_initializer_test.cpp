@@ -1,0 +1,255 @@
+// Construction of the cubical Gaussian map of a convex polyhedron, checked
+// against counts worked out by hand and against CGAL's convex hull.
+
+#include "exact/Cgm_oracle.h"
+
+#include "support/Cerr_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+using vesk_test::Cgm;
+using vesk_test::Counts;
+using vesk_test::FT;
+using vesk_test::Point_3;
+using vesk_test::Polytope;
+using vesk_test::Vector_3;
+
+struct Fixture_case {
+  const char* name;
+  const char* fixture;
+  Counts counts;
+};
+
+class CgmConstruction : public testing::TestWithParam<Fixture_case> {};
+
+TEST_P(CgmConstruction, CountsAndHullAgree)
+{
+  const Polytope polytope = vesk_test::fixture(GetParam().fixture);
+  std::unique_ptr<Cgm> cgm = vesk_test::build_cgm(polytope);
+  EXPECT_EQ(GetParam().counts, vesk_test::map_counts(*cgm));
+  vesk_test::expect_map_of(*cgm, polytope.points);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Fixtures, CgmConstruction,
+  testing::Values(Fixture_case{"Cube", "cube", {8, 12, 6}},
+                  Fixture_case{"Octahedron", "octahedron", {6, 12, 8}},
+                  Fixture_case{"Tetrahedron", "tetrahedron", {4, 6, 4}},
+                  Fixture_case{"Prism", "prism", {6, 9, 5}},
+                  Fixture_case{"TurnedBox", "turned box", {8, 12, 6}},
+                  Fixture_case{"TriangulatedBox", "triangulated box", {8, 12, 6}}),
+  [](const testing::TestParamInfo<Fixture_case>& info) { return info.param.name; });
+
+TEST(CgmConstruction, CubeArcsCrossEdgeMidpoints)
+{
+  std::unique_ptr<Cgm> cgm = vesk_test::build_cgm(vesk_test::fixture("cube"));
+  unsigned real = 0;
+  for (unsigned f = 0; f < 6; ++f) {
+    const Cgm::Arrangement& arr = cgm->arrangement(f);
+    EXPECT_EQ(9u, arr.number_of_vertices());
+    EXPECT_EQ(12u, arr.number_of_edges());
+    EXPECT_EQ(5u, arr.number_of_faces());
+    for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
+      if (v->is_real()) {
+        ++real;
+        EXPECT_EQ(vesk_test::K::Point_2(0, 0), v->point());
+      }
+      if (v->location() == 2) {
+        // Midpoint of a square side.
+        EXPECT_TRUE(CGAL::is_zero(v->point().x()) || CGAL::is_zero(v->point().y()));
+      }
+    }
+  }
+  EXPECT_EQ(6u, real);
+}
+
+TEST(CgmConstruction, OctahedronCornerNormalsHaveOneRealCopy)
+{
+  std::unique_ptr<Cgm> cgm = vesk_test::build_cgm(vesk_test::fixture("octahedron"));
+  unsigned real_corners = 0;
+  for (unsigned f = 0; f < 6; ++f)
+    for (unsigned k = 0; k < 4; ++k) {
+      Cgm::Vertex_handle v = cgm->corner_vertex(f, k);
+      if (!v->is_real()) continue;
+      ++real_corners;
+      EXPECT_LT(f, static_cast<unsigned>(Cgm::adjacent_vertex(v)->face_id()));
+      EXPECT_LT(f, static_cast<unsigned>(Cgm::adjacent_vertex(Cgm::adjacent_vertex(v))->face_id()));
+    }
+  EXPECT_EQ(8u, real_corners);
+  // Every arc runs along a cube edge: all 48 boundary halfedges are real.
+  unsigned real_halfedges = 0;
+  for (unsigned f = 0; f < 6; ++f)
+    for (auto h = cgm->arrangement(f).halfedges_begin(); h != cgm->arrangement(f).halfedges_end(); ++h)
+      real_halfedges += h->is_real();
+  EXPECT_EQ(48u, real_halfedges);
+}
+
+// Around a real vertex, the circulator visits the dual faces of the corners
+// of its primal facet, across cube faces.
+TEST(CgmCirculator, VisitsTheCornersOfTheFacet)
+{
+  for (const char* name : {"cube", "octahedron", "prism", "turned box"}) {
+    const Polytope polytope = vesk_test::fixture(name);
+    std::unique_ptr<Cgm> cgm = vesk_test::build_cgm(polytope);
+    for (unsigned f = 0; f < 6; ++f) {
+      const Cgm::Arrangement& arr = cgm->arrangement(f);
+      for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
+        if (!v->is_real()) continue;
+        const Point_3 n = vesk_test::point_on_cube(v);
+        std::set<Point_3> expected;
+        FT best = 0;
+        bool first = true;
+        for (const Point_3& p : polytope.points) {
+          const FT value = n.x() * p.x() + n.y() * p.y() + n.z() * p.z();
+          if (first || value > best) expected.clear();
+          if (first || value >= best) {
+            expected.insert(p);
+            best = value;
+            first = false;
+          }
+        }
+        Cgm::Halfedge_around_vertex_const_circulator start(v->incident_halfedges());
+        start.advance();
+        Cgm::Halfedge_around_vertex_const_circulator c = start;
+        std::set<Point_3> seen;
+        unsigned steps = 0;
+        do {
+          seen.insert(c->face()->point());
+          ++c;
+        } while (c != start && ++steps < 100);
+        EXPECT_EQ(expected, seen) << name << ", normal " << n;
+      }
+    }
+  }
+}
+
+TEST(CgmConstruction, FloatCoordinatesAreConvertedExactly)
+{
+  // A box with float corners: 0.1f is not 1/10, and the face points keep the
+  // exact value of the float.
+  std::vector<std::array<float, 3> > coords;
+  const float lo = 0.1f, hi = 0.7f;
+  for (int i = 0; i < 8; ++i)
+    coords.push_back({(i & 4) ? hi : lo, (i & 2) ? hi : lo, (i & 1) ? hi : lo});
+  const Polytope cube = vesk_test::fixture("cube");
+  std::vector<Point_3> exact;
+  for (const auto& c : coords) exact.emplace_back(FT(double(c[0])), FT(double(c[1])), FT(double(c[2])));
+  EXPECT_NE(FT(1, 10), FT(double(lo)));
+  Cgm cgm;
+  VESK::Exact_polyhedral_cgm_initializer initializer(cgm);
+  VESK::Exact_polyhedral_cgm_initializer::Build_surface<VESK::Float_point_iterator> surface(
+    coords.data(), coords.data() + coords.size(), coords.size(), cube.indices.data(),
+    cube.indices.data() + cube.indices.size(), 6, 8, 0, 6);
+  ASSERT_TRUE(initializer(surface));
+  vesk_test::expect_map_of(cgm, exact);
+}
+
+TEST(CgmConstruction, RandomPolytopesAgreeWithTheHull)
+{
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    const Polytope polytope = vesk_test::hull_polytope(vesk_test::random_sphere_points(40, seed));
+    std::unique_ptr<Cgm> cgm = vesk_test::build_cgm(polytope);
+    SCOPED_TRACE(seed);
+    vesk_test::expect_map_of(*cgm, polytope.points);
+  }
+}
+
+TEST(CgmConstruction, CosphericalIntegerPointsWithCoplanarTriangles)
+{
+  // Integer points on spheres: many coplanar, cube-edge and corner normals.
+  for (int r2 : {3, 9, 11, 14, 27}) {
+    const Polytope polytope = vesk_test::hull_polytope(vesk_test::integer_sphere_points(r2));
+    std::unique_ptr<Cgm> cgm = vesk_test::build_cgm(polytope);
+    SCOPED_TRACE(r2);
+    vesk_test::expect_map_of(*cgm, polytope.points);
+  }
+}
+
+struct Bad_input_case {
+  const char* name;
+  std::vector<Point_3> points;
+  std::vector<int> indices;
+  std::string message;  // empty: the input is accepted
+};
+
+std::vector<Point_3> tetrahedron_points()
+{ return vesk_test::fixture("tetrahedron").points; }
+std::vector<int> tetrahedron_indices()
+{ return vesk_test::fixture("tetrahedron").indices; }
+
+std::vector<int> without_last(std::vector<int> v, size_t n)
+{
+  v.resize(v.size() - n);
+  return v;
+}
+
+std::vector<Point_3> with_extra_point()
+{
+  std::vector<Point_3> points = tetrahedron_points();
+  points.emplace_back(0, 0, 0);
+  return points;
+}
+
+std::vector<int> with_index(int index)
+{
+  std::vector<int> v = tetrahedron_indices();
+  v[5] = index;
+  return v;
+}
+
+std::vector<int> with_short_facet()
+{
+  std::vector<int> v = tetrahedron_indices();
+  v.insert(v.begin() + 4, {0, 1, -1});
+  return v;
+}
+
+std::vector<int> with_reversed_facet()
+{
+  std::vector<int> v = tetrahedron_indices();
+  std::swap(v[0], v[1]);
+  return v;
+}
+
+class CgmBadInput : public testing::TestWithParam<Bad_input_case> {};
+
+TEST_P(CgmBadInput, OneLineAndAnEmptyMap)
+{
+  const Bad_input_case& c = GetParam();
+  vesk_test::Stream_capture capture;
+  std::unique_ptr<Cgm> cgm = vesk_test::build_cgm(Polytope{c.points, c.indices});
+  if (c.message.empty()) {
+    EXPECT_EQ("", capture.str());
+    EXPECT_EQ((Counts{4, 6, 4}), vesk_test::map_counts(*cgm));
+  }
+  else {
+    EXPECT_EQ(c.message + "\n", capture.str());
+    EXPECT_TRUE(cgm->is_empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Inputs, CgmBadInput,
+  testing::Values(
+    Bad_input_case{"LastFacetUnclosed", tetrahedron_points(), without_last(tetrahedron_indices(), 1), ""},
+    Bad_input_case{"IndexOutOfRange", tetrahedron_points(), with_index(7),
+                   "Build_surface::operator()(): index out of range (7)"},
+    Bad_input_case{"NegativeIndex", tetrahedron_points(), with_index(-2),
+                   "Build_surface::operator()(): index out of range (-2)"},
+    Bad_input_case{"UnusedCoordinate", with_extra_point(), tetrahedron_indices(),
+                   "Build_surface::operator()(): unused coordinate (4)"},
+    Bad_input_case{"ShortFacet", tetrahedron_points(), with_short_facet(),
+                   "Build_surface::operator()(): facet with fewer than three vertices (1)"},
+    Bad_input_case{"NotClosed", tetrahedron_points(), without_last(tetrahedron_indices(), 4),
+                   "Polyhedral_cgm_initializer::operator()(): polyhedron is not closed (3 border edges)"},
+    Bad_input_case{"InconsistentOrientation", tetrahedron_points(), with_reversed_facet(),
+                   "Build_surface::operator()(): facets do not form an oriented manifold (4 facets)"},
+    Bad_input_case{"NoFacets", tetrahedron_points(), {},
+                   "Build_surface::operator()(): unused coordinate (0)"}),
+  [](const testing::TestParamInfo<Bad_input_case>& info) { return info.param.name; });
+
+}

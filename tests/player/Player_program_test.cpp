@@ -1,0 +1,599 @@
+// The player as a user runs it: command lines, exit statuses and what it
+// prints, its window, what it draws (read back from screenshots) and the
+// files it writes, driven with xdotool on the test display.
+
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using vesk_test::Program;
+using vesk_test::Run_options;
+using vesk_test::Run_result;
+
+namespace {
+
+std::string player() { return vesk_test::built("apps/player/player"); }
+
+// A unit box facing the camera, lit by the head light, on the black default
+// background.
+const char* const s_box_scene =
+  "#VRML V2.0 utf8\n"
+  "Shape {\n"
+  "  appearance Appearance { material Material { diffuseColor 1 1 1 } }\n"
+  "  geometry Box { }\n"
+  "}\n";
+
+// The same box turned about the view axis, so that its edges slant, with an
+// accumulation node in the configuration.
+const char* const s_accumulation_scene =
+  "#VRML V2.0 utf8\n"
+  "veskConfiguration { accumulation Accumulation { } }\n"
+  "Transform {\n"
+  "  rotation 0 0 1 0.3\n"
+  "  children Shape {\n"
+  "    appearance Appearance { material Material { diffuseColor 1 1 1 } }\n"
+  "    geometry Box { }\n"
+  "  }\n"
+  "}\n";
+
+// A scene the factory cannot read.
+const char* const s_unknown_node_scene =
+  "#VRML V2.0 utf8\n"
+  "Shape { geometry Frobnicate { } }\n";
+
+// A file name no other window on the display has as its title.
+std::string unique_name(const std::string& stem)
+{
+  static int count = 0;
+  return stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".wrl";
+}
+
+// Writes scene text into dir under a fresh name; returns the name.
+std::string write_scene(const std::string& dir, const std::string& stem, const char* text)
+{
+  const std::string name = unique_name(stem);
+  vesk_test::write_file(dir + "/" + name, text);
+  return name;
+}
+
+// Escape, then the finished run; the key is released here since the program
+// ends on the press.
+Run_result quit(Program& program, const std::string& window)
+{
+  program.key(window, "Escape");
+  return program.wait();
+}
+
+std::vector<std::string> lines(const std::string& text) { return vesk_test::lines(text); }
+
+// The window of a started player, or a failure.
+std::string window_of(Program& program, const std::string& title)
+{
+  const std::string window = program.find_window(title);
+  EXPECT_FALSE(window.empty()) << "no window titled " << title;
+  return window;
+}
+
+// What a screenshot shows of the lit shape in columns [x0, x1): how many
+// pixels, their centroid and the size of their bounding box.
+struct Blob {
+  int count = 0;
+  double cx = 0;
+  double cy = 0;
+  int width = 0;
+  int height = 0;
+};
+
+Blob measure(const vesk_test::Image_rgb& image, int x0, int x1)
+{
+  Blob blob;
+  int min_x = x1, max_x = x0 - 1, min_y = image.height, max_y = -1;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const auto c = image.at(x, y);
+      if (std::max({c[0], c[1], c[2]}) < 40) continue;
+      ++blob.count;
+      blob.cx += x;
+      blob.cy += y;
+      min_x = std::min(min_x, x);
+      max_x = std::max(max_x, x);
+      min_y = std::min(min_y, y);
+      max_y = std::max(max_y, y);
+    }
+  }
+  if (blob.count) {
+    blob.cx /= blob.count;
+    blob.cy /= blob.count;
+    blob.width = max_x - min_x + 1;
+    blob.height = max_y - min_y + 1;
+  }
+  return blob;
+}
+
+// Pixels of column range [x0, x1) that are neither background nor the
+// shape's full colour: the blended edges antialiasing leaves.
+int count_blended(const vesk_test::Image_rgb& image, int x0, int x1, int full)
+{
+  int count = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const int v = image.at(x, y)[0];
+      if (v > full * 0.2 && v < full * 0.8) ++count;
+    }
+  return count;
+}
+
+// The brightest red value in columns [x0, x1).
+int brightest(const vesk_test::Image_rgb& image, int x0, int x1)
+{
+  int best = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = x0; x < x1; ++x) best = std::max<int>(best, image.at(x, y)[0]);
+  return best;
+}
+
+template <typename Case>
+void print_case(const Case& c, std::ostream* os) { *os << c.name; }
+
+// Options, exit statuses and messages, before any window -----------------------
+
+struct Option_case {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  std::string out;   // expected standard output, whole (or a line it holds, see below)
+  bool out_contains; // out is a set of lines that must appear, in order
+  std::string err;   // expected standard error, whole
+};
+
+void PrintTo(const Option_case& c, std::ostream* os) { print_case(c, os); }
+
+class Player_options : public ::testing::TestWithParam<Option_case> {};
+
+TEST_P(Player_options, EndWithTheirStatusAndText)
+{
+  const Option_case& c = GetParam();
+  std::vector<std::string> args{player()};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  Run_options options;
+  options.cwd = vesk_test::temp_dir();
+  options.unset_env = {"ROOT"};
+  const Run_result result = vesk_test::run(args, options);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.err, c.err);
+  if (!c.out_contains) {
+    EXPECT_EQ(result.out, c.out);
+    return;
+  }
+  // Each expected line appears, in order.
+  const std::vector<std::string> got = lines(result.out);
+  auto at = got.begin();
+  for (const std::string& want : lines(c.out)) {
+    at = std::find(at, got.end(), want);
+    ASSERT_NE(at, got.end()) << "missing line \"" << want << "\" in\n" << result.out;
+  }
+}
+
+const std::string s_help_lines =
+  "VESK generic options:\n"
+  "VESK configuration options:\n"
+  "VESK bench options:\n"
+  "Window options:\n"
+  "  -W [ --width ] arg (=720)             window width\n"
+  "  -H [ --height ] arg (=576)            window height\n"
+  "  -X [ --x ] arg (=0)                   window origin X position\n"
+  "  -Y [ --y ] arg (=0)                   window origin Y position\n"
+  "  -F [ --full-screen ] arg (=0)         full screen\n"
+  "Player options:\n"
+  "  -G [ --grid ] arg (=0)                draw grid\n"
+  "  --display-texture-info arg (=0)       display texture information\n"
+  "  --display-geometry-info arg (=0)      display geometry information\n"
+  "  --bench arg (=0)                      bench\n"
+  "  --viewport-scale arg (=1)             scale viewport\n"
+  "  --viewport-margin arg (=0)            mrgin viewport\n";
+
+INSTANTIATE_TEST_SUITE_P(
+  Table, Player_options,
+  ::testing::Values(
+    Option_case{"Help", {"--help"}, 0, s_help_lines, true, ""},
+    Option_case{"Version", {"--version"}, 0, "1_00\n", false, ""},
+    Option_case{"UndeclaredOption", {"--frobnicate", "x.wrl"}, 1, "", false,
+                "unrecognised option '--frobnicate'\n"},
+    Option_case{"BooleanWithoutValue", {"x.wrl", "--grid"}, 1, "", false,
+                "the required argument for option '--grid' is missing\n"},
+    Option_case{"BadBooleanValue", {"--grid", "maybe", "x.wrl"}, 1, "", false,
+                "the argument ('maybe') for option '--grid' is invalid. Valid choices are "
+                "'on|off', 'yes|no', '1|0' and 'true|false'\n"},
+    Option_case{"NoInputFile", {}, 1, "", false, "input file missing!\n"},
+    Option_case{"EmptyInputFileName", {""}, 1, "", false, "input file missing!\n"},
+    Option_case{"InputFileFoundNowhere", {"nowhere.wrl"}, 255, "", false,
+                "cannot find file  (nowhere.wrl)!\n"},
+    Option_case{"ZeroViewportScale", {"--viewport-scale", "0", "x.wrl"}, 1, "", false,
+                "the argument for option '--viewport-scale' is invalid\n"},
+    Option_case{"NegativeViewportScale", {"--viewport-scale", "-1.5", "x.wrl"}, 1, "", false,
+                "the argument for option '--viewport-scale' is invalid\n"},
+    Option_case{"NanViewportScale", {"--viewport-scale", "nan", "x.wrl"}, 1, "", false,
+                "the argument for option '--viewport-scale' is invalid\n"}),
+  [](const ::testing::TestParamInfo<Option_case>& info) { return std::string(info.param.name); });
+
+// A negative margin is a valid signed value: the player goes on to look for
+// its file.
+TEST(PlayerOptions, AcceptNegativeMargin)
+{
+  Run_options options;
+  options.cwd = vesk_test::temp_dir();
+  const Run_result result =
+    vesk_test::run({player(), "--viewport-margin", "-12", "nowhere.wrl"}, options);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err, "cannot find file  (nowhere.wrl)!\n");
+}
+
+// The input file is looked up in ".", then in $ROOT/data/vrml, then in each
+// input-path directory; the path found is printed first.
+struct Search_case {
+  const char* name;
+  bool in_cwd, in_root, in_first_path, in_second_path;
+  const char* found_in; // "cwd", "root", "first", "second"
+};
+
+void PrintTo(const Search_case& c, std::ostream* os) { print_case(c, os); }
+
+class Player_search : public ::testing::TestWithParam<Search_case> {};
+
+TEST_P(Player_search, TakesTheFirstDirectoryThatHoldsTheFile)
+{
+  const Search_case& c = GetParam();
+  const std::string cwd = vesk_test::temp_dir();
+  const std::string root = vesk_test::temp_dir();
+  const std::string first = vesk_test::temp_dir();
+  const std::string second = vesk_test::temp_dir();
+  ASSERT_EQ(mkdir((root + "/data").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((root + "/data/vrml").c_str(), 0755), 0);
+  const std::string name = unique_name("search");
+  if (c.in_cwd) vesk_test::write_file(cwd + "/" + name, s_box_scene);
+  if (c.in_root) vesk_test::write_file(root + "/data/vrml/" + name, s_box_scene);
+  if (c.in_first_path) vesk_test::write_file(first + "/" + name, s_box_scene);
+  if (c.in_second_path) vesk_test::write_file(second + "/" + name, s_box_scene);
+  // A directory of the file's name is passed over.
+  ASSERT_EQ(mkdir((first + "/" + name).c_str(), 0755) == 0, !c.in_first_path);
+
+  const std::string found = std::string(c.found_in) == "cwd"    ? "./" + name
+                            : std::string(c.found_in) == "root"  ? root + "/data/vrml/" + name
+                            : std::string(c.found_in) == "first" ? first + "/" + name
+                                                                 : second + "/" + name;
+  Run_options options;
+  options.cwd = cwd;
+  options.env = {"ROOT=" + root};
+  Program program({player(), "-I", first, "--input-path", second, name}, options);
+  const std::string window = window_of(program, name);
+  ASSERT_FALSE(window.empty());
+  const Run_result result = quit(program, window);
+  EXPECT_EQ(result.status, 0);
+  const std::vector<std::string> out = lines(result.out);
+  ASSERT_EQ(out.size(), 2u) << result.out;
+  EXPECT_EQ(out[0], found);
+  EXPECT_EQ(out[1], "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Table, Player_search,
+  ::testing::Values(Search_case{"CurrentDirectoryFirst", true, true, true, true, "cwd"},
+                    Search_case{"RootBeforeInputPath", false, true, true, true, "root"},
+                    Search_case{"InputPathsInOrder", false, false, true, true, "first"},
+                    Search_case{"LastInputPath", false, false, false, true, "second"}),
+  [](const ::testing::TestParamInfo<Search_case>& info) { return std::string(info.param.name); });
+
+TEST(PlayerSearch, WithoutRootTheFileIsNotFoundThere)
+{
+  const std::string cwd = vesk_test::temp_dir();
+  const std::string root = vesk_test::temp_dir();
+  ASSERT_EQ(mkdir((root + "/data").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((root + "/data/vrml").c_str(), 0755), 0);
+  const std::string name = unique_name("noroot");
+  vesk_test::write_file(root + "/data/vrml/" + name, s_box_scene);
+  Run_options options;
+  options.cwd = cwd;
+  options.unset_env = {"ROOT"};
+  const Run_result result = vesk_test::run({player(), name}, options);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err, "cannot find file  (" + name + ")!\n");
+}
+
+// A file that is found but cannot be read ends the player after the
+// loader's message, with no "0" line.
+TEST(PlayerLoad, UnloadableFileEndsWithMinusOne)
+{
+  const std::string cwd = vesk_test::temp_dir();
+  const std::string name = write_scene(cwd, "unknown", s_unknown_node_scene);
+  Run_options options;
+  options.cwd = cwd;
+  const Run_result result = vesk_test::run({player(), name}, options);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.out, "./" + name + "\n");
+  const std::vector<std::string> err = lines(result.err);
+  ASSERT_FALSE(err.empty());
+  EXPECT_EQ(err.back(), "Failed to parse ./" + name + "!");
+}
+
+// The window ---------------------------------------------------------------
+
+struct Window_case {
+  const char* name;
+  std::vector<std::string> args;
+  int x, y, width, height; // x < 0: the window manager's default position
+};
+
+void PrintTo(const Window_case& c, std::ostream* os) { print_case(c, os); }
+
+class Player_window : public ::testing::TestWithParam<Window_case> {};
+
+TEST_P(Player_window, TakesItsTitleSizeAndPosition)
+{
+  const Window_case& c = GetParam();
+  const std::string cwd = vesk_test::temp_dir();
+  const std::string name = write_scene(cwd, "window", s_box_scene);
+  std::vector<std::string> args{player()};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  args.push_back(name);
+  Run_options options;
+  options.cwd = cwd;
+  Program program(args, options);
+  const std::string window = window_of(program, name); // titled as typed
+  ASSERT_FALSE(window.empty());
+  const auto geometry = program.geometry(window);
+  EXPECT_EQ(geometry[2], c.width);
+  EXPECT_EQ(geometry[3], c.height);
+  if (c.x >= 0) {
+    EXPECT_EQ(geometry[0], c.x);
+    EXPECT_EQ(geometry[1], c.y);
+  }
+  else {
+    // Not moved to the origin the options would have named.
+    EXPECT_FALSE(geometry[0] == 0 && geometry[1] == 0);
+  }
+  const Run_result result = quit(program, window);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Table, Player_window,
+  ::testing::Values(Window_case{"Defaults", {}, -1, -1, 720, 576},
+                    Window_case{"SizeAndPosition", {"-W", "300", "-H", "200", "-X", "40", "-Y", "60"},
+                                40, 60, 300, 200},
+                    Window_case{"XAloneMoves", {"--width", "320", "--height", "240", "--x", "5"},
+                                5, 0, 320, 240},
+                    Window_case{"ZeroPositionStaysDefault", {"-X", "0", "-Y", "0", "-W", "200", "-H", "100"},
+                                -1, -1, 200, 100}),
+  [](const ::testing::TestParamInfo<Window_case>& info) { return std::string(info.param.name); });
+
+// The two views ------------------------------------------------------------
+
+// Starts the player on scene text in a 400 by 200 window away from the
+// screen edge; returns a screenshot taken once the frame is drawn.
+vesk_test::Image_rgb show(const char* scene, const std::vector<std::string>& extra,
+                          Run_result* finished = nullptr)
+{
+  const std::string cwd = vesk_test::temp_dir();
+  const std::string name = write_scene(cwd, "view", scene);
+  std::vector<std::string> args{player(), "-W", "400", "-H", "200", "-X", "20", "-Y", "20"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.push_back(name);
+  Run_options options;
+  options.cwd = cwd;
+  Program program(args, options);
+  const std::string window = window_of(program, name);
+  if (window.empty()) return {};
+  usleep(800 * 1000); // the accumulation run, when there is one, ends meanwhile
+  vesk_test::Image_rgb image = program.screenshot(window);
+  const Run_result result = quit(program, window);
+  EXPECT_EQ(result.status, 0);
+  if (finished) *finished = result;
+  return image;
+}
+
+TEST(PlayerViews, DrawTheSceneAlikeInBothHalves)
+{
+  const vesk_test::Image_rgb image = show(s_box_scene, {});
+  ASSERT_EQ(image.width, 400);
+  ASSERT_EQ(image.height, 200);
+  const Blob left = measure(image, 0, 200);
+  ASSERT_GT(left.count, 100);
+  int differing = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const auto a = image.at(x, y);
+      const auto b = image.at(x + 200, y);
+      for (int i = 0; i < 3; ++i)
+        if (std::abs(int(a[i]) - int(b[i])) > 2) ++differing;
+    }
+  EXPECT_EQ(differing, 0);
+  // Each view is centred in its half.
+  EXPECT_NEAR(left.cx, 100, 1.0);
+  EXPECT_NEAR(left.cy, 100, 1.0);
+}
+
+// Each view is scale times half the window about its own centre, and a
+// margin moves both toward the middle; measured against the plain views.
+struct Viewport_case {
+  const char* name;
+  const char* scale;
+  const char* margin;
+  double size_ratio;
+  double shift; // toward the middle, pixels
+};
+
+void PrintTo(const Viewport_case& c, std::ostream* os) { print_case(c, os); }
+
+class Player_viewports : public ::testing::TestWithParam<Viewport_case> {};
+
+TEST_P(Player_viewports, ScaleAboutTheCentreAndMoveByTheMargin)
+{
+  const Viewport_case& c = GetParam();
+  const vesk_test::Image_rgb plain = show(s_box_scene, {});
+  const vesk_test::Image_rgb image =
+    show(s_box_scene, {"--viewport-scale", c.scale, "--viewport-margin", c.margin});
+  ASSERT_EQ(image.width, 400);
+  const Blob plain_left = measure(plain, 0, 200);
+  const Blob left = measure(image, 0, 200);
+  const Blob right = measure(image, 200, 400);
+  ASSERT_GT(plain_left.count, 100);
+  for (const Blob* view : {&left, &right}) {
+    EXPECT_NEAR(view->width, plain_left.width * c.size_ratio, 2.0);
+    EXPECT_NEAR(view->height, plain_left.height * c.size_ratio, 2.0);
+    EXPECT_NEAR(view->cy, plain_left.cy, 1.0);
+  }
+  EXPECT_NEAR(left.cx, plain_left.cx + c.shift, 1.0);
+  EXPECT_NEAR(right.cx, plain_left.cx + 200 - c.shift, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Table, Player_viewports,
+  ::testing::Values(Viewport_case{"Enlarged", "1.5", "0", 1.5, 0},
+                    Viewport_case{"Shrunk", "0.5", "0", 0.5, 0},
+                    Viewport_case{"Margin", "1", "10", 1.0, 10},
+                    Viewport_case{"NegativeMargin", "1", "-10", 1.0, -10}),
+  [](const ::testing::TestParamInfo<Viewport_case>& info) { return std::string(info.param.name); });
+
+// With the scene's accumulation node switched on, a still frame takes a run
+// of eight samples, each announced by "2", and the slanted edges come out
+// blended; without the option the run never starts and the edges stay hard.
+TEST(PlayerAccumulation, AntialiasesStillFrames)
+{
+  Run_result on_result, off_result;
+  const vesk_test::Image_rgb on = show(s_accumulation_scene, {"-A", "true"}, &on_result);
+  const vesk_test::Image_rgb off = show(s_accumulation_scene, {}, &off_result);
+  ASSERT_EQ(on.width, 400);
+  ASSERT_EQ(off.width, 400);
+
+  const std::vector<std::string> out = lines(on_result.out);
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[1], "0");
+  const long twos = std::count(out.begin(), out.end(), "2");
+  EXPECT_EQ(twos + 2, static_cast<long>(out.size())) << on_result.out;
+  EXPECT_GE(twos, 8);
+  EXPECT_EQ(twos % 8, 0);
+  EXPECT_EQ(lines(off_result.out).size(), 2u) << off_result.out;
+
+  const int full = brightest(off, 200, 400);
+  ASSERT_GT(full, 100);
+  const int blended_on = count_blended(on, 200, 400, full);
+  const int blended_off = count_blended(off, 200, 400, full);
+  EXPECT_GT(blended_on, 100);
+  EXPECT_GT(blended_on, 4 * blended_off);
+  // The averaged image is the same box.
+  const Blob box_on = measure(on, 200, 400);
+  const Blob box_off = measure(off, 200, 400);
+  EXPECT_NEAR(box_on.cx, box_off.cx, 1.0);
+  EXPECT_NEAR(box_on.cy, box_off.cy, 1.0);
+}
+
+// The bundled sample scenes load, draw in both halves and end cleanly.
+class Player_samples : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Player_samples, ShowInBothHalves)
+{
+  const std::string scene = vesk_test::source(std::string("data/vrml/") + GetParam());
+  Program program({player(), "-W", "400", "-H", "200", "-X", "20", "-Y", "20", scene});
+  const std::string window = window_of(program, scene);
+  ASSERT_FALSE(window.empty());
+  usleep(500 * 1000);
+  const vesk_test::Image_rgb image = program.screenshot(window);
+  const Run_result result = quit(program, window);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(lines(result.out), (std::vector<std::string>{scene, "0"}));
+  ASSERT_EQ(image.width, 400);
+  EXPECT_GT(measure(image, 0, 200).count, 1000);
+  EXPECT_GT(measure(image, 200, 400).count, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundled, Player_samples,
+                         ::testing::Values("primitives.wrl", "antialiased.wrl"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           return name.substr(0, name.find('.'));
+                         });
+
+// Information on the loaded geometry --------------------------------------
+
+TEST(PlayerInformation, ListsBoxesAndFaceSets)
+{
+  const char* scene =
+    "#VRML V2.0 utf8\n"
+    "Shape { geometry Box { } }\n"
+    "Shape { geometry IndexedFaceSet {\n"
+    "  coord Coordinate { point [0 0 0, 1 0 0, 1 1 0, 0 1 0] }\n"
+    "  coordIndex [0 1 2 -1, 0 2 3 -1] } }\n"
+    "Shape { geometry IndexedFaceSet {\n"
+    "  coord Coordinate { point [0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1] }\n"
+    "  coordIndex [0 1 2 3 -1, 0 1 4 -1] } }\n"
+    "Shape { geometry Box { size 1 2 3 } }\n";
+  const std::string cwd = vesk_test::temp_dir();
+  const std::string name = write_scene(cwd, "info", scene);
+  Run_options options;
+  options.cwd = cwd;
+  Program program({player(), "--display-geometry-info", "true", name}, options);
+  const std::string window = window_of(program, name);
+  ASSERT_FALSE(window.empty());
+  const Run_result result = quit(program, window);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "./" + name + "\n"
+                        "Geometry: Box\n"
+                        "Geometry: Indexed_face_set, No. primitives: 2, Types: TRIANGLES\n"
+                        "Geometry: Indexed_face_set, No. primitives: 2, Types: POLYGONS\n"
+                        "Geometry: Box\n"
+                        "0\n");
+}
+
+TEST(PlayerInformation, SilentByDefault)
+{
+  const std::string cwd = vesk_test::temp_dir();
+  const std::string name = write_scene(cwd, "quiet", s_box_scene);
+  Run_options options;
+  options.cwd = cwd;
+  Program program({player(), name}, options);
+  const std::string window = window_of(program, name);
+  ASSERT_FALSE(window.empty());
+  const Run_result result = quit(program, window);
+  EXPECT_EQ(result.out, "./" + name + "\n0\n");
+}
+
+// Keys ---------------------------------------------------------------------
+
+// E writes the window as encapsulated PostScript beside the program's path
+// as typed; Escape then ends the player with status 0.
+TEST(PlayerKeys, ExportBesideTheInvokedPath)
+{
+  const std::string cwd = vesk_test::temp_dir();
+  ASSERT_EQ(mkdir((cwd + "/bin").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(player().c_str(), (cwd + "/bin/player").c_str()), 0);
+  const std::string name = write_scene(cwd, "export", s_box_scene);
+  Run_options options;
+  options.cwd = cwd;
+  Program program({"bin/player", "-W", "200", "-H", "100", name}, options);
+  const std::string window = window_of(program, name);
+  ASSERT_FALSE(window.empty());
+  program.key(window, "E");
+  std::string eps;
+  for (int i = 0; i < 100 && eps.find("%%EOF") == std::string::npos; ++i) {
+    usleep(100 * 1000);
+    eps = vesk_test::read_file(cwd + "/bin/player.eps");
+  }
+  const Run_result result = quit(program, window);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(eps.compare(0, 15, "%!PS-Adobe-3.0 "), 0) << eps.substr(0, 40);
+  EXPECT_NE(eps.find("%%EOF"), std::string::npos);
+  EXPECT_NE(result.out.find("Saving image to file bin/player.eps... Done!\n"), std::string::npos)
+    << result.out;
+}
+
+} // namespace

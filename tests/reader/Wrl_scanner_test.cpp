@@ -1,0 +1,215 @@
+// The VRML scanner on its own: token codes, token texts and line numbers.
+
+#include "core/wrl_parser.h"
+#include "core/wrl_scanner.h"
+
+#include "support/Cerr_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Token {
+  int code;
+  std::string text; // for identifiers, numbers and strings
+  int line;         // the scanner's line once the token is returned
+
+  bool operator==(const Token& other) const
+  {
+    return code == other.code && text == other.text && line == other.line;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Token& token)
+{
+  return out << '{' << token.code << ", \"" << token.text << "\", line " << token.line << '}';
+}
+
+bool carries_text(int code)
+{
+  return code == IDENTIFIER || code == STRING_LITERAL || code == NUMBER;
+}
+
+// Every token of \p input up to and including the end of input (code 0).
+std::vector<Token> scan(const std::string& input)
+{
+  std::istringstream in(input);
+  wrlFlexLexer scanner(&in);
+  std::vector<Token> tokens;
+  for (int guard = 0; guard < 1000; ++guard) {
+    int code = scanner.yylex();
+    std::string text;
+    if (carries_text(code)) {
+      text = *yylval.text;
+      VESK::wrl::delete_text(yylval.text);
+    }
+    tokens.push_back({code, text, scanner.lineno()});
+    if (code == 0) break;
+  }
+  return tokens;
+}
+
+const std::string header = "#VRML V2.0 utf8\n";
+
+Token id(const std::string& text, int line = 2) { return {IDENTIFIER, text, line}; }
+Token num(const std::string& text, int line = 2) { return {NUMBER, text, line}; }
+Token str(const std::string& text, int line = 2) { return {STRING_LITERAL, text, line}; }
+Token tok(int code, int line = 2) { return {code, "", line}; }
+Token end(int line = 2) { return {0, "", line}; }
+
+struct Scan_case {
+  const char* name;
+  std::string input;
+  std::vector<Token> expected;
+};
+
+void PrintTo(const Scan_case& c, std::ostream* out) { *out << c.name; }
+
+class ScannerTokens : public testing::TestWithParam<Scan_case> {};
+
+TEST_P(ScannerTokens, GivesTheTokensInOrder)
+{
+  EXPECT_EQ(scan(GetParam().input), GetParam().expected);
+}
+
+const Scan_case header_cases[] = {
+  {"EmptyInput", "", {end(1)}},
+  {"BlanksOnly", " \t,\n\n", {end(3)}},
+  {"HeaderWithoutLineEnd", "#VRML V2.0", {end(1)}},
+  {"HeaderWithUtf8AndNode", header + "Group {}",
+   {id("Group"), tok('{'), tok('}'), end()}},
+  {"HeaderAfterBlankLines", "\n \n#VRML V2.0\nX", {id("X", 4), end(4)}},
+  {"HeaderRestOfLineIgnored", "#VRML V2.0 anything TRUE \"x\"\nX", {id("X"), end()}},
+  {"Vrml1HeaderIsCharacters", "#VRML V1.0",
+   {tok('#', 1), tok('V', 1), tok('R', 1), tok('M', 1), tok('L', 1), tok('V', 1), tok('1', 1),
+    tok('.', 1), tok('0', 1), end(1)}},
+  {"CommentBeforeHeaderIsCharacters", "# x\n#VRML V2.0\n",
+   {tok('#', 1), tok('x', 1), end(3)}},
+  {"NoHeaderGivesCharacters", "G {}", {tok('G', 1), tok('{', 1), tok('}', 1), end(1)}},
+  {"NumbersNotRecognisedBeforeHeader", "12", {tok('1', 1), tok('2', 1), end(1)}},
+  {"OperatorsRecognisedBeforeHeader", "<=x", {tok(LE, 1), tok('x', 1), end(1)}},
+  {"HeaderEndsAtCarriageReturn", "#VRML V2.0\rGroup {}\r",
+   {tok('\r', 1), id("Group", 1), tok('{', 1), tok('}', 1), tok('\r', 1), end(1)}},
+};
+INSTANTIATE_TEST_SUITE_P(Header, ScannerTokens, testing::ValuesIn(header_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Scan_case line_cases[] = {
+  {"LineFeeds", "#VRML V2.0\na\nb\n\nc\n", {id("a", 2), id("b", 3), id("c", 5), end(6)}},
+  {"CarriageReturnLineFeeds", "#VRML V2.0\r\na\r\nb\r\n\r\nc\r\n",
+   {id("a", 2), id("b", 3), id("c", 5), end(6)}},
+  {"LineFeedCarriageReturns", "#VRML V2.0\n\ra\n\rb\n\r\n\rc\n\r",
+   {id("a", 2), id("b", 3), id("c", 5), end(6)}},
+  {"LoneCarriageReturnsAreCharacters", "#VRML V2.0\na\rb\r",
+   {id("a"), tok('\r'), id("b"), tok('\r'), end()}},
+  {"LineFeedInStringNotCounted", header + "\"a\nb\" X", {str("\"a\nb\""), id("X"), end()}},
+  {"LineFeedsInBlockCommentCounted", header + "/* a\nb\n*/ X", {id("X", 4), end(4)}},
+};
+INSTANTIATE_TEST_SUITE_P(Lines, ScannerTokens, testing::ValuesIn(line_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Scan_case comment_cases[] = {
+  {"LineComment", header + "# a comment { [\nX", {id("X", 3), end(3)}},
+  {"LineCommentAtEndWithoutLineEnd", header + "X # last", {id("X"), end()}},
+  {"HeaderAgainIsComment", header + "#VRML V2.0\nX", {id("X", 3), end(3)}},
+  {"BlockComment", header + "A /* B # \" */ C", {id("A"), id("C"), end()}},
+  {"BlockCommentStarsInside", header + "/*** x **/Y", {id("Y"), end()}},
+  {"BlockCommentSlashStarSlashNotClosed", header + "/*/ X */ Y", {id("Y"), end()}},
+  {"SlashAloneIsCharacter", header + "A/B", {id("A"), tok('/'), id("B"), end()}},
+};
+INSTANTIATE_TEST_SUITE_P(Comments, ScannerTokens, testing::ValuesIn(comment_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Scan_case keyword_cases[] = {
+  {"Keywords",
+   header + "TRUE FALSE DEF USE PROTO EXTERNPROTO TO ROUTE IS NULL eventIn eventOut "
+            "exposedField field Script",
+   {tok(261), tok(262), tok(263), tok(264), tok(265), tok(266), tok(267), tok(268),
+    tok(269), tok(270), tok(271), tok(272), tok(273), tok(274), tok(275), end()}},
+  {"FieldTypes",
+   header + "MFColor MFFloat MFInt32 MFNode MFRotation MFString MFTime MFVec2f MFVec3f "
+            "SFBool SFColor SFFloat SFImage SFInt32 SFNode SFRotation SFString SFTime "
+            "SFVec2f SFVec3f",
+   {tok(276), tok(277), tok(278), tok(279), tok(280), tok(281), tok(282), tok(283),
+    tok(284), tok(285), tok(286), tok(287), tok(288), tok(289), tok(290), tok(291),
+    tok(292), tok(293), tok(294), tok(295), end()}},
+  {"CaseSensitive", header + "true Def script SFbool",
+   {id("true"), id("Def"), id("script"), id("SFbool"), end()}},
+  {"LongerIdentifierWins", header + "TRUEx DEFINE Scripts USE_1 TO-DO",
+   {id("TRUEx"), id("DEFINE"), id("Scripts"), id("USE_1"), id("TO-DO"), end()}},
+};
+INSTANTIATE_TEST_SUITE_P(Keywords, ScannerTokens, testing::ValuesIn(keyword_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Scan_case number_cases[] = {
+  {"Forms", header + "3 -3 +.5 5. 1.5e-3 -2E+7 0x1F 0XaB 007",
+   {num("3"), num("-3"), num("+.5"), num("5."), num("1.5e-3"), num("-2E+7"), num("0x1F"),
+    num("0XaB"), num("007"), end()}},
+  {"TwoPeriodsGiveTwoNumbers", header + "1.2.3", {num("1.2"), num(".3"), end()}},
+  {"CommasAreBlanks", header + "1,2,,3", {num("1"), num("2"), num("3"), end()}},
+  {"MinusBeforeLetter", header + "-a", {tok('-'), id("a"), end()}},
+  {"SignsAlone", header + "+ - .", {tok('+'), tok('-'), tok('.'), end()}},
+  {"ExponentWithoutDigits", header + "1e", {num("1"), id("e"), end()}},
+  {"HexWithoutDigits", header + "0x", {num("0"), id("x"), end()}},
+  {"HexIsUnsigned", header + "-0x1F", {num("-0"), id("x1F"), end()}},
+  {"DigitThenLetters", header + "9abc", {num("9"), id("abc"), end()}},
+};
+INSTANTIATE_TEST_SUITE_P(Numbers, ScannerTokens, testing::ValuesIn(number_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Scan_case identifier_cases[] = {
+  {"Characters", header + "a-b_c$d9 _x $y", {id("a-b_c$d9"), id("_x"), id("$y"), end()}},
+  {"HighBytes", header + "\xc3\xa9t\xc3\xa9 x\xff-",
+   {id("\xc3\xa9t\xc3\xa9"), id("x\xff-"), end()}},
+  {"PeriodSeparates", header + "T1.translation_changed",
+   {id("T1"), tok('.'), id("translation_changed"), end()}},
+};
+INSTANTIATE_TEST_SUITE_P(Identifiers, ScannerTokens, testing::ValuesIn(identifier_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Scan_case string_cases[] = {
+  {"DoubleQuoted", header + "\"a b\"\"\"", {str("\"a b\""), str("\"\""), end()}},
+  {"SingleQuoted", header + "'it \"x\"'", {str("'it \"x\"'"), end()}},
+  {"Escapes", header + "\"a\\\"b\\\\\" 'c\\'d'", {str("\"a\\\"b\\\\\""), str("'c\\'d'"), end()}},
+  {"KeywordInsideString", header + "\"TRUE\"", {str("\"TRUE\""), end()}},
+  {"Unterminated", header + "\"abc", {tok('"'), id("abc"), end()}},
+};
+INSTANTIATE_TEST_SUITE_P(Strings, ScannerTokens, testing::ValuesIn(string_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Scan_case character_cases[] = {
+  {"Punctuation", header + ";():|{}[]?=*/+-~&^%@.",
+   {tok(';'), tok('('), tok(')'), tok(':'), tok('|'), tok('{'), tok('}'), tok('['),
+    tok(']'), tok('?'), tok('='), tok('*'), tok('/'), tok('+'), tok('-'), tok('~'),
+    tok('&'), tok('^'), tok('%'), tok('@'), tok('.'), end()}},
+  {"Operators", header + "<< >> @@ && || <= >= == !=",
+   {tok(296), tok(297), tok(298), tok(299), tok(300), tok(301), tok(302), tok(303),
+    tok(304), end()}},
+  {"LongestOperatorFirst", header + "<<=", {tok(LS), tok('='), end()}},
+  {"OtherCharacters", header + "! < > \\ ` \x01",
+   {tok('!'), tok('<'), tok('>'), tok('\\'), tok('`'), tok(1), end()}},
+  {"Blanks", header + "a\tb\vc\fd,e", {id("a"), id("b"), id("c"), id("d"), id("e"), end()}},
+};
+INSTANTIATE_TEST_SUITE_P(Characters, ScannerTokens, testing::ValuesIn(character_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Scanner, UnterminatedBlockCommentReportsAndEnds)
+{
+  vesk_test::Cerr_capture capture;
+  EXPECT_EQ(scan(header + "A /* open\n\n"), (std::vector<Token>{id("A"), end(4)}));
+  EXPECT_EQ(capture.str(), "EOF in comment!\n");
+}
+
+TEST(Scanner, ClosedBlockCommentIsSilent)
+{
+  vesk_test::Cerr_capture capture;
+  scan(header + "/* closed */");
+  EXPECT_EQ(capture.str(), "");
+}
+
+} // namespace
