@@ -1,6 +1,7 @@
 // The run loop as a user meets it: a small scene program on the window
 // manager, started on the test display and driven with keys and the pointer.
 
+#include "interaction/Help_text.h"
 #include "support/Program.h"
 
 #include <gtest/gtest.h>
@@ -143,20 +144,7 @@ TEST(Scene_program, HelpKeyPrintsTheKeysThenTheScenesAndReachesTheAgent)
   pause_ms(300);
   const Run_result result = quit(program, window);
   EXPECT_EQ(result.status, 0);
-  const std::string help = "  h\t- display help\n"
-                           "  r\t- resume\n"
-                           "  s\t- suspend\n"
-                           "  n\t- next\n"
-                           "  p\t- previous (not supported yet)\n"
-                           "\n"
-                           "  R\t-start simulation\n"
-                           "  S\t-stop simulation\n"
-                           "\n"
-                           "  E\t-output encapsulated postscript\n"
-                           "  P\t-output pdf\n"
-                           "  V\t-output VRML format (not supported yet)\n"
-                           "  X\t-output X3D format (not supported yet)\n"
-                           "  Esc\t-exit " + program_path + "\n"
+  const std::string help = vesk_test::window_manager_help(program_path) +
                            "  c\t- print processor time\n"
                            "key h ";
   EXPECT_NE(result.out.find(help), std::string::npos) << result.out;

@@ -10,6 +10,7 @@
 #include "interaction/Sim.h"
 #include "interaction/Tick_event.h"
 
+#include "interaction/Help_text.h"
 #include "support/Cerr_capture.h"
 #include "support/Program.h"
 
@@ -269,22 +270,7 @@ TEST_F(Sim_test, HelpKeyWritesTheHelpThenTheScenesHelp)
 {
   vesk_test::Stream_capture out(std::cout);
   Sim::keyboard(window0(), 'h', 0, 0);
-  EXPECT_EQ(out.str(),
-            "  h\t- display help\n"
-            "  r\t- resume\n"
-            "  s\t- suspend\n"
-            "  n\t- next\n"
-            "  p\t- previous (not supported yet)\n"
-            "\n"
-            "  R\t-start simulation\n"
-            "  S\t-stop simulation\n"
-            "\n"
-            "  E\t-output encapsulated postscript\n"
-            "  P\t-output pdf\n"
-            "  V\t-output VRML format (not supported yet)\n"
-            "  X\t-output X3D format (not supported yet)\n"
-            "  Esc\t-exit sim_test\n"
-            "  x\t- scene key\n");
+  EXPECT_EQ(out.str(), vesk_test::window_manager_help("sim_test") + "  x\t- scene key\n");
 }
 
 TEST_F(Sim_test, PreviousKeyIsNotSupported)
