@@ -13,6 +13,7 @@
 #include "nodes/Shape.h"
 #include "support/Cerr_capture.h"
 #include "support/Gl_test.h"
+#include "tests/nodes/Context_gl_test.h"
 #include "tests/nodes/Face_set_fixture.h"
 
 #include <GL/gl.h>
@@ -54,41 +55,21 @@ const char* s_diffuse =
   "appearance Appearance { material Material {\n"
   " diffuseColor 1 1 1 ambientIntensity 0 specularColor 0 0 0 emissiveColor 0 0 0 } }\n";
 
-/*! A render context on the test window, an orthographic view of
- *  [-1, 1] x [-1, 1] looking down -z, back faces culled, one white
- *  directional light shining down -z, and a black background. */
-class FaceSetGl : public vesk_test::Gl_test {
+/*! The face-set tests' view, [-1, 1] x [-1, 1] with depth [-2, 2], lit by
+ *  one white directional light shining down -z. */
+class FaceSetGl : public vesk_test::Context_gl_test {
 protected:
+  FaceSetGl() : Context_gl_test(1, 2) {}
+
   void SetUp() override
   {
-    Gl_test::SetUp();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    m_context.reset(new Context);
-    m_context->make_current();
-    m_context->set_depth_enable(true);
-    m_context->set_cull_face(Gfx::CF_BACK);
-    m_context->draw_app(nullptr);
-    m_action.set_context(m_context.get());
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-1, 1, -1, 1, -2, 2);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    Context_gl_test::SetUp();
     const GLfloat direction[] = {0, 0, 1, 0}, white[] = {1, 1, 1, 1}, black[] = {0, 0, 0, 1};
     glLightfv(GL_LIGHT0, GL_POSITION, direction);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
     glLightfv(GL_LIGHT0, GL_AMBIENT, black);
     glLightfv(GL_LIGHT0, GL_SPECULAR, black);
     glEnable(GL_LIGHT0);
-    clear(0, 0, 0);
-  }
-
-  void TearDown() override
-  {
-    m_action.set_context(nullptr);
-    m_context.reset();
-    glPopAttrib();
-    Gl_test::TearDown();
   }
 
   /*! Loads \p body, sets the drawing mode of the face set F to \p mode and
@@ -140,9 +121,6 @@ protected:
       }
     return mask;
   }
-
-  std::unique_ptr<Context> m_context;
-  VESK::Draw_action m_action;
 };
 
 //! "DEF S Shape { <appearance> geometry DEF F IndexedFaceSet { <fields> } }".

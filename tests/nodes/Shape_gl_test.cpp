@@ -20,6 +20,7 @@
 #include "nodes/Tex_gen.h"
 #include "nodes/Spot_light.h"
 #include "support/Gl_test.h"
+#include "tests/nodes/Context_gl_test.h"
 
 #include <GL/gl.h>
 
@@ -72,36 +73,10 @@ private:
   float m_x0, m_x1;
 };
 
-/*! A fresh render context on the test window, an orthographic view of
- *  [-2, 2] x [-2, 2] looking down -z, and a black background. The GL state
- *  the test changes is restored afterwards. */
-class ShapeGl : public vesk_test::Gl_test {
+//! The shape tests' view: [-2, 2] x [-2, 2], depth [-10, 10].
+class ShapeGl : public vesk_test::Context_gl_test {
 protected:
-  void SetUp() override
-  {
-    Gl_test::SetUp();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    m_context.reset(new Context);
-    m_context->make_current();
-    m_context->set_depth_enable(true);
-    m_context->set_cull_face(Gfx::CF_BACK);
-    m_context->draw_app(nullptr);
-    m_action.set_context(m_context.get());
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-2, 2, -2, 2, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    clear(0, 0, 0);
-  }
-
-  void TearDown() override
-  {
-    m_action.set_context(nullptr);
-    m_context.reset();
-    glPopAttrib();
-    Gl_test::TearDown();
-  }
+  ShapeGl() : Context_gl_test(2, 10) {}
 
   //! The pixel showing the scene point (x, y).
   std::array<std::uint8_t, 4> at(float x, float y) const
@@ -143,8 +118,6 @@ protected:
     return *shape;
   }
 
-  std::unique_ptr<Context> m_context;
-  Draw_action m_action;
   std::vector<std::unique_ptr<Container>> m_owned;
 };
 

@@ -1,0 +1,58 @@
+#ifndef VESK_TEST_CONTEXT_GL_TEST_H
+#define VESK_TEST_CONTEXT_GL_TEST_H
+
+#include "core/Context.h"
+#include "core/Draw_action.h"
+#include "support/Gl_test.h"
+
+#include <GL/gl.h>
+
+#include <memory>
+
+namespace vesk_test {
+
+/*! A fresh render context on the test window with a draw action bound to it,
+ *  depth test on, back faces culled, an orthographic view of
+ *  [-half, half] x [-half, half] looking down -z (depth [-depth, depth]) and
+ *  a black background. The GL state a test changes is restored afterwards. */
+class Context_gl_test : public Gl_test {
+protected:
+  Context_gl_test(double half, double depth) : m_half(half), m_depth(depth) {}
+
+  void SetUp() override
+  {
+    Gl_test::SetUp();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    m_context.reset(new VESK::Context);
+    m_context->make_current();
+    m_context->set_depth_enable(true);
+    m_context->set_cull_face(VESK::Gfx::CF_BACK);
+    m_context->draw_app(nullptr);
+    m_action.set_context(m_context.get());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-m_half, m_half, -m_half, m_half, -m_depth, m_depth);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    clear(0, 0, 0);
+  }
+
+  void TearDown() override
+  {
+    m_action.set_context(nullptr);
+    m_context.reset();
+    glPopAttrib();
+    Gl_test::TearDown();
+  }
+
+  std::unique_ptr<VESK::Context> m_context;
+  VESK::Draw_action m_action;
+
+private:
+  double m_half;
+  double m_depth;
+};
+
+} // namespace vesk_test
+
+#endif
