@@ -154,14 +154,20 @@ void Context::draw_app(Gfx* appearance)
     Gfx* over = m_override_apps[m_override_app_top];
     if (!appearance) app = over;
     else {
-      // Element by element: the override's value where it has nothing
-      // pending, else the appearance's where it has nothing pending.
+      // Element by element: the override's value where the override sets
+      // the element, else the appearance's where it sets it. The merge sets
+      // what either sets, so that all of it is applied.
       for (int e = 0; e < Gfx::NUM_ELEMENTS; ++e) {
         const Bit_mask b = Gfx::bit(Gfx::Element(e));
-        if (!(over->m_pending_mask & b)) merged.copy_element(Gfx::Element(e), *over);
-        else if (!(appearance->m_pending_mask & b))
+        if (over->m_app_mask & b) merged.copy_element(Gfx::Element(e), *over);
+        else if (appearance->m_app_mask & b)
           merged.copy_element(Gfx::Element(e), *appearance);
       }
+      merged.m_app_mask = over->m_app_mask | appearance->m_app_mask;
+      merged.m_pending_mask = over->m_pending_mask | appearance->m_pending_mask;
+      // Both sources are applied now: nothing of theirs stays pending.
+      over->m_pending_mask &= ~over->m_app_mask;
+      appearance->m_pending_mask &= ~appearance->m_app_mask;
       app = &merged;
     }
   }

@@ -24,6 +24,8 @@ public:
 
   //! The singleton, probed on first use. \pre an OpenGL context is current on first use.
   static Gfx_conf* get_instance();
+  //! The singleton when it has been made, else null; never probes.
+  static Gfx_conf* find_instance() { return m_instance; }
 
   //! Probes the current OpenGL context.
   void init();

@@ -35,7 +35,11 @@ Group::Group(const Group& other) :
   m_has_lights(other.m_has_lights)
 {}
 
-Group::~Group() { m_children.clear(); }
+Group::~Group()
+{
+  for (Node* child : m_children) child->remove_parent(this);
+  m_children.clear();
+}
 
 Container* Group::clone() { return new Group(false); }
 
@@ -66,7 +70,7 @@ void Group::set_attributes(Element* elem, Scene_graph* sg)
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     if (elem->is_marked(ai) || elem->get_name(ai) != "veskVisible") continue;
     // Only a false text changes the flag: a later TRUE does not show the group again.
-    if (!compare_to_true(elem->get_value(ai))) m_is_visible = false;
+    if (!compare_to_true(elem->get_value(ai))) set_visible(false);
     elem->mark_delete(ai);
   }
   for (auto ai = elem->cont_attrs_begin(); ai != elem->cont_attrs_end(); ++ai) {
@@ -118,31 +122,28 @@ void Group::isect(Isect_action* action)
   isect_children(action, m_children.data(), m_children.data() + m_children.size());
 }
 
-bool Group::collect_child_bounds(Node* const* first, Node* const* last,
+void Group::collect_child_bounds(Node* const* first, Node* const* last,
                                  std::vector<const Sphere_bound*>& spheres)
 {
-  bool changed = false;
+  // One read per child: a clean child hands back its stored sphere, so a
+  // child held twice (through USE) is not computed twice.
   for (; first != last; ++first) {
-    const bool child_changed = (*first)->calculate_sphere_bound();
     const Sphere_bound& bound = (*first)->get_sphere_bound();
-    if (bound.get_radius() == 0.0f) continue;
-    spheres.push_back(&bound);
-    if (child_changed) changed = true;
+    if (bound.get_radius() != 0.0f) spheres.push_back(&bound);
   }
-  return changed;
 }
 
 bool Group::calculate_sphere_bound()
 {
+  if (!m_dirty_sphere_bound) return false;
+  m_dirty_sphere_bound = false;
   if (!m_is_visible) {
     if (m_sphere_bound.get_radius() == 0.0f) return false;
     m_sphere_bound.set_radius(0.0f);
     return true;
   }
   std::vector<const Sphere_bound*> spheres;
-  const bool changed =
-    collect_child_bounds(m_children.data(), m_children.data() + m_children.size(), spheres);
-  if (!changed && m_sphere_bound.get_radius() != 0.0f) return false;
+  collect_child_bounds(m_children.data(), m_children.data() + m_children.size(), spheres);
   m_sphere_bound.set_around(spheres);
   return true;
 }
@@ -163,6 +164,8 @@ void Group::add_child(Node* child)
 {
   assert(child);
   if (!child) return;
+  child->add_parent(this);
+  set_sphere_bound_modified();
   if (dynamic_cast<Light_interface*>(child)) {
     m_children.insert(m_children.begin(), child);
     m_has_lights = true;
@@ -176,12 +179,30 @@ void Group::add_child(Node* child)
 void Group::remove_child(Node* child)
 {
   auto it = std::find(m_children.begin(), m_children.end(), child);
-  if (it != m_children.end()) m_children.erase(it);
+  if (it == m_children.end()) return;
+  m_children.erase(it);
+  child->remove_parent(this);
+  set_sphere_bound_modified();
+}
+
+void Group::forget_child(Node* child)
+{
+  const auto first = std::remove(m_children.begin(), m_children.end(), child);
+  for (auto it = first; it != m_children.end(); ++it) child->remove_parent(this);
+  m_children.erase(first, m_children.end());
+  set_sphere_bound_modified();
 }
 
 Node* Group::get_child(unsigned i) const
 {
   return i < m_children.size() ? m_children[i] : nullptr;
+}
+
+void Group::set_visible(bool visible)
+{
+  if (visible == m_is_visible) return;
+  m_is_visible = visible;
+  set_sphere_bound_modified();
 }
 
 void Group::set_has_touch_sensor(unsigned id)

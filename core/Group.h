@@ -29,7 +29,7 @@ public:
   explicit Group(bool proto = false);
   //! Copies visible, the selection id and has-lights; not the children nor the touch-sensor flag.
   Group(const Group& other);
-  //! Empties the list; the children are not deleted.
+  //! Empties the list; the children are not deleted, they only forget the group.
   ~Group() override;
   Group& operator=(const Group&) = delete;
 
@@ -52,7 +52,9 @@ public:
   void cull(Cull_context& collector) override;
   //! Picks the children under the group's selection id; the current id is 0 afterwards.
   void isect(Isect_action* action) override;
-  //! The sphere around the children's non-empty spheres; radius 0 when invisible.
+  /*! The sphere around the children's non-empty spheres; radius 0 when
+   *  invisible. Recomputed only while marked stale; a clean child's stored
+   *  sphere is reused. */
   bool calculate_sphere_bound() override;
   /// @}
 
@@ -64,11 +66,13 @@ public:
   /// @{
   /*! Adds \p child: a light at the front (the group then has lights), a
    *  touch sensor at the end (the group takes its first selection id), any
-   *  other node at the end.
+   *  other node at the end. Marks the bound stale.
    *  \pre \p child is not null */
   void add_child(Node* child);
-  //! Removes the first occurrence of \p child, if any; the flags stay.
+  //! Removes the first occurrence of \p child, if any; the flags stay. Marks the bound stale.
   void remove_child(Node* child);
+  //! Removes every occurrence of \p child, which is being destroyed; marks the bound stale.
+  void forget_child(Node* child);
   //! The child at \p i, or null when \p i is not less than the count.
   Node* get_child(unsigned i) const;
   unsigned get_child_count() const { return static_cast<unsigned>(m_children.size()); }
@@ -77,7 +81,8 @@ public:
   /// \name Flags
   /// @{
   bool is_visible() const { return m_is_visible; }
-  void set_visible(bool visible) { m_is_visible = visible; }
+  //! Marks the bound stale when the flag changes.
+  void set_visible(bool visible);
   void set_has_light() { m_has_lights = true; }
   bool does_have_lights() const { return m_has_lights; }
   //! Marks the group as holding a touch sensor whose first selection id is \p id.
@@ -92,10 +97,9 @@ protected:
   void apply_children(Draw_action* action);
   //! Picks \p children under the selection id; the current id is 0 afterwards.
   void isect_children(Isect_action* action, Node* const* first, Node* const* last);
-  /*! Brings the children's bounds up to date and collects the non-empty ones.
-   *  \return whether a collected child reported a change */
-  bool collect_child_bounds(Node* const* first, Node* const* last,
-                            std::vector<const Sphere_bound*>& spheres);
+  //! Brings the children's bounds up to date and collects the non-empty ones.
+  static void collect_child_bounds(Node* const* first, Node* const* last,
+                                   std::vector<const Sphere_bound*>& spheres);
 
   bool m_is_visible;
   std::vector<Node*> m_children;  // not owned; no null entries

@@ -42,8 +42,10 @@ void Rotation::make_quaternion(Vector4f& q) const
     q.set(0.0f, 0.0f, 0.0f, 1.0f);
     return;
   }
+  // The axis is normalised here, so that an axis of any length composes and
+  // interpolates as the rotation it stands for.
   const float half = 0.5f * m_angle;
-  const float s = std::sin(half);
+  const float s = std::sin(half) / m_axis.length();
   q.set(s * m_axis[0], s * m_axis[1], s * m_axis[2], std::cos(half));
 }
 

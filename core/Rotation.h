@@ -38,7 +38,7 @@ public:
 
   /// \name Quaternions
   /// @{
-  //! q = (sin(angle/2) axis, cos(angle/2)); (0, 0, 0, 1) for a zero axis.
+  //! q = (sin(angle/2) axis / |axis|, cos(angle/2)); (0, 0, 0, 1) for a zero axis.
   void make_quaternion(Vector4f& q) const;
   /*! Sets the rotation from the unit quaternion \p q: angle = 2 acos(w), w
    *  clamped into [-1, 1]; the axis is the vector part divided by

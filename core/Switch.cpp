@@ -50,7 +50,7 @@ void Switch::set_attributes(Element* elem, Scene_graph* sg)
     long choice = std::strtol(elem->get_value(ai).c_str(), nullptr, 10);
     if (choice > INT_MAX) choice = INT_MAX;
     if (choice < INT_MIN) choice = INT_MIN;
-    m_which_choice = static_cast<int>(choice);
+    set_which_choice(static_cast<int>(choice));
     elem->mark_delete(ai);
   }
   elem->delete_marked();
@@ -84,13 +84,21 @@ void Switch::isect(Isect_action* action)
 bool Switch::calculate_sphere_bound()
 {
   if (!m_is_visible) return Group::calculate_sphere_bound();
+  if (!m_dirty_sphere_bound) return false;
+  m_dirty_sphere_bound = false;
   Node* choice = get_choice();
-  if (!choice) return false;
+  if (!choice) return false;  // the previous sphere stays
   std::vector<const Sphere_bound*> spheres;
-  const bool changed = collect_child_bounds(&choice, &choice + 1, spheres);
-  if (!changed && m_sphere_bound.get_radius() != 0.0f) return false;
+  collect_child_bounds(&choice, &choice + 1, spheres);
   m_sphere_bound.set_around(spheres);
   return true;
+}
+
+void Switch::set_which_choice(int choice)
+{
+  if (choice == m_which_choice) return;
+  m_which_choice = choice;
+  set_sphere_bound_modified();
 }
 
 } // namespace VESK

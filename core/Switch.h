@@ -43,7 +43,8 @@ public:
   virtual Node* get_choice();
 
   int get_which_choice() const { return m_which_choice; }
-  void set_which_choice(int choice) { m_which_choice = choice; }
+  //! Marks the bound stale when the index changes.
+  void set_which_choice(int choice);
 
 protected:
   int m_which_choice;

@@ -7,7 +7,6 @@
 
 #include <GL/gl.h>
 
-#include <cassert>
 #include <cstdlib>
 
 namespace VESK {
@@ -240,7 +239,8 @@ const char* Accumulation::get_tag() const { return s_tag; }
 
 void Accumulation::set_num_iters(unsigned int n)
 {
-  assert(n != 0);
+  // No sample at all would divide by zero: a run takes at least one.
+  if (n == 0) n = 1;
   const Table* chosen = &s_sizes[6];
   for (const Table& entry : s_sizes) {
     if (entry.size >= n) {

@@ -82,8 +82,7 @@ public:
   /// \name Running
   /// @{
   /*! Uses the first \p n entries of the smallest table that has at least
-   *  \p n; above 66, all 66 entries. Each sample weighs 1 / n.
-   *  \pre \p n is not 0 */
+   *  \p n; above 66, all 66 entries; 0 is taken as 1. Each sample weighs 1 / n. */
   void set_num_iters(unsigned int n);
   //! Starts a run at sample 0 (the done flag stays until the next `post_render`).
   void enactivate();

@@ -37,7 +37,7 @@ public:
   void draw_box();
 
   const Vector3f& get_size() const { return m_size; }
-  void set_size(const Vector3f& size) { m_size = size; }
+  void set_size(const Vector3f& size) { m_size = size; set_sphere_bound_modified(); }
 
 protected:
   void draw_primitive(bool textured) override;

@@ -161,16 +161,20 @@ void Camera::draw(Draw_action* action)
 {
   Configuration* conf = action ? action->get_configuration() : nullptr;
   Accumulation* acc = conf ? conf->get_accumulation() : nullptr;
+  // Outside a run the view is drawn unshifted: a jitter left from the last
+  // sample must not move a view drawn without accumulation.
+  float jitter_x = 0, jitter_y = 0;
   if (acc && acc->is_enabled() && acc->is_active()) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     if (viewport[2] > 0 && viewport[3] > 0) {
       float x, y;
       acc->get_jitter(x, y);
-      m_frustum.set_jitter(x / static_cast<float>(viewport[2]),
-                           y / static_cast<float>(viewport[3]));
+      jitter_x = x / static_cast<float>(viewport[2]);
+      jitter_y = y / static_cast<float>(viewport[3]);
     }
   }
+  m_frustum.set_jitter(jitter_x, jitter_y);
   draw();
 }
 
@@ -189,7 +193,9 @@ void Camera::init(const Context* context)
 
 void Camera::set_clipping_planes(const Vector3f& center, float radius)
 {
-  const float r = radius * m_radius_scale;
+  // A negative radius or radius scale fits the sphere of the same size: a
+  // negative distance would put the far plane behind the eye.
+  const float r = std::fabs(radius * m_radius_scale);
   float d = r / std::sin(m_field_of_view / 2);
   if (m_near_distance > d - r) d = r + m_near_distance;
   m_position.set(center[0], center[1], center[2] + d);
@@ -209,7 +215,8 @@ void Camera::set_dynamic_clipping_planes()
 
 void Camera::utilize()
 {
-  const Gfx_conf* conf = probe();
+  // Only a probe made already counts: reading a file must not probe.
+  const Gfx_conf* conf = Gfx_conf::find_instance();
   if (!conf) return;
   const int renderer = conf->get_renderer_index();
   if (conf->get_vendor_index() == Gfx_conf::VID_3DFX ||
@@ -223,7 +230,12 @@ void Camera::utilize()
 
 void Camera::update_matrix_requiered(Field_info* /* info */) {}
 
-void Camera::update_field_of_view(Field_info* /* info */) { m_frustum.set_fov(m_field_of_view); }
+void Camera::update_field_of_view(Field_info* /* info */)
+{
+  // A routed value out of range gives way to the one in force.
+  if (!is_valid_field_of_view(m_field_of_view)) m_field_of_view = m_frustum.get_vert_fov();
+  else m_frustum.set_fov(m_field_of_view);
+}
 
 void Camera::set_position(const Vector3f& position)
 {
@@ -245,8 +257,19 @@ void Camera::get_view_mat(Matrix4f& mat)
 
 void Camera::set_field_of_view(float fov)
 {
+  if (!is_valid_field_of_view(fov)) return;
   m_field_of_view = fov;
   m_frustum.set_fov(fov);
+}
+
+bool Camera::is_valid_field_of_view(float fov)
+{
+  // Zero gives an infinite frustum, a negative one a mirrored view, and
+  // from a half turn on the frustum opens backwards.
+  if (fov > 0 && fov < static_cast<float>(M_PI)) return true;
+  std::cerr << "Camera::set_field_of_view(): field of view not within (0, pi) (" << fov << ")"
+            << std::endl;
+  return false;
 }
 
 void Camera::set_clipping_planes(float near_dist, float far_dist)

@@ -87,7 +87,8 @@ public:
   //! Loads the projection, then the view into `GL_MODELVIEW`.
   void draw();
   /*! Sets the frustum's jitter to the accumulation sample's offset over the
-   *  viewport size while the configuration's accumulation runs, then `draw()`. */
+   *  viewport size while the configuration's accumulation runs, to none
+   *  otherwise, then `draw()`. */
   virtual void draw(Draw_action* action);
   //! `draw()`.
   virtual void draw(Isect_action* action);
@@ -107,7 +108,7 @@ public:
   void set_dynamic_clipping_planes();
   /*! Renderer work-around: on the few renderers that need it, writes
    *  "right" on std::cout and uses a near distance of 1. Nothing happens
-   *  when no OpenGL context is current. */
+   *  when the capability probe has not been made; this does not make it. */
   void utilize();
   /// @}
 
@@ -115,7 +116,7 @@ public:
   /// @{
   //! Of `position` and `orientation`: no effect, so routed values keep the view.
   void update_matrix_requiered(Field_info* info);
-  //! Of `fieldOfView`: hands the value to the frustum.
+  //! Of `fieldOfView`: hands the value to the frustum; one out of (0, pi) is reported and undone.
   void update_field_of_view(Field_info* info);
   /// @}
 
@@ -132,7 +133,9 @@ public:
   void set_orientation(const Rotation& orientation);
   //! The view matrix, rebuilt first when marked.
   void get_view_mat(Matrix4f& mat);
-  //! Radians; the frustum's vertical field of view (horizontal: times the aspect ratio).
+  /*! Radians; the frustum's vertical field of view (horizontal: times the
+   *  aspect ratio). A value out of (0, pi) is reported on std::cerr and the
+   *  field of view stays. */
   void set_field_of_view(float fov);
   float get_field_of_view() const { return m_field_of_view; }
   void set_clipping_planes(float near_dist, float far_dist);
@@ -149,6 +152,9 @@ public:
   /// @}
 
 private:
+  //! Whether \p fov is within (0, pi); reports it on std::cerr when not.
+  static bool is_valid_field_of_view(float fov);
+
   //! Rebuilds the view matrix: an eye-space point is R(-angle) (p - position).
   void clean_matrix();
 

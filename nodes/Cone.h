@@ -43,9 +43,9 @@ public:
   /// \name Accessors
   /// @{
   float get_bottom_radius() const { return m_bottom_radius; }
-  void set_bottom_radius(float radius) { m_bottom_radius = radius; }
+  void set_bottom_radius(float radius) { m_bottom_radius = radius; set_sphere_bound_modified(); }
   float get_height() const { return m_height; }
-  void set_height(float height) { m_height = height; }
+  void set_height(float height) { m_height = height; set_sphere_bound_modified(); }
   int get_stacks() const { return m_stacks; }
   void set_stacks(int stacks) { m_stacks = stacks; }
   int get_slices() const { return m_slices; }

@@ -47,9 +47,9 @@ public:
   /// \name Accessors
   /// @{
   float get_radius() const { return m_radius; }
-  void set_radius(float radius) { m_radius = radius; }
+  void set_radius(float radius) { m_radius = radius; set_sphere_bound_modified(); }
   float get_height() const { return m_height; }
-  void set_height(float height) { m_height = height; }
+  void set_height(float height) { m_height = height; set_sphere_bound_modified(); }
   int get_stacks() const { return m_stacks; }
   void set_stacks(int stacks) { m_stacks = stacks; }
   int get_slices() const { return m_slices; }

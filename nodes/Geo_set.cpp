@@ -283,7 +283,7 @@ bool Geo_set::calculate_sphere_bound()
   return true;
 }
 
-bool Geo_set::has_color() { return m_color_array != nullptr; }
+bool Geo_set::has_color() { return m_color_array && m_color_array->size() > 0; }
 
 void Geo_set::coord_changed(Field_info* /* info */) {}
 
@@ -292,7 +292,7 @@ bool Geo_set::is_empty() const { return !m_coord_array || m_coord_array->size() 
 void Geo_set::set_coord_array(Coord_array* coord_array)
 {
   m_coord_array = coord_array;
-  m_dirty_sphere_bound = true;
+  set_sphere_bound_modified();
 }
 
 } // namespace VESK

@@ -4,9 +4,11 @@
 #include "core/Element.h"
 #include "core/Matrix4f.h"
 #include "core/Vector4f.h"
+#include "nodes/Shape.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -18,7 +20,12 @@ Geometry::Geometry(bool proto) :
   Container(proto), m_dirty_sphere_bound(true), m_bb_is_pre_set(false)
 {}
 
-Geometry::~Geometry() = default;
+Geometry::~Geometry()
+{
+  const std::vector<Shape*> shapes = std::move(m_shapes);
+  m_shapes.clear();
+  for (Shape* shape : shapes) shape->forget_geometry(this);
+}
 
 void Geometry::init_prototype()
 {
@@ -83,6 +90,18 @@ bool Geometry::has_scale()
   return std::fabs(w.length() - l0) > 1e-6f;
 }
 
-void Geometry::set_sphere_bound_modified(Field_info* /* info */) { m_dirty_sphere_bound = true; }
+void Geometry::set_sphere_bound_modified(Field_info* /* info */)
+{
+  m_dirty_sphere_bound = true;
+  for (Shape* shape : m_shapes) shape->set_sphere_bound_modified();
+}
+
+void Geometry::add_shape(Shape* shape) { m_shapes.push_back(shape); }
+
+void Geometry::remove_shape(Shape* shape)
+{
+  auto it = std::find(m_shapes.begin(), m_shapes.end(), shape);
+  if (it != m_shapes.end()) m_shapes.erase(it);
+}
 
 } // namespace VESK

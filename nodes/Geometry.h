@@ -4,6 +4,8 @@
 #include "core/Container.h"
 #include "core/Sphere_bound.h"
 
+#include <vector>
+
 namespace VESK {
 
 class Container_proto;
@@ -12,20 +14,24 @@ class Element;
 class Field_info;
 class Isect_action;
 class Scene_graph;
+class Shape;
 
 /*! @brief The base of every drawable geometry. A geometry is not a node:
  *  a `Shape` pairs it with an appearance and draws and picks it.
  *
  * It keeps a bounding sphere in its own coordinates, recomputed by the
  * subclass (`calculate_sphere_bound`) when it is handed out while marked
- * dirty. Geometry declares no fields; its empty table ends the table chain
- * of every geometry class.
+ * dirty. It knows the shapes that hold it, and marking its bound marks
+ * theirs, so that the bounds above them are brought up to date. Geometry
+ * declares no fields; its empty table ends the table chain of every
+ * geometry class.
  */
 class Geometry : public Container {
 public:
   static Container_proto* s_prototype;
 
   explicit Geometry(bool proto = false);
+  //! The shapes that still hold the geometry drop it.
   ~Geometry() override;
 
   void init_prototype() override;
@@ -52,16 +58,26 @@ public:
   //! Whether the geometry supplies its own colours.
   virtual bool has_color() = 0;
 
-  //! Marks the bound for recomputation; change callback of resizing fields.
+  /*! Marks the bound for recomputation, and the bound of every shape holding
+   *  the geometry; change callback of resizing fields. */
   void set_sphere_bound_modified(Field_info* info = nullptr);
   bool is_sphere_bound_dirty() const { return m_dirty_sphere_bound; }
   //! Whether the bound was given by "bboxSize".
   bool is_bound_preset() const { return m_bb_is_pre_set; }
 
+  /// \name Shapes holding the geometry (kept by `Shape::set_geometry`)
+  /// @{
+  void add_shape(Shape* shape);
+  void remove_shape(Shape* shape);
+  /// @}
+
 protected:
   Sphere_bound m_sphere_bound;
   bool m_dirty_sphere_bound;  // cleared by the subclasses that cache their bound
   bool m_bb_is_pre_set;
+
+private:
+  std::vector<Shape*> m_shapes;  // not owned; the shapes holding the geometry
 };
 
 } // namespace VESK

@@ -101,8 +101,12 @@ unsigned Indexed_face_set::get_draw_key() const
     if (uses_normal_indices()) key |= KEY_FI;
     if (!m_normal_per_vertex) key |= FA_PER_FACE << s_fa_shift;
   }
-  if (m_tex_coord_array) key |= KEY_TE;
-  if (!m_tex_coord_indices.empty()) key |= KEY_TI;
+  // Texture-coordinate indices without texture coordinates index nothing:
+  // the face set is drawn without texture coordinates.
+  if (m_tex_coord_array) {
+    key |= KEY_TE;
+    if (!m_tex_coord_indices.empty()) key |= KEY_TI;
+  }
   key |= (unsigned(m_primitive_type) & 7) << s_pt_shift;
   if (m_drawing_mode == Configuration::GDM_VERTEX_ARRAY) key |= KEY_VA;
   return key;

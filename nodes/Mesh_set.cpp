@@ -102,7 +102,11 @@ bool Mesh_set::calculate_sphere_bound()
   return Geo_set::calculate_sphere_bound();
 }
 
-void Mesh_set::coord_changed(Field_info* /* info */) { clear(); }
+void Mesh_set::coord_changed(Field_info* /* info */)
+{
+  clear();
+  set_sphere_bound_modified();
+}
 
 void Mesh_set::clean() { m_dirty = false; }
 

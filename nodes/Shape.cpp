@@ -28,7 +28,10 @@ Shape::Shape(bool proto) :
   m_text_object(false)
 {}
 
-Shape::~Shape() = default;
+Shape::~Shape()
+{
+  if (m_geometry) m_geometry->remove_shape(this);
+}
 
 Container* Shape::clone() { return new Shape(false); }
 
@@ -60,7 +63,7 @@ void Shape::set_attributes(Element* elem, Scene_graph* sg)
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
     if (name == "veskVisible") {
-      if (!compare_to_true(value)) m_visible = false;
+      if (!compare_to_true(value)) set_visible(false);
       elem->mark_delete(ai);
     }
     else if (name == "veskBackgroundObject") {
@@ -174,6 +177,8 @@ void Shape::isect(Isect_action* action)
 
 bool Shape::calculate_sphere_bound()
 {
+  if (!m_dirty_sphere_bound) return false;
+  m_dirty_sphere_bound = false;
   if (!m_visible) {
     if (m_sphere_bound.get_radius() == 0) return false;
     m_sphere_bound.set_radius(0);
@@ -189,6 +194,29 @@ bool Shape::calculate_sphere_bound()
   m_sphere_bound.set_center(bound->get_center());
   m_sphere_bound.set_radius(bound->get_radius());
   return changed;
+}
+
+void Shape::set_geometry(Geometry* geometry)
+{
+  if (geometry == m_geometry) return;
+  if (m_geometry) m_geometry->remove_shape(this);
+  m_geometry = geometry;
+  if (m_geometry) m_geometry->add_shape(this);
+  set_sphere_bound_modified();
+}
+
+void Shape::forget_geometry(Geometry* geometry)
+{
+  if (geometry != m_geometry) return;
+  m_geometry = nullptr;
+  set_sphere_bound_modified();
+}
+
+void Shape::set_visible(bool visible)
+{
+  if (visible == m_visible) return;
+  m_visible = visible;
+  set_sphere_bound_modified();
 }
 
 } // namespace VESK

@@ -58,7 +58,8 @@ public:
   void cull(Cull_context& collector) override;
   //! Draws the geometry in the colour of the action's current selection id.
   void isect(Isect_action* action) override;
-  //! The geometry's bound; radius 0 while invisible.
+  /*! The geometry's bound; radius 0 while invisible. Recomputed only while
+   *  marked stale: the geometry marks its shapes when its bound changes. */
   bool calculate_sphere_bound() override;
 
   //! A new default appearance, owned by the shape, becomes its appearance.
@@ -72,11 +73,15 @@ public:
   //! \p appearance is not owned.
   void set_appearance(Appearance* appearance) { m_appearance = appearance; }
   Appearance* get_appearance() const { return m_appearance; }
-  //! \p geometry is not owned.
-  void set_geometry(Geometry* geometry) { m_geometry = geometry; }
+  /*! \p geometry is not owned; the shape registers with it so that its bound
+   *  changes reach the shape, and marks its own bound stale. */
+  void set_geometry(Geometry* geometry);
   Geometry* get_geometry() const { return m_geometry; }
+  //! Drops \p geometry, which is being destroyed, when it is the shape's.
+  void forget_geometry(Geometry* geometry);
   bool is_visible() const { return m_visible; }
-  void set_visible(bool visible) { m_visible = visible; }
+  //! Marks the bound stale when the flag changes.
+  void set_visible(bool visible);
   bool is_background_object() const { return m_background_object; }
   bool is_text_object() const override { return m_text_object; }
   /// @}

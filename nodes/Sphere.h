@@ -43,9 +43,9 @@ public:
   /// \name Accessors
   /// @{
   const Vector3f& get_center() const { return m_center; }
-  void set_center(const Vector3f& center) { m_center = center; }
+  void set_center(const Vector3f& center) { m_center = center; set_sphere_bound_modified(); }
   float get_radius() const { return m_radius; }
-  void set_radius(float radius) { m_radius = radius; }
+  void set_radius(float radius) { m_radius = radius; set_sphere_bound_modified(); }
   unsigned get_stacks() const { return m_stacks; }
   void set_stacks(unsigned stacks) { m_stacks = stacks; }
   unsigned get_slices() const { return m_slices; }

@@ -88,20 +88,36 @@ void Spot_light::set_attributes(Element* elem, Scene_graph* sg)
 
 const char* Spot_light::get_tag() const { return s_tag; }
 
-void Spot_light::set_beam_width(float radians) { m_beam_width = radians * 180 / s_pi; }
+namespace {
+
+// An angle in degrees brought into [0, 90], the cone OpenGL accepts (a value
+// that is not a number becomes 0).
+float cone_degrees(float degrees)
+{
+  if (!(degrees > 0)) return 0;
+  return std::min(degrees, 90.0f);
+}
+
+} // namespace
+
+void Spot_light::set_beam_width(float radians) { m_beam_width = cone_degrees(radians * 180 / s_pi); }
 
 float Spot_light::get_beam_width() const { return m_beam_width / 180 * s_pi; }
 
 void Spot_light::set_cutoff_angle(float radians)
 {
-  m_cutoff_angle = std::min(radians * 180 / s_pi, 90.0f);
+  m_cutoff_angle = cone_degrees(radians * 180 / s_pi);
 }
 
 float Spot_light::get_cutoff_angle() const { return m_cutoff_angle / 180 * s_pi; }
 
 float Spot_light::get_exponent() const
 {
-  return (m_cutoff_angle > m_beam_width) ? 128 * (1 - m_beam_width / m_cutoff_angle) : 0;
+  // The members are clamped again: a route stores into them directly.
+  const float beam = cone_degrees(m_beam_width);
+  const float cutoff = cone_degrees(m_cutoff_angle);
+  if (!(cutoff > beam)) return 0;
+  return std::min(128 * (1 - beam / cutoff), 128.0f);
 }
 
 void Spot_light::draw(Draw_action* action)
@@ -113,7 +129,7 @@ void Spot_light::draw(Draw_action* action)
   draw_location_and_attenuation();
   const GLfloat direction[] = {m_direction[0], m_direction[1], m_direction[2], 0};
   glLightfv(light, GL_SPOT_DIRECTION, direction);
-  glLightf(light, GL_SPOT_CUTOFF, m_cutoff_angle);
+  glLightf(light, GL_SPOT_CUTOFF, cone_degrees(m_cutoff_angle));
   glLightf(light, GL_SPOT_EXPONENT, get_exponent());
 }
 

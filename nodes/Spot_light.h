@@ -9,8 +9,9 @@ namespace VESK {
 /*! @brief A light at a point shining in a cone (tag "SpotLight").
  *
  * The beam width and cut-off angle are kept in degrees; the attributes,
- * setters and getters use radians. The cut-off is capped at 90 degrees (the
- * widest cone OpenGL accepts). The radius is stored and not used.
+ * setters and getters use radians. Both are clamped into [0, 90] degrees
+ * (the cones OpenGL accepts) and the exponent into [0, 128]. The radius is
+ * stored and not used.
  */
 class Spot_light : public Light {
 public:
@@ -55,13 +56,13 @@ public:
   void set_attenuation(const Vector3f& attenuation) { m_attenuation = attenuation; }
   float get_radius() const { return m_radius; }
   void set_radius(float radius) { m_radius = radius; }
-  //! \param radians stored in degrees
+  //! \param radians stored in degrees, clamped into [0, 90]
   void set_beam_width(float radians);
   float get_beam_width() const;
-  //! \param radians stored in degrees, at most 90
+  //! \param radians stored in degrees, clamped into [0, 90]
   void set_cutoff_angle(float radians);
   float get_cutoff_angle() const;
-  //! 128 (1 - beam width / cut-off) when the cut-off is wider than the beam, else 0.
+  //! 128 (1 - beam width / cut-off) when the cut-off is wider than the beam, else 0; at most 128.
   float get_exponent() const;
   /// @}
 

@@ -633,4 +633,40 @@ TEST_F(ContextTest, OverrideAppearanceIsAppliedInsteadOfNone)
   EXPECT_EQ(c.pop_override_appearance(), &over);
 }
 
+// An appearance drawn under an override: every element the override sets
+// takes the override's value, every other element the appearance sets takes
+// the appearance's, and neither is left pending.
+TEST_F(ContextTest, OverrideMergeAppliesWhatEitherSetsTheOverrideFirst)
+{
+  Context& c = *m_context;
+  Gfx over;
+  over.set_light_enable(false);
+  over.set_depth_func(Gfx::DF_ALWAYS);
+  mark_set(over);
+  Gfx app;
+  app.set_light_enable(true);
+  app.set_shade_model(Gfx::SM_FLAT);
+  mark_set(app);
+  c.draw_light_enable(true);
+  c.draw_depth_func(Gfx::DF_LESS);
+  c.draw_shade_model(Gfx::SM_SMOOTH);
+
+  c.push_override_appearance(&over);
+  c.draw_app(&app);
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING)) << "the override wins where both set the element";
+  GLint value = 0;
+  glGetIntegerv(GL_DEPTH_FUNC, &value);
+  EXPECT_EQ(value, GL_ALWAYS) << "the override's own element";
+  glGetIntegerv(GL_SHADE_MODEL, &value);
+  EXPECT_EQ(value, GL_FLAT) << "the appearance's element the override leaves alone";
+  EXPECT_EQ(over.m_pending_mask, 0u);
+  EXPECT_EQ(app.m_pending_mask, 0u);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+  // Without the override the appearance's own value comes back.
+  EXPECT_EQ(c.pop_override_appearance(), &over);
+  c.draw_app(&app);
+  EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+}
+
 } // namespace

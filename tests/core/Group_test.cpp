@@ -210,6 +210,152 @@ TEST(Group, BoundIsKeptUntilAChildChanges)
   EXPECT_FLOAT_EQ(g.get_sphere_bound().get_radius(), 2.0f);
 }
 
+// Bounds are computed once per change ----------------------------------------------
+
+// A chain of groups, each the only child of the one before; the last holds the leaf.
+struct Chain {
+  Chain(unsigned depth, Node* leaf)
+  {
+    for (unsigned i = 0; i < depth; ++i) groups.emplace_back(new Group);
+    for (unsigned i = 0; i + 1 < depth; ++i) groups[i]->add_child(groups[i + 1].get());
+    groups.back()->add_child(leaf);
+  }
+  Group& root() { return *groups.front(); }
+  std::vector<std::unique_ptr<Group>> groups;
+};
+
+TEST(GroupBound, DeepNestingComputesEachNodeOncePerChange)
+{
+  Visit_log log;
+  Test_node leaf("leaf", &log);
+  leaf.set_bound(VESK::Vector3f(1, 2, 3), 2);
+  Chain chain(1000, &leaf);
+  EXPECT_FLOAT_EQ(chain.root().get_sphere_bound().get_radius(), 2.0f);
+  EXPECT_EQ(leaf.bound_computations(), 1);
+  // Clean: a read recomputes nothing.
+  EXPECT_FALSE(chain.root().calculate_sphere_bound());
+  EXPECT_EQ(leaf.bound_computations(), 1);
+
+  leaf.set_bound(VESK::Vector3f(-4, 0, 0), 1);
+  for (const auto& g : chain.groups) EXPECT_TRUE(g->is_sphere_bound_dirty());
+  EXPECT_FLOAT_EQ(chain.root().get_sphere_bound().get_center()[0], -4.0f);
+  EXPECT_EQ(leaf.bound_computations(), 2);
+}
+
+// Level k holds level k - 1 twice, as a file that USEs it twice does: 2^30
+// paths, computed once each level.
+TEST(GroupBound, SharedGroupsAreComputedOncePerChange)
+{
+  Visit_log log;
+  Test_node leaf("leaf", &log);
+  leaf.set_bound(VESK::Vector3f(1, 0, 0), 1);
+  std::vector<std::unique_ptr<Group>> levels;
+  levels.emplace_back(new Group);
+  levels[0]->add_child(&leaf);
+  for (int k = 1; k < 30; ++k) {
+    levels.emplace_back(new Group);
+    levels[k]->add_child(levels[k - 1].get());
+    levels[k]->add_child(levels[k - 1].get());
+  }
+  EXPECT_EQ(levels[0]->get_parent_count(), 2u);
+  Group& top = *levels.back();
+  EXPECT_FLOAT_EQ(top.get_sphere_bound().get_center()[0], 1.0f);
+  EXPECT_FLOAT_EQ(top.get_sphere_bound().get_radius(), 1.0f);
+  EXPECT_EQ(leaf.bound_computations(), 1);
+
+  leaf.set_bound(VESK::Vector3f(0, 5, 0), 3);
+  EXPECT_FLOAT_EQ(top.get_sphere_bound().get_center()[1], 5.0f);
+  EXPECT_FLOAT_EQ(top.get_sphere_bound().get_radius(), 3.0f);
+  EXPECT_EQ(leaf.bound_computations(), 2);
+}
+
+// A node held by two groups marks both; a sibling subtree that did not
+// change keeps its stored sphere.
+TEST(GroupBound, ChangeReachesEveryParentAndSparesCleanSubtrees)
+{
+  Visit_log log;
+  Test_node shared("shared", &log), other("other", &log);
+  shared.set_bound(VESK::Vector3f(0, 0, 0), 1);
+  other.set_bound(VESK::Vector3f(10, 0, 0), 1);
+  Group left, right, side, root;
+  left.add_child(&shared);
+  right.add_child(&shared);
+  side.add_child(&other);
+  root.add_child(&left);
+  root.add_child(&side);
+  Group second_root;
+  second_root.add_child(&right);
+  root.get_sphere_bound();
+  second_root.get_sphere_bound();
+
+  shared.set_bound(VESK::Vector3f(-10, 0, 0), 1);
+  EXPECT_TRUE(left.is_sphere_bound_dirty());
+  EXPECT_TRUE(right.is_sphere_bound_dirty());
+  EXPECT_TRUE(root.is_sphere_bound_dirty());
+  EXPECT_TRUE(second_root.is_sphere_bound_dirty());
+  EXPECT_FALSE(side.is_sphere_bound_dirty());
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_center()[0], 0.0f);
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_radius(), 11.0f);
+  EXPECT_FLOAT_EQ(second_root.get_sphere_bound().get_center()[0], -10.0f);
+  EXPECT_EQ(other.bound_computations(), 1);
+}
+
+// Adding, removing, hiding and choosing change what a bound covers.
+TEST(GroupBound, ChildrenVisibilityAndChoiceMarkTheBound)
+{
+  Visit_log log;
+  Test_node a("a", &log), b("b", &log);
+  a.set_bound(VESK::Vector3f(0, 0, 0), 1);
+  b.set_bound(VESK::Vector3f(8, 0, 0), 1);
+  Group inner, root;
+  inner.add_child(&a);
+  root.add_child(&inner);
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_radius(), 1.0f);
+  inner.add_child(&b);
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_radius(), 5.0f);
+  inner.remove_child(&a);
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_center()[0], 8.0f);
+  EXPECT_EQ(a.get_parent_count(), 0u);
+  inner.set_visible(false);
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_radius(), 0.0f);
+
+  Switch s;
+  s.add_child(&a);
+  s.add_child(&b);
+  root.add_child(&s);
+  s.set_which_choice(0);
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_center()[0], 0.0f);
+  s.set_which_choice(1);
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_center()[0], 8.0f);
+}
+
+// Whichever goes first, the other is left without a dangling link.
+TEST(GroupBound, DestroyingAChildOrAGroupUnlinksBoth)
+{
+  Visit_log log;
+  Group g;
+  {
+    Test_node child("child", &log);
+    child.set_bound(VESK::Vector3f(0, 0, 0), 1);
+    g.add_child(&child);
+    g.add_child(&child);
+    EXPECT_EQ(child.get_parent_count(), 2u);
+    EXPECT_FLOAT_EQ(g.get_sphere_bound().get_radius(), 1.0f);
+  }
+  EXPECT_EQ(g.get_child_count(), 0u);
+  EXPECT_TRUE(g.is_sphere_bound_dirty());
+  EXPECT_EQ(g.get_sphere_bound().get_radius(), 0.0f);
+
+  Test_node survivor("survivor", &log);
+  {
+    Group parent;
+    parent.add_child(&survivor);
+  }
+  EXPECT_EQ(survivor.get_parent_count(), 0u);
+  survivor.set_bound(VESK::Vector3f(0, 0, 0), 2);  // reaches no freed group
+  EXPECT_FLOAT_EQ(survivor.get_sphere_bound().get_radius(), 2.0f);
+}
+
 // Switch -----------------------------------------------------------------------
 
 struct Choice_case {

@@ -122,6 +122,46 @@ TEST(Rotation, MultMayTakeItselfAsOperand)
   EXPECT_NEAR(r.get_angle(), 1.0f, 1e-6f);
 }
 
+// An axis of any length stands for its direction: composing and
+// interpolating give what the unit axis gives.
+struct Long_axis_case {
+  const char* name;
+  Rotation a, b;  // operands with non-unit axes
+  float t;        // < 0: compose a b; else interpolate from a to b
+  Rotation expected;
+};
+
+void PrintTo(const Long_axis_case& c, std::ostream* os) { *os << c.name; }
+
+class RotationLongAxis : public testing::TestWithParam<Long_axis_case> {};
+
+TEST_P(RotationLongAxis, ActsAsTheUnitAxis)
+{
+  const Long_axis_case& c = GetParam();
+  Rotation r;
+  if (c.t < 0) r.mult(c.a, c.b);
+  else r.slerp(c.t, c.a, c.b);
+  ASSERT_TRUE(finite(r));
+  EXPECT_NEAR(r.get_angle(), c.expected.get_angle(), 1e-5f);
+  expect_same_rotation(r, c.expected);
+}
+
+const Long_axis_case long_axis_cases[] = {
+  {"QuarterTurnTwiceIsAHalfTurn", Rotation(0, 0, 2, 1.57f), Rotation(0, 0, 2, 1.57f), -1,
+   Rotation(0, 0, 1, 3.14f)},
+  {"ShortAxisComposed", Rotation(0, 0.5f, 0, 0.5f), Rotation(0, 0.25f, 0, 1.0f), -1,
+   Rotation(0, 1, 0, 1.5f)},
+  {"InterpolatedHalfway", Rotation(0, 0, 3, 0), Rotation(0, 0, 3, 1.0f), 0.5f,
+   Rotation(0, 0, 1, 0.5f)},
+  {"InterpolatedEndpoint", Rotation(3, 0, 0, 0.4f), Rotation(0, 0.1f, 0, 1.2f), 1.0f,
+   Rotation(0, 1, 0, 1.2f)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rotation, RotationLongAxis, testing::ValuesIn(long_axis_cases),
+                         [](const testing::TestParamInfo<Long_axis_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST(Rotation, SlerpOfEqualRotationsIsThatRotation)
 {
   const Rotation r(0, 0.6f, 0.8f, 2.0f);

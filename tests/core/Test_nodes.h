@@ -50,19 +50,25 @@ public:
     Visit& v = log(-1, nullptr);
     v.selection_id = action->get_current_id();
   }
-  //! A preset bound, reported changed once after each `set_bound`.
+  //! A preset bound, reported changed once after each `set_bound`; counts the recomputations.
   bool calculate_sphere_bound() override
   {
+    if (!m_dirty_sphere_bound) return false;
+    m_dirty_sphere_bound = false;
+    ++m_bound_computations;
     bool changed = m_bound_changed;
     m_bound_changed = false;
     return changed;
   }
+  //! Sets the bound and marks it stale, as a node whose bound changes does.
   void set_bound(const VESK::Vector3f& center, float radius)
   {
     m_sphere_bound.set_center(center);
     m_sphere_bound.set_radius(radius);
     m_bound_changed = true;
+    set_sphere_bound_modified();
   }
+  int bound_computations() const { return m_bound_computations; }
   void cull(VESK::Cull_context& collector) override { collector.add_shape(this); }
 
   const std::string& name() const { return m_name; }
@@ -85,6 +91,7 @@ protected:
   std::string m_name;
   Visit_log* m_log;
   bool m_bound_changed = false;
+  int m_bound_computations = 0;
 };
 
 /*! A shape: a square of side `size` centred on the local origin in the

@@ -117,6 +117,27 @@ TEST(Transform, AttributesSetComponentsAndThePresetBound)
   EXPECT_NEAR(t.get_sphere_bound().get_radius(), std::sqrt(12.0f), 1e-5f);
 }
 
+// A preset bound stands for the children until something below changes,
+// however deep.
+TEST(Transform, PresetBoundHoldsUntilSomethingBelowChanges)
+{
+  vesk_test::Visit_log log;
+  vesk_test::Test_node leaf("leaf", &log);
+  leaf.set_bound(Vector3f(1, 0, 0), 1);
+  VESK::Group inner;
+  inner.add_child(&leaf);
+  Transform t;
+  t.add_child(&inner);
+  VESK::Element elem;
+  elem.add_attribute("bboxCenter", "0 0 0");
+  elem.add_attribute("bboxSize", "20 0 0");
+  t.set_attributes(&elem, nullptr);
+  EXPECT_FLOAT_EQ(t.get_sphere_bound().get_radius(), 20.0f);
+  leaf.set_bound(Vector3f(2, 0, 0), 1);
+  expect_near(t.get_sphere_bound().get_center(), Vector3f(2, 0, 0));
+  EXPECT_FLOAT_EQ(t.get_sphere_bound().get_radius(), 1.0f);
+}
+
 TEST(Transform, RotationAttributeAxisIsNormalised)
 {
   Transform t;
@@ -170,6 +191,16 @@ TEST_F(TransformBoundTest, ConnectedTranslationMarksTheBoundSetterDoesNot)
   EXPECT_TRUE(t.is_sphere_bound_dirty());
   expect_near(t.get_sphere_bound().get_center(), Vector3f(1, 7, 0));
   EXPECT_FALSE(t.is_sphere_bound_dirty());
+}
+
+TEST_F(TransformBoundTest, ChildChangeIsMappedByTheMatrix)
+{
+  t.set_translation(0, 5, 0);
+  ASSERT_TRUE(t.calculate_sphere_bound());
+  EXPECT_FALSE(t.calculate_sphere_bound());
+  child.set_bound(Vector3f(2, 0, 0), 1);
+  EXPECT_TRUE(t.is_sphere_bound_dirty());
+  expect_near(t.get_sphere_bound().get_center(), Vector3f(2, 5, 0));
 }
 
 TEST_F(TransformBoundTest, InvisibleTransformStillPushesAndPopsAndHasNoBound)

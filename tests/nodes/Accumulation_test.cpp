@@ -46,6 +46,7 @@ TEST_P(AccumulationIters, PicksSmallestTableHoldingTheSamples)
 }
 
 const Iters_case iters_cases[] = {
+  {"ZeroTakenAsOne", 0, 2, 1},
   {"One", 1, 2, 1},
   {"Two", 2, 2, 2},
   {"Three", 3, 3, 3},
@@ -257,6 +258,25 @@ TEST_F(AccumulationGl, RunAveragesJitteredSamples)
     const int level = average_of(covered, n);
     EXPECT_TRUE(vesk_test::color_near(edge, level, level, level, 1));
   }
+}
+
+// Asked for no samples, a run takes one: the frame comes back as drawn.
+TEST_F(AccumulationGl, RunOfZeroSamplesReturnsTheFrame)
+{
+  Accumulation acc;
+  acc.set_num_iters(0);
+  acc.enactivate();
+  float x = 9, y = 9;
+  acc.get_jitter(x, y);
+  EXPECT_EQ(x, Accumulation::s_j2[0].x);
+  acc.pre_render(nullptr);
+  draw_sample(0, 1, 1, 1);
+  acc.post_render(nullptr);
+  EXPECT_TRUE(acc.is_done());
+  EXPECT_TRUE(acc.get_done());
+  EXPECT_TRUE(vesk_test::color_near(read_pixel(4, 16), 255, 255, 255, 0));
+  EXPECT_TRUE(vesk_test::color_near(read_pixel(28, 16), 0, 0, 0, 0));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(AccumulationGl, FrameBeforeLastSampleIsNotAveraged)

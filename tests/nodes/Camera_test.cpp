@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <ostream>
@@ -70,6 +71,7 @@ struct Fit_case {
   Vector3f position;     // expected
   float near_dist;
   float far_dist;
+  float radius_scale = 1.1f;
 };
 
 void PrintTo(const Fit_case& c, std::ostream* os) { *os << c.name; }
@@ -83,6 +85,7 @@ TEST_P(CameraFit, PlacesItselfAroundTheBound)
   Camera camera;
   camera.set_scene_graph(&scene.graph);
   camera.set_position_translation(c.translation);
+  camera.set_radius_scale(c.radius_scale);
   camera.set_dynamic_clipping_planes();
   const Vector3f p = camera.get_position();
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], c.position[i], 1e-3) << i;
@@ -100,10 +103,69 @@ const Fit_case fit_cases[] = {
    183.96f},
   {"TinySphereKeepsNearDistance", "0 0 0", 0.01f, Vector3f(0, 0, 0), Vector3f(0, 0, 0.111f), 0.1f,
    7.104f},
+  // A negative scale fits the sphere of the same size, in front of the eye.
+  {"NegativeRadiusScale", "0 0 0", 1, Vector3f(0, 0, 0), Vector3f(0, 0, 2.8745f), 0.1f, 183.96f,
+   -1.1f},
 };
 
 INSTANTIATE_TEST_SUITE_P(Camera, CameraFit, testing::ValuesIn(fit_cases),
                          [](const testing::TestParamInfo<Fit_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A field of view must open a frustum in front of the eye: one out of
+// (0, pi) is reported and the one in force stays, whether read or routed.
+struct Fov_case {
+  const char* name;
+  const char* text;
+  float expected;
+  const char* error;  // the whole line on std::cerr, or ""
+};
+
+void PrintTo(const Fov_case& c, std::ostream* os) { *os << c.name; }
+
+class CameraFieldOfView : public testing::TestWithParam<Fov_case> {};
+
+TEST_P(CameraFieldOfView, StaysWithinAHalfTurn)
+{
+  const Fov_case& c = GetParam();
+  Bounded_graph scene("0 0 0", 1);
+  {
+    vesk_test::Cerr_capture capture;
+    Camera* camera = read_camera(scene.graph, {{"fieldOfView", c.text}});
+    EXPECT_EQ(capture.str(), c.error);
+    EXPECT_FLOAT_EQ(camera->get_field_of_view(), c.expected);
+    EXPECT_FLOAT_EQ(camera->get_frustum().get_vert_fov(), c.expected);
+    // Auto-fit stays in front of the sphere.
+    camera->set_dynamic_clipping_planes();
+    EXPECT_GT(camera->get_position()[2], 1.0f);
+  }
+  // The same value arriving through the field.
+  Camera camera;
+  VESK::Field* fov = camera.add_field("fieldOfView");
+  ASSERT_NE(fov, nullptr);
+  *static_cast<VESK::Value_holder_specific<float>*>(fov->get_value_holder())->get_value() =
+    std::strtof(c.text, nullptr);
+  vesk_test::Cerr_capture capture;
+  fov->cascade();
+  EXPECT_EQ(capture.str(), c.error);
+  EXPECT_FLOAT_EQ(camera.get_field_of_view(), c.expected);
+  EXPECT_FLOAT_EQ(camera.get_frustum().get_vert_fov(), c.expected);
+}
+
+const Fov_case fov_cases[] = {
+  {"Accepted", "1.5", 1.5f, ""},
+  {"Zero", "0", 0.785398f, "Camera::set_field_of_view(): field of view not within (0, pi) (0)\n"},
+  {"Negative", "-0.5", 0.785398f,
+   "Camera::set_field_of_view(): field of view not within (0, pi) (-0.5)\n"},
+  {"HalfTurn", "3.1415927", 0.785398f,
+   "Camera::set_field_of_view(): field of view not within (0, pi) (3.14159)\n"},
+  {"BeyondAHalfTurn", "4", 0.785398f,
+   "Camera::set_field_of_view(): field of view not within (0, pi) (4)\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Camera, CameraFieldOfView, testing::ValuesIn(fov_cases),
+                         [](const testing::TestParamInfo<Fov_case>& info) {
                            return std::string(info.param.name);
                          });
 

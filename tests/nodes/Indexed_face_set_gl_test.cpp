@@ -55,6 +55,11 @@ const char* s_diffuse =
   "appearance Appearance { material Material {\n"
   " diffuseColor 1 1 1 ambientIntensity 0 specularColor 0 0 0 emissiveColor 0 0 0 } }\n";
 
+// The same lit at half strength, to tell a lit face from an unlit one.
+const char* s_grey =
+  "appearance Appearance { material Material {\n"
+  " diffuseColor .5 .5 .5 ambientIntensity 0 specularColor 0 0 0 emissiveColor 0 0 0 } }\n";
+
 /*! The face-set tests' view, [-1, 1] x [-1, 1] with depth [-2, 2], lit by
  *  one white directional light shining down -z. */
 class FaceSetGl : public vesk_test::Context_gl_test {
@@ -205,6 +210,18 @@ const Lit_case lit_cases[] = {
    shape(s_diffuse, std::string(s_square_points) +
                       "coordIndex [ 0 1 2 3 -1 ] normal Normal { vector [ 0 0 1, 0 0 1, 0 0 1, 0 0 1, 0 0 1 ] }"),
    255},
+  // Texture-coordinate indices with no coordinates to index: drawn untextured.
+  {"TexCoordIndexWithoutTexCoord",
+   shape(s_grey, std::string(s_square_points) + "coordIndex [ 0 1 2 3 -1 ] texCoordIndex [ 0 1 2 3 -1 ]"),
+   128},
+  // An empty colour list is no colours: lit by the material like no list.
+  {"EmptyColorList",
+   shape(s_grey, std::string(s_square_points) + "coordIndex [ 0 1 2 3 -1 ] color Color { color [ ] }"),
+   128},
+  {"EmptyColorListPerFace",
+   shape(s_grey, std::string(s_square_points) +
+                   "coordIndex [ 0 1 2 3 -1 ] color Color { color [ ] } colorPerVertex FALSE"),
+   128},
 };
 
 class LitFaces : public FaceSetGl, public testing::WithParamInterface<std::tuple<Lit_case, Mode>> {};

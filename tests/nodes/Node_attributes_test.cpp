@@ -4,7 +4,9 @@
 #include "core/Element.h"
 #include "core/Field.h"
 #include "core/Field_info.h"
+#include "core/Group.h"
 #include "core/Scene_graph.h"
+#include "core/Transform.h"
 #include "nodes/Appearance.h"
 #include "nodes/Box.h"
 #include "nodes/Cone.h"
@@ -287,6 +289,59 @@ TEST(Shape, InvisibleShapeHasNoBoundAndGetsItBackWhenShown)
   EXPECT_TRUE(shape.is_sphere_bound_dirty());
   EXPECT_TRUE(shape.calculate_sphere_bound());
   EXPECT_FLOAT_EQ(shape.get_sphere_bound().get_radius(), 3);
+}
+
+// A geometry's change reaches the bounds of the groups above every shape
+// that holds it, through a setter or a routed field.
+TEST(Shape, GeometryChangeReachesTheGroupsAbove)
+{
+  Box box;
+  box.set_size(Vector3f(2, 2, 2));
+  Shape a, b;
+  a.set_geometry(&box);
+  b.set_geometry(&box);
+  Transform moved;
+  moved.set_translation(10, 0, 0);
+  moved.add_child(&b);
+  Group root;
+  root.add_child(&a);
+  root.add_child(&moved);
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_radius(), 5 + std::sqrt(3.0f));
+
+  box.set_size(Vector3f(4, 4, 4));
+  EXPECT_TRUE(root.is_sphere_bound_dirty());
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_radius(), 5 + 2 * std::sqrt(3.0f));
+
+  Sphere sphere;
+  Field* radius = sphere.add_field("radius");
+  ASSERT_NE(radius, nullptr);
+  a.set_geometry(&sphere);
+  b.set_geometry(&sphere);
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_radius(), 6);
+  sphere.set_radius(3);
+  radius->cascade();
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_radius(), 8);
+  box.set_size(Vector3f(50, 50, 50));  // no longer held: changes nothing
+  EXPECT_FALSE(root.is_sphere_bound_dirty());
+}
+
+TEST(Shape, GeometryDestroyedFirstLeavesTheShapeWithout)
+{
+  Shape shape;
+  {
+    Box box;
+    shape.set_geometry(&box);
+    EXPECT_FLOAT_EQ(shape.get_sphere_bound().get_radius(), std::sqrt(3.0f));
+  }
+  EXPECT_EQ(shape.get_geometry(), nullptr);
+  EXPECT_TRUE(shape.is_sphere_bound_dirty());
+  // A shape destroyed first leaves the geometry's list as well.
+  Box box;
+  {
+    Shape holder;
+    holder.set_geometry(&box);
+  }
+  box.set_size(Vector3f(1, 1, 1));  // reaches no freed shape
 }
 
 // --- Primitives -------------------------------------------------------------

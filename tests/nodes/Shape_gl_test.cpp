@@ -479,6 +479,48 @@ TEST_F(ShapeGl, SpotLightSendsItsCone)
   EXPECT_GT(light.get_exponent(), 40);
 }
 
+// Cones out of OpenGL's range are clamped: cut-off and beam width into
+// [0, 90] degrees, the exponent into [0, 128]; OpenGL takes every value.
+struct Cone_case {
+  const char* name;
+  const char* beam_width;  // radians, as in a file
+  const char* cutoff;
+  float gl_cutoff;         // degrees
+  float gl_exponent;
+};
+
+void PrintTo(const Cone_case& c, std::ostream* os) { *os << c.name; }
+
+class SpotCone : public ShapeGl, public testing::WithParamInterface<Cone_case> {};
+
+TEST_P(SpotCone, IsClampedIntoWhatOpenGlAccepts)
+{
+  const Cone_case& c = GetParam();
+  Spot_light light;
+  Element elem;
+  elem.add_attribute("beamWidth", c.beam_width);
+  elem.add_attribute("cutOffAngle", c.cutoff);
+  light.set_attributes(&elem, nullptr);
+  light.draw(&m_action);
+  const int slot = light.get_light_id();
+  ASSERT_GE(slot, 0);
+  EXPECT_NEAR(light_vector(slot, GL_SPOT_CUTOFF)[0], c.gl_cutoff, 1e-3);
+  EXPECT_NEAR(light_vector(slot, GL_SPOT_EXPONENT)[0], c.gl_exponent, 1e-3);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+const Cone_case cone_cases[] = {
+  {"NegativeCutOff", "0", "-1", 0, 0},
+  {"NegativeBeamIsANarrowestBeam", "-1", "0.7853982", 45, 128},
+  {"BothBeyondAQuarterTurn", "3", "2", 90, 0},
+  {"WideCutOffAroundANarrowBeam", "0", "2", 90, 128},
+};
+
+INSTANTIATE_TEST_SUITE_P(SpotLight, SpotCone, testing::ValuesIn(cone_cases),
+                         [](const testing::TestParamInfo<Cone_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(ShapeGl, LightThatIsOffTakesNoSlot)
 {
   Point_light light;

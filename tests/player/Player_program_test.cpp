@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Starts the player on scene text in a 400 by 200 window away from the
 // screen edge; returns a screenshot taken once the frame is drawn.
 vesk_test::Image_rgb show(const char* scene, const std::vector<std::string>& extra,
-                          Run_result* finished = nullptr)
+                          Run_result* finished = nullptr, const std::vector<std::string>& env = {})
 {
   const std::string cwd = vesk_test::temp_dir();
   const std::string name = write_scene(cwd, "view", scene);
@@ -389,6 +389,7 @@ vesk_test::Image_rgb show(const char* scene, const std::vector<std::string>& ext
   args.push_back(name);
   Run_options options;
   options.cwd = cwd;
+  options.env = env;
   Program program(args, options);
   const std::string window = window_of(program, name);
   if (window.empty()) return {};
@@ -494,6 +495,62 @@ TEST(PlayerAccumulation, AntialiasesStillFrames)
   const Blob box_off = measure(off, 200, 400);
   EXPECT_NEAR(box_on.cx, box_off.cx, 1.0);
   EXPECT_NEAR(box_on.cy, box_off.cy, 1.0);
+
+  // The left view is drawn without jitter in every sample: it comes out as
+  // without the option, hard edges in place.
+  int differing = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      for (int i = 0; i < 3; ++i)
+        if (std::abs(int(on.at(x, y)[i]) - int(off.at(x, y)[i])) > 2) ++differing;
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(measure(on, 0, 200).count, 100);
+}
+
+// Values OpenGL would refuse or that would turn the view inside out are
+// brought into range: a zero field of view (reported, the default kept), a
+// negative radius scale, spot-light angles beyond a quarter turn or below
+// zero. Mesa reports every GL error on the standard error stream.
+TEST(PlayerGuards, OutOfRangeViewAndLightDrawWithoutGlErrors)
+{
+  const char* const scene =
+    "#VRML V2.0 utf8\n"
+    "Viewpoint { fieldOfView 0 radiusScale -1.1 }\n"
+    "SpotLight { beamWidth -1 cutOffAngle 2 location 0 0 5 direction 0 0 -1 }\n"
+    "SpotLight { beamWidth 3 cutOffAngle -1 location 0 0 5 direction 0 0 -1 }\n"
+    "Shape {\n"
+    "  appearance Appearance { material Material { emissiveColor 1 1 1 } }\n"
+    "  geometry Box { }\n"
+    "}\n";
+  Run_result finished;
+  const vesk_test::Image_rgb image = show(scene, {}, &finished, {"MESA_DEBUG=1"});
+  ASSERT_EQ(image.width, 400);
+  EXPECT_EQ(finished.err,
+            "Camera::set_field_of_view(): field of view not within (0, pi) (0)\n");
+  const Blob left = measure(image, 0, 200), right = measure(image, 200, 400);
+  EXPECT_GT(left.count, 100);
+  EXPECT_LT(left.count, 200 * 200 / 2) << "the box is seen from in front, whole";
+  EXPECT_NEAR(left.cx, 100, 1.0);
+  EXPECT_NEAR(left.cy, 100, 1.0);
+  EXPECT_EQ(right.count, left.count);
+}
+
+// Forty groups nested in one another around a box, the file of 40 levels
+// that took exponential time to bound: it loads and draws in both views.
+TEST(PlayerBounds, DeeplyNestedGroupsLoadAndDraw)
+{
+  std::string scene = "#VRML V2.0 utf8\n";
+  for (int i = 0; i < 40; ++i) scene += "Group { children [\n";
+  scene += "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } } geometry Box { } }\n";
+  for (int i = 0; i < 40; ++i) scene += "] }\n";
+  Run_result finished;
+  const vesk_test::Image_rgb image = show(scene.c_str(), {}, &finished);
+  ASSERT_EQ(image.width, 400);
+  EXPECT_EQ(finished.err, "");
+  const Blob left = measure(image, 0, 200), right = measure(image, 200, 400);
+  EXPECT_GT(left.count, 100);
+  EXPECT_NEAR(left.cx, 100, 1.0);
+  EXPECT_NEAR(right.cx, 300, 1.0);
 }
 
 // The bundled sample scenes load, draw in both halves and end cleanly.
