@@ -34,18 +34,19 @@ const Sphere_bound& Node::get_sphere_bound()
   return m_sphere_bound;
 }
 
-void Node::set_sphere_bound_modified(Field_info*)
+void Node::set_sphere_bound_modified(Field_info*) { set_sphere_bounds_modified({this}); }
+
+void Node::set_sphere_bounds_modified(const std::vector<Node*>& nodes)
 {
   // Every ancestor is marked, even above one marked already: a node may
   // clear its mark without computing its children (a preset bound), so a
-  // marked node does not vouch for the nodes above it. Each node is visited
-  // once per walk, however many paths lead to it (groups shared through
-  // USE); the walk is iterative, since nesting can be deep.
+  // marked node does not vouch for the nodes above it. One walk visits each
+  // node once, however many paths lead to it (groups shared through USE,
+  // a geometry held by many shapes); it is iterative, since nesting can be
+  // deep.
   static unsigned long long s_walk = 0;
   const unsigned long long walk = ++s_walk;
-  m_dirty_sphere_bound = true;
-  m_bound_walk = walk;
-  std::vector<Node*> pending(m_parents.begin(), m_parents.end());
+  std::vector<Node*> pending(nodes);
   while (!pending.empty()) {
     Node* node = pending.back();
     pending.pop_back();

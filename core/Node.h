@@ -51,6 +51,8 @@ public:
   /*! Marks the bound for recomputation, and every ancestor's (each once);
    *  change callback of fields that move or resize a node. */
   void set_sphere_bound_modified(Field_info* info = nullptr);
+  //! Marks the bounds of \p nodes and of all their ancestors, each once.
+  static void set_sphere_bounds_modified(const std::vector<Node*>& nodes);
   //! Whether the bound is marked for recomputation.
   bool is_sphere_bound_dirty() const { return m_dirty_sphere_bound; }
   /// @}

@@ -93,7 +93,8 @@ bool Geometry::has_scale()
 void Geometry::set_sphere_bound_modified(Field_info* /* info */)
 {
   m_dirty_sphere_bound = true;
-  for (Shape* shape : m_shapes) shape->set_sphere_bound_modified();
+  // One walk for all the shapes: their ancestors are often shared.
+  if (!m_shapes.empty()) Node::set_sphere_bounds_modified({m_shapes.begin(), m_shapes.end()});
 }
 
 void Geometry::add_shape(Shape* shape) { m_shapes.push_back(shape); }
