@@ -160,7 +160,7 @@ void Camera::draw()
 void Camera::draw(Draw_action* action)
 {
   Configuration* conf = action ? action->get_configuration() : nullptr;
-  Accumulation* acc = conf ? conf->get_accumulation() : nullptr;
+  Accumulation_interface* acc = conf ? conf->get_accumulation() : nullptr;
   // Outside a run the view is drawn unshifted: a jitter left from the last
   // sample must not move a view drawn without accumulation.
   float jitter_x = 0, jitter_y = 0;
