@@ -89,7 +89,10 @@ Scene_graph::~Scene_graph()
   auto delete_once = [&deleted](Container* container) {
     if (container && deleted.insert(container).second) delete container;
   };
-  for (Container* container : m_containers) delete_once(container);
+  // Newest first: the reader registers a group after its children, so a
+  // group goes before them and lets go of them in one step, rather than each
+  // child leaving the group's list on its own.
+  for (auto it = m_containers.rbegin(); it != m_containers.rend(); ++it) delete_once(*it);
   m_containers.clear();
   for (auto& entry : m_container_map) delete_once(entry.second);
   m_container_map.clear();
