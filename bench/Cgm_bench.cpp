@@ -147,12 +147,14 @@ void BM_sum_against_hull(benchmark::State& state)
     for (const auto& q : operand(n, 1).peer_points) sums.push_back(p + (q - CGAL::ORIGIN));
   double sum_seconds = 0.0, hull_seconds = 0.0;
   for (auto _ : state) {
+    // The sum is short: its mean over a few runs is steadier than one run.
+    const int runs = 3;
     std::clock_t start = std::clock();
-    {
+    for (int run = 0; run < runs; ++run) {
       Cgm sum;
       if (!sum.minkowski_sum(a, b)) state.SkipWithError("sum failed");
     }
-    sum_seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    sum_seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC / runs;
     start = std::clock();
     {
       CGAL::Polyhedron_3<Epeck> hull;
@@ -169,7 +171,7 @@ void BM_sum_against_hull(benchmark::State& state)
 
 BENCHMARK(BM_construction)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)
   ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_minkowski_sum)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_minkowski_sum)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hull_of_pairwise_sums)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
   ->Iterations(1);
 BENCHMARK(BM_sum_against_hull)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -221,13 +222,12 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
     return false;
   }
   const Point_3 inside = CGAL::centroid(span[0], span[1], span[2], span[3]);
+  std::set<const void*> bad_edges;  // one halfedge of each edge that folds in
 
   std::size_t index = 0, inward = 0;
   std::size_t bad_facet = polyhedron.size_of_facets();
-  std::map<const void*, typename Polyhedron::Halfedge_handle> bases;
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f, ++index) {
     const auto base = base_halfedge(*f);
-    bases[&*f] = base;
     const Point_3& p = base->vertex()->point();
     const Point_3& q = base->next()->vertex()->point();
     const Point_3& r = base->next()->next()->vertex()->point();
@@ -237,37 +237,47 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
     // Planar, turning left at every corner (seen from outside), and going
     // round once: the x and y of its sides change sign twice at most.
     unsigned changes[2] = {0, 0};
-    int last[2] = {0, 0};
+    int first[2] = {0, 0}, last[2] = {0, 0};
     auto h = f->halfedge();
     do {
       const Point_3& x = h->vertex()->point();
       const Point_3& y = h->next()->vertex()->point();
       const Point_3& z = h->next()->next()->vertex()->point();
-      if (CGAL::orientation(p, q, r, y) != COPLANAR) convex = false;
+      const auto hy = h->next();  // the halfedge into y
+      const bool in_base = (hy == base || hy == base->next() || hy == base->next()->next());
+      if (!in_base && CGAL::orientation(p, q, r, y) != COPLANAR) convex = false;
       if (convex && CGAL::orientation(x, y, z, inside) == POSITIVE) convex = false;
       for (unsigned i = 0; i < 2; ++i) {
         const int sign = static_cast<int>(CGAL::compare(y[i], x[i]));
         if (sign == 0) continue;
+        if (first[i] == 0) first[i] = sign;
         if (last[i] != 0 && sign != last[i]) ++changes[i];
         last[i] = sign;
       }
       h = h->next();
     } while (h != f->halfedge() && convex);
-    // The cyclic count: the first side compared with the last.
-    if (convex) {
-      for (unsigned i = 0; i < 2; ++i) {
-        int first = 0;
-        auto g = f->halfedge();
-        do {
-          first = static_cast<int>(CGAL::compare(g->next()->vertex()->point()[i],
-                                                 g->vertex()->point()[i]));
-          g = g->next();
-        } while (first == 0 && g != f->halfedge());
-        if (first != 0 && first != last[i]) ++changes[i];
-        if (changes[i] > 2) convex = false;
-      }
-    }
+    // Cyclically, the last side against the first.
+    for (unsigned i = 0; i < 2; ++i)
+      if (convex && (changes[i] + (first[i] != last[i] ? 1 : 0)) > 2) convex = false;
     if (!convex && bad_facet == polyhedron.size_of_facets()) bad_facet = index;
+    // Every edge folds outwards: the vertices of the facet across lie on or
+    // below this facet's plane (the first one off it decides). Each edge is
+    // checked from one of its sides.
+    if (convex) {
+      h = f->halfedge();
+      do {
+        const auto across = h->opposite();
+        if (std::less<const void*>()(&*h, &*across)) {
+          for (auto g = across->next(); g != across; g = g->next()) {
+            const Orientation o = CGAL::orientation(p, q, r, g->vertex()->point());
+            if (o == COPLANAR) continue;
+            if (o == POSITIVE) bad_edges.insert(&*h);
+            break;
+          }
+        }
+        h = h->next();
+      } while (h != f->halfedge());
+    }
   }
   if (inward == polyhedron.size_of_facets()) {
     std::ostringstream what;
@@ -281,26 +291,15 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
     this->set_error(function, what.str());
     return false;
   }
-  // Every edge folds outwards: the vertices of the facet across lie on or
-  // below the facet's plane (the first one off it decides).
-  std::size_t edge = 0;
-  for (auto h = polyhedron.halfedges_begin(); h != polyhedron.halfedges_end(); ++h, ++h, ++edge) {
-    const auto base = bases[&*h->facet()];
-    const Point_3& p = base->vertex()->point();
-    const Point_3& q = base->next()->vertex()->point();
-    const Point_3& r = base->next()->next()->vertex()->point();
-    const auto across = h->opposite();
-    for (auto g = across->next(); g != across; g = g->next()) {
-      const Orientation side = CGAL::orientation(p, q, r, g->vertex()->point());
-      if (side == COPLANAR) continue;
-      if (side == POSITIVE) {
-        std::ostringstream what;
-        what << "polyhedron is not convex (edge " << edge << ")";
-        this->set_error(function, what.str());
-        return false;
-      }
-      break;
-    }
+  if (!bad_edges.empty()) {
+    // The first in the polyhedron's edge order.
+    std::size_t edge = 0;
+    for (auto h = polyhedron.halfedges_begin(); h != polyhedron.halfedges_end(); ++h, ++h, ++edge)
+      if (bad_edges.count(&*h) != 0 || bad_edges.count(&*h->opposite()) != 0) break;
+    std::ostringstream what;
+    what << "polyhedron is not convex (edge " << edge << ")";
+    this->set_error(function, what.str());
+    return false;
   }
   return true;
 }
