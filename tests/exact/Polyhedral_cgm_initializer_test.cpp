@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <limits>
 #include <string>
 
@@ -209,6 +210,79 @@ TEST(CgmConstruction, CosphericalIntegerPointsWithCoplanarTriangles)
     vesk_test::expect_map_of(*cgm, polytope.points);
   }
 }
+
+// An arc cut into pieces by the cube edges it crosses: the pieces chain
+// from one normal to the other, each lies in the arc's plane and in its
+// face, and each runs the way the arc runs. The starts on cube edges and
+// corners that face away from the end are the cases that once lost their
+// way.
+struct Route_case {
+  const char* name;
+  Vector_3 from;
+  Vector_3 to;
+  unsigned pieces;
+};
+
+class CgmRoute : public testing::TestWithParam<Route_case> {};
+
+TEST_P(CgmRoute, PiecesChainThroughTheFacesTheArcCrosses)
+{
+  typedef VESK::Exact_polyhedral_cgm_initializer Initializer;
+  typedef Cgm::Projected_normal Projected_normal;
+  const Route_case& c = GetParam();
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order);
+    Projected_normal pn1, pn2;
+    pn1.compute_projection(order ? c.to : c.from);
+    pn2.compute_projection(order ? c.from : c.to);
+    const Vector_3 normal = CGAL::cross_product(pn1.point() - CGAL::ORIGIN, pn2.point() - CGAL::ORIGIN);
+    const Initializer::Plane plane(normal.x(), normal.y(), normal.z());
+    Cgm cgm;
+    Initializer initializer(cgm);
+    std::vector<Initializer::Piece> pieces;
+    std::deque<Projected_normal> crossings;
+    ASSERT_TRUE(initializer.route(pn1, pn2, plane, pieces, crossings));
+    ASSERT_EQ(c.pieces, pieces.size());
+    EXPECT_EQ(&pn1, pieces.front().from);
+    EXPECT_EQ(&pn2, pieces.back().to);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const Initializer::Piece& piece = pieces[i];
+      if (i > 0) {
+        EXPECT_EQ(pieces[i - 1].to, piece.from);
+      }
+      EXPECT_TRUE(piece.from->is_on_face(piece.face)) << i;
+      EXPECT_TRUE(piece.to->is_on_face(piece.face)) << i;
+      const Point_3& p = piece.from->point();
+      const Point_3& q = piece.to->point();
+      EXPECT_EQ(FT(0), normal * (p - CGAL::ORIGIN)) << i;
+      EXPECT_EQ(FT(0), normal * (q - CGAL::ORIGIN)) << i;
+      EXPECT_TRUE(CGAL::is_positive(CGAL::cross_product(p - CGAL::ORIGIN, q - CGAL::ORIGIN) * normal)) << i;
+      for (unsigned axis = 0; axis < 3; ++axis) {
+        EXPECT_LE(CGAL::abs(p[axis]), FT(1));
+        EXPECT_LE(CGAL::abs(q[axis]), FT(1));
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Arcs, CgmRoute,
+  testing::Values(
+    // {+x, -y} to the corner {-x, +y, -z}: down the cube edge to the
+    // corner (1, -1, -1), then across -z.
+    Route_case{"EdgeToCornerAcross", Vector_3(1, -1, 0), Vector_3(-1, 1, -1), 2},
+    // {+x, -y} to {-x, +y}: down one cube edge, across -z, up the
+    // opposite edge.
+    Route_case{"EdgeToEdgeAcross", Vector_3(2, -2, -1), Vector_3(-2, 2, -1), 3},
+    // Corner to corner over a diagonal of +z.
+    Route_case{"CornerToCorner", Vector_3(1, 1, 1), Vector_3(-1, -1, 1), 1},
+    // From the centre of +z over the edge into +x.
+    Route_case{"CentreToNeighbour", Vector_3(0, 0, 1), Vector_3(3, 0, -2), 2},
+    // Along a cube edge from its midpoint to a corner.
+    Route_case{"AlongAnEdge", Vector_3(1, 1, 0), Vector_3(1, 1, 1), 1},
+    // From +x over +z into -x.
+    Route_case{"ThreeFaces", Vector_3(10, 2, 5), Vector_3(-10, 1, 6), 3}),
+  [](const testing::TestParamInfo<Route_case>& info) { return info.param.name; });
 
 struct Bad_input_case {
   const char* name;
