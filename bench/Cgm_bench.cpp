@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <random>
@@ -134,11 +135,45 @@ void BM_hull_of_pairwise_sums(benchmark::State& state)
   state.counters["peak_rss_MB"] = peak_rss_mb();
 }
 
+// The sum and its peer side by side in each repetition, so that the ratio
+// of their processor times is taken under the same load.
+void BM_sum_against_hull(benchmark::State& state)
+{
+  const unsigned n = static_cast<unsigned>(state.range(0));
+  Cgm a, b;
+  if (!build(a, operand(n, 0)) || !build(b, operand(n, 1))) state.SkipWithError("construction failed");
+  std::vector<Epeck::Point_3> sums;
+  for (const auto& p : operand(n, 0).peer_points)
+    for (const auto& q : operand(n, 1).peer_points) sums.push_back(p + (q - CGAL::ORIGIN));
+  double sum_seconds = 0.0, hull_seconds = 0.0;
+  for (auto _ : state) {
+    // The sum is short: its mean over a few runs is steadier than one run.
+    const int runs = 3;
+    std::clock_t start = std::clock();
+    for (int run = 0; run < runs; ++run) {
+      Cgm sum;
+      if (!sum.minkowski_sum(a, b)) state.SkipWithError("sum failed");
+    }
+    sum_seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC / runs;
+    start = std::clock();
+    {
+      CGAL::Polyhedron_3<Epeck> hull;
+      CGAL::convex_hull_3(sums.begin(), sums.end(), hull);
+    }
+    hull_seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  }
+  state.counters["sum_ms"] = 1000.0 * sum_seconds;
+  state.counters["hull_ms"] = 1000.0 * hull_seconds;
+  state.counters["hull_over_sum"] = hull_seconds / sum_seconds;
 }
 
-BENCHMARK(BM_construction)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_minkowski_sum)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_construction)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)
+  ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_minkowski_sum)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hull_of_pairwise_sums)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
   ->Iterations(1);
+BENCHMARK(BM_sum_against_hull)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -4,9 +4,13 @@
 #include "exact/Cgm_initializer.h"
 
 #include <CGAL/Arr_naive_point_location.h>
+#include <CGAL/Arrangement_2.h>
 #include <CGAL/version.h>
 
+#include <algorithm>
 #include <iostream>
+#include <iterator>
+#include <utility>
 
 namespace CGAL {
 
@@ -45,15 +49,56 @@ void Cgm_initializer<Cgm>::set_error(const std::string& function, const std::str
 }
 
 template <class Cgm>
+int Cgm_initializer<Cgm>::side_of(const Point_2& p)
+{
+  if (p.x() == FT(-1)) return 0;
+  if (p.x() == FT(1)) return 1;
+  if (p.y() == FT(-1)) return 2;
+  if (p.y() == FT(1)) return 3;
+  return -1;
+}
+
+template <class Cgm>
+void Cgm_initializer<Cgm>::reset_boundary_index()
+{
+  for (unsigned c = 0; c < Cgm::NUM_FACES; ++c) {
+    for (auto& side : m_sides[c]) side.clear();
+    m_indexed[c] = false;
+  }
+}
+
+template <class Cgm>
+void Cgm_initializer<Cgm>::index_boundary_vertex(unsigned c, Vertex_handle v)
+{
+  const Point_2& p = v->point();
+  if (p.x() == FT(-1)) m_sides[c][0][p.y()] = v;
+  if (p.x() == FT(1)) m_sides[c][1][p.y()] = v;
+  if (p.y() == FT(-1)) m_sides[c][2][p.x()] = v;
+  if (p.y() == FT(1)) m_sides[c][3][p.x()] = v;
+}
+
+template <class Cgm>
+void Cgm_initializer<Cgm>::index_boundary(unsigned c)
+{
+  for (auto& side : m_sides[c]) side.clear();
+  m_indexed[c] = false;
+  const Vertex_handle corner = m_cgm->corner_vertex(c, 0);
+  if (corner == Vertex_handle()) return;
+  // The unbounded face's only boundary is the square.
+  const Halfedge_handle first = Cgm::outer_halfedge(corner);
+  Halfedge_handle h = first;
+  do {
+    index_boundary_vertex(c, h->target());
+    h = h->next();
+  } while (h != first);
+  m_indexed[c] = true;
+}
+
+template <class Cgm>
 typename Cgm_initializer<Cgm>::Halfedge_handle
-Cgm_initializer<Cgm>::split(unsigned c, const Point_2& p, Projected_normal&)
+Cgm_initializer<Cgm>::split_edge_at(unsigned c, Halfedge_handle e, const Point_2& p)
 {
   Arrangement& arr = m_cgm->arrangement(c);
-  const Cgm_location<Arrangement> location(arr, p);
-  if (location.is_vertex)
-    return arr.non_const_handle(location.vertex)->incident_halfedges();
-  if (!location.is_halfedge) return Halfedge_handle();
-  Halfedge_handle e = arr.non_const_handle(location.halfedge);
   const bool real = e->is_real();
   const int mask = e->operand_mask();
   const Point_2 s = e->source()->point(), t = e->target()->point();
@@ -65,6 +110,51 @@ Cgm_initializer<Cgm>::split(unsigned c, const Point_2& p, Projected_normal&)
     piece->set_operand_mask(mask);
     piece->twin()->set_operand_mask(mask);
   }
+  return h;
+}
+
+template <class Cgm>
+typename Cgm_initializer<Cgm>::Halfedge_handle
+Cgm_initializer<Cgm>::split_located(unsigned c, const Point_2& p)
+{
+  Arrangement& arr = m_cgm->arrangement(c);
+  const Cgm_location<Arrangement> location(arr, p);
+  m_indexed[c] = false;
+  if (location.is_vertex)
+    return arr.non_const_handle(location.vertex)->incident_halfedges();
+  if (!location.is_halfedge) return Halfedge_handle();
+  return split_edge_at(c, arr.non_const_handle(location.halfedge), p);
+}
+
+template <class Cgm>
+typename Cgm_initializer<Cgm>::Halfedge_handle
+Cgm_initializer<Cgm>::split(unsigned c, const Point_2& p, Projected_normal&)
+{
+  const int side = side_of(p);
+  if (side < 0) return Halfedge_handle();
+  if (!m_indexed[c]) index_boundary(c);
+  if (!m_indexed[c]) return split_located(c, p);
+  std::map<FT, Vertex_handle>& vertices = m_sides[c][side];
+  const FT& key = (side < 2) ? p.y() : p.x();
+  const auto above = vertices.lower_bound(key);
+  if (above != vertices.end() && above->first == key) {
+    Vertex_handle v = above->second;
+    if (v->point() == p) return v->incident_halfedges();
+    return split_located(c, p);
+  }
+  if (above == vertices.begin() || above == vertices.end()) return split_located(c, p);
+  // The side piece between the neighbours of p along the side.
+  const Vertex_handle lower = std::prev(above)->second, upper = above->second;
+  const Halfedge_handle first = upper->incident_halfedges();
+  Halfedge_handle e = first;
+  do {
+    if (e->source() == lower) break;
+    e = e->next()->twin();
+  } while (e != first);
+  if (e->source() != lower || !(e->face()->is_unbounded() || e->twin()->face()->is_unbounded()))
+    return split_located(c, p);
+  const Halfedge_handle h = split_edge_at(c, e, p);
+  vertices.emplace_hint(above, key, h->target());
   return h;
 }
 
@@ -225,94 +315,172 @@ void Cgm_initializer<Cgm>::insert(Projected_normal& pn1, Projected_normal& pn2, 
 }
 
 template <class Cgm>
-unsigned Cgm_initializer<Cgm>::entry_face(const Projected_normal& pn, const Plane& plane,
-                                          unsigned exclude)
+bool Cgm_initializer<Cgm>::route(Projected_normal& pn1, Projected_normal& pn2, const Plane& plane,
+                                 std::vector<Piece>& pieces, std::deque<Projected_normal>& crossings)
 {
-  // The arc moves along d = N x p; of the faces that hold p it enters the
-  // one whose outward component of d is largest (ties: it runs along the
-  // edge between them; the lowest face id is taken).
-  const Vector_3 d = CGAL::cross_product(plane.orthogonal_vector(), pn.point() - ORIGIN);
-  unsigned best = Cgm::NUM_FACES;
-  FT best_speed;
-  for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
-    if (f == exclude || !pn.is_on_face(f)) continue;
-    const FT speed = (f < 3) ? FT(-d[f % 3]) : FT(d[f % 3]);
-    if (best == Cgm::NUM_FACES || speed > best_speed) {
-      best = f;
-      best_speed = speed;
+  const Vector_3 normal = plane.orthogonal_vector();
+  Projected_normal* from = &pn1;
+  // An arc shorter than a half circle runs through at most four cube faces;
+  // a few more steps are allowed before giving up.
+  for (unsigned step = 0; step < 8; ++step) {
+    const unsigned common = from->faces_mask() & pn2.faces_mask();
+    if (common != 0) {
+      // Both ends lie in one (convex) face cone: so does the arc.
+      unsigned f = 0;
+      while ((common & Cgm::face_mask(f)) == 0) ++f;
+      pieces.push_back(Piece{from, &pn2, f});
+      return true;
     }
+    // The arc leaves p along d = N x p. In the plane of a face g holding p
+    // it runs along dq, the derivative of the central projection onto that
+    // plane (p[a] is +-1). It runs into g when dq does not leave g's square
+    // across a side that p lies on; along a cube edge both faces qualify.
+    const Point_3& p = from->point();
+    const Vector_3 d = CGAL::cross_product(normal, p - ORIGIN);
+    unsigned f = Cgm::NUM_FACES;
+    Vector_3 dq;
+    for (unsigned g = 0; g < Cgm::NUM_FACES && f == Cgm::NUM_FACES; ++g) {
+      if (!from->is_on_face(g)) continue;
+      const unsigned a = g % 3;
+      const Vector_3 dg = d - (d[a] * p[a]) * (p - ORIGIN);
+      bool inward = true;
+      for (unsigned j = 0; j < 2; ++j) {
+        const unsigned axis = Cgm::frame_axis(g, j);
+        if ((p[axis] == FT(1) && CGAL::is_positive(dg[axis])) ||
+            (p[axis] == FT(-1) && CGAL::is_negative(dg[axis])))
+          inward = false;
+      }
+      if (inward) {
+        f = g;
+        dq = dg;
+      }
+    }
+    if (f == Cgm::NUM_FACES) {
+      set_error("Cgm_initializer::connect", "arc leaves no cube face");
+      return false;
+    }
+    // Where the segment leaves the square of f.
+    FT t;
+    bool found = false;
+    for (unsigned j = 0; j < 2; ++j) {
+      const unsigned axis = Cgm::frame_axis(f, j);
+      if (CGAL::is_zero(dq[axis])) continue;
+      const FT bound = CGAL::is_positive(dq[axis]) ? FT(1) : FT(-1);
+      const FT tj = (bound - p[axis]) / dq[axis];
+      if (!found || tj < t) {
+        t = tj;
+        found = true;
+      }
+    }
+    if (!found || !CGAL::is_positive(t)) {
+      set_error("Cgm_initializer::connect", "arc leaves no cube face");
+      return false;
+    }
+    crossings.emplace_back();
+    Projected_normal& crossing = crossings.back();
+    crossing.set_point(p + t * dq);
+    crossing.add_face(f);
+    for (unsigned j = 0; j < 2; ++j) {
+      const unsigned axis = Cgm::frame_axis(f, j);
+      if (crossing.point()[axis] == FT(1)) crossing.add_face(axis + 3);
+      else if (crossing.point()[axis] == FT(-1)) crossing.add_face(axis);
+    }
+    pieces.push_back(Piece{from, &crossing, f});
+    from = &crossing;
   }
-  return best;
+  set_error("Cgm_initializer::connect", "arc does not reach its end");
+  return false;
 }
 
 template <class Cgm>
-void Cgm_initializer<Cgm>::connect(Projected_normal& pn1, unsigned f1, Projected_normal& pn2,
-                                   unsigned f2, const Plane& plane, bool known)
+void Cgm_initializer<Cgm>::connect(Projected_normal& pn1, unsigned, Projected_normal& pn2,
+                                   unsigned, const Plane& plane, bool known)
 {
   if (m_error) return;
-  if (f1 == f2) {
-    insert(pn1, pn2, f1, known);
-    return;
-  }
-  connect_from(pn1, f1, pn2, plane, known, 0);
+  std::vector<Piece> pieces;
+  std::deque<Projected_normal> crossings;
+  if (!route(pn1, pn2, plane, pieces, crossings)) return;
+  for (const Piece& piece : pieces) insert(*piece.from, *piece.to, piece.face, known);
 }
 
 template <class Cgm>
-void Cgm_initializer<Cgm>::connect_from(Projected_normal& pn1, unsigned f1, Projected_normal& pn2,
-                                        const Plane& plane, bool known, unsigned depth)
+void Cgm_initializer<Cgm>::record_boundary_vertices(const Piece& piece)
+{
+  record_boundary_vertex(*piece.from, piece.face);
+  record_boundary_vertex(*piece.to, piece.face);
+}
+
+template <class Cgm>
+bool Cgm_initializer<Cgm>::is_along_cube_edge(const Piece& piece)
+{
+  return (piece.from->faces_mask() & piece.to->faces_mask() & ~Cgm::face_mask(piece.face)) != 0;
+}
+
+template <class Cgm>
+void Cgm_initializer<Cgm>::insert_along_cube_edge(const Piece& piece)
 {
   if (m_error) return;
-  const unsigned common = pn1.faces_mask() & pn2.faces_mask();
-  if (common != 0) {
-    unsigned f = 0;
-    while ((common & Cgm::face_mask(f)) == 0) ++f;
-    insert(pn1, pn2, f, known);
-    return;
-  }
-  // An arc shorter than a half circle crosses at most four cube faces.
-  if (depth > 4) {
-    set_error("Cgm_initializer::connect", "arc does not reach its end");
-    return;
-  }
-  // From a point on a cube edge or corner the arc may enter another of its
-  // faces than f1: follow the arc's direction.
-  const unsigned f = (pn1.num_faces() > 1) ? entry_face(pn1, plane, Cgm::NUM_FACES) : f1;
-  const unsigned a = f % 3;
-  const Point_3& p = pn1.point();
-  const Vector_3 d = CGAL::cross_product(plane.orthogonal_vector(), p - ORIGIN);
-  // Direction of the arc's segment in the plane of face f (p[a] is +-1).
-  const Vector_3 dq = d - (d[a] * p[a]) * (p - ORIGIN);
-  FT t;
-  bool found = false;
-  for (unsigned j = 0; j < 2; ++j) {
-    const unsigned axis = Cgm::frame_axis(f, j);
-    if (CGAL::is_zero(dq[axis])) continue;
-    const FT bound = CGAL::is_positive(dq[axis]) ? FT(1) : FT(-1);
-    const FT ti = (bound - p[axis]) / dq[axis];
-    if (!found || ti < t) {
-      t = ti;
-      found = true;
+  insert_along_cube_edge(*piece.from, *piece.to, piece.face % 3);
+}
+
+template <class Cgm>
+template <class On_edge>
+void Cgm_initializer<Cgm>::insert_face_pieces(unsigned c, const std::vector<Piece>& pieces,
+                                              const std::vector<std::size_t>& indices,
+                                              On_edge on_edge)
+{
+  if (m_error || indices.empty()) return;
+  typedef typename Cgm::X_monotone_curve_2 Segment;
+  Arrangement& arr = m_cgm->arrangement(c);
+  // Each piece by its end points, the smaller first.
+  std::map<std::pair<Point_2, Point_2>, std::size_t> by_ends;
+  std::vector<Segment> segments;
+  segments.reserve(indices.size());
+  for (std::size_t i : indices) {
+    const Point_2 p1 = Cgm::to_2d(pieces[i].from->point(), c);
+    const Point_2 p2 = Cgm::to_2d(pieces[i].to->point(), c);
+    if (p1 == p2) {
+      set_error("Cgm_initializer::insert", "arc of zero length");
+      return;
     }
+    const bool inserted = by_ends.emplace(std::minmax(p1, p2), i).second;
+    if (!inserted) {
+      set_error("Cgm_initializer::insert", "two arcs overlap");
+      return;
+    }
+    segments.emplace_back(p1, p2);
   }
-  if (!found || !CGAL::is_positive(t)) {
-    set_error("Cgm_initializer::connect", "arc leaves no cube face");
-    return;
+  // One sweep builds the face: its cost does not depend on the order of
+  // the pieces, and no face is ever split around holes one at a time.
+  CGAL::insert_non_intersecting_curves(arr, segments.begin(), segments.end());
+  const unsigned axis = c % 3;
+  std::size_t found = 0;
+  for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+    if (e->face()->is_unbounded() || e->twin()->face()->is_unbounded()) continue;
+    Halfedge_handle h = e;
+    const auto it = by_ends.find(std::minmax(h->source()->point(), h->target()->point()));
+    if (it == by_ends.end()) {
+      set_error("Cgm_initializer::insert", "arcs cross");
+      return;
+    }
+    ++found;
+    const Piece& piece = pieces[it->second];
+    if (h->source()->point() != Cgm::to_2d(piece.from->point(), c)) h = h->twin();
+    Projected_normal* const ends[2] = {piece.from, piece.to};
+    const Vertex_handle vertices[2] = {h->source(), h->target()};
+    for (unsigned i = 0; i < 2; ++i) {
+      Projected_normal& pn = *ends[i];
+      const Vertex_handle v = vertices[i];
+      if (!pn.has_vertex(axis)) pn.set_vertex(axis, v);
+      v->set_face_id(static_cast<int>(c));
+      v->set_location(static_cast<int>(pn.num_faces()));
+      if (pn.is_real()) v->set_real(true);
+    }
+    h->set_real(true);
+    h->twin()->set_real(true);
+    on_edge(it->second, h);
   }
-  Projected_normal crossing;
-  crossing.set_point(p + t * dq);
-  crossing.add_face(f);
-  for (unsigned j = 0; j < 2; ++j) {
-    const unsigned axis = Cgm::frame_axis(f, j);
-    if (crossing.point()[axis] == FT(1)) crossing.add_face(axis + 3);
-    else if (crossing.point()[axis] == FT(-1)) crossing.add_face(axis);
-  }
-  insert(pn1, crossing, f, known);
-  const unsigned next = entry_face(crossing, plane, f);
-  if (next == Cgm::NUM_FACES) {
-    set_error("Cgm_initializer::connect", "arc ends on a cube edge");
-    return;
-  }
-  connect_from(crossing, next, pn2, plane, known, depth + 1);
+  if (found != indices.size()) set_error("Cgm_initializer::insert", "arcs cross");
 }
 
 }

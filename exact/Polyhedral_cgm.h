@@ -53,8 +53,8 @@ public:
    * \param seconds receives the processor time of the overlay and of the
    * restoration of the cube-level links, in seconds (may be null).
    * \return false, with one line on std::cerr and an empty map, when an
-   * operand is empty or the sum cannot be completed.
-   * \pre neither operand is this map. */
+   * operand is empty or the sum cannot be completed; false, with one line
+   * and nothing changed, when an operand is this map. */
   bool minkowski_sum(const Polyhedral_cgm& a, const Polyhedral_cgm& b, float* seconds = nullptr);
 };
 

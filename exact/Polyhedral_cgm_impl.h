@@ -101,9 +101,15 @@ template <class K, class D>
 bool Polyhedral_cgm<K, D>::minkowski_sum(const Polyhedral_cgm& a, const Polyhedral_cgm& b,
                                          float* seconds)
 {
-  assert(&a != this && &b != this);
-  this->clear();
   if (seconds != nullptr) *seconds = 0.0f;
+  // The overlay reads the operands while it writes the result, so a result
+  // that is an operand is refused (and left as it is).
+  if (&a == this || &b == this) {
+    std::cerr << "Polyhedral_cgm::minkowski_sum(): result is an operand ("
+              << (&a == this ? "first" : "second") << ")" << std::endl;
+    return false;
+  }
+  this->clear();
   if (a.is_empty() || b.is_empty()) {
     std::cerr << "Polyhedral_cgm::minkowski_sum(): empty operand ("
               << (a.is_empty() ? "first" : "second") << ")" << std::endl;

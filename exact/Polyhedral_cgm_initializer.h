@@ -89,11 +89,16 @@ public:
 
   /*! Runs the whole construction: polyhedron, marked edge, normals, map.
    * \return false, with one line on std::cerr and an empty map, when the
-   * input is not a closed polyhedron with non-degenerate facets. */
+   * input is not a closed convex polyhedron with finite coordinates,
+   * non-degenerate facets and outward winding. */
   template <class CoordIterator>
   bool operator()(Build_surface<CoordIterator>& surface);
 
-  /*! Builds the map of \p polyhedron, whose facet normals are set. */
+  /*! Builds the map of \p polyhedron, whose facet normals are set, in time
+   * O(n log n) for n edges: the arcs are routed first, then each cube face
+   * is built in one sweep. A polyhedron that is flat, winds inward or is not
+   * convex is refused with one line on std::cerr and the map left empty
+   * (error() is then true). */
   void compute_projections(Polyhedron& polyhedron);
 
 protected:
@@ -102,6 +107,13 @@ protected:
 
 private:
   void fill_empty_faces();
+  /*! \return the halfedge of \p facet whose vertex and the next two are
+   * the ones Normal_vector takes. */
+  static typename Polyhedron::Halfedge_handle base_halfedge(typename Polyhedron::Facet& facet);
+  /*! \return false, with the error set, when the polyhedron is flat, its
+   * facets wind inward, or it is not convex: a facet that is not a planar
+   * convex polygon facing away from the inside, or an edge that folds in. */
+  bool check_convexity(Polyhedron& polyhedron);
 
   Visitor* m_visitor;  // borrowed, may be null
   typename Polyhedron::Vertex_handle m_vertex1;

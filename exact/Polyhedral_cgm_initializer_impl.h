@@ -6,6 +6,10 @@
 
 #include <CGAL/Polyhedron_incremental_builder_3.h>
 
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -33,6 +37,18 @@ template <class Point_3, class Iterator>
 Point_3 exact_point(Iterator it, std::true_type) { return *it; }
 template <class Point_3, class Iterator>
 Point_3 exact_point(Iterator it, std::false_type) { return to_exact_point<Point_3>(*it); }
+
+/*! \return false when a float coordinate is NaN or infinite (it has no
+ * rational value); exact points are always finite. */
+template <class Iterator>
+bool is_finite_point(Iterator, std::true_type) { return true; }
+template <class Iterator>
+bool is_finite_point(Iterator it, std::false_type)
+{
+  for (unsigned i = 0; i < 3; ++i)
+    if (!std::isfinite(static_cast<double>((*it)[i]))) return false;
+  return true;
+}
 
 }
 
@@ -77,6 +93,11 @@ void Polyhedral_cgm_initializer<Cgm>::Build_surface<CoordIterator>::operator()(H
   for (std::size_t i = 0; i < num_coords && problem.str().empty(); ++i)
     if (!used[i]) problem << "unused coordinate (" << i << ")";
   if (problem.str().empty() && facets.empty()) problem << "no facets (0)";
+  typedef typename std::iterator_traits<CoordIterator>::value_type Coord;
+  typedef std::is_same<typename std::decay<Coord>::type, Point_3> Is_exact;
+  std::size_t i = 0;
+  for (CoordIterator it = m_coords_begin; it != m_coords_end && problem.str().empty(); ++it, ++i)
+    if (!cgm_detail::is_finite_point(it, Is_exact())) problem << "coordinate not finite (" << i << ")";
   if (!problem.str().empty()) {
     std::cerr << "Build_surface::operator()(): " << problem.str() << std::endl;
     m_error = true;
@@ -85,9 +106,7 @@ void Polyhedral_cgm_initializer<Cgm>::Build_surface<CoordIterator>::operator()(H
 
   Polyhedron_incremental_builder_3<HalfedgeDS> builder(hds, false);
   builder.begin_surface(std::max(m_num_vertices, num_coords), std::max(m_num_facets, facets.size()), 0);
-  typedef typename std::iterator_traits<CoordIterator>::value_type Coord;
-  typedef std::is_same<typename std::decay<Coord>::type, Point_3> Is_exact;
-  std::size_t i = 0;
+  i = 0;
   for (CoordIterator it = m_coords_begin; it != m_coords_end; ++it, ++i) {
     auto v = builder.add_vertex(cgm_detail::exact_point<Point_3>(it, Is_exact()));
     if (i == m_marked_vertex_index) v->set_marked(true);
@@ -167,11 +186,135 @@ bool Polyhedral_cgm_initializer<Cgm>::operator()(Build_surface<CoordIterator>& s
 }
 
 template <class Cgm>
+typename Polyhedral_cgm_initializer<Cgm>::Polyhedron::Halfedge_handle
+Polyhedral_cgm_initializer<Cgm>::base_halfedge(typename Polyhedron::Facet& facet)
+{
+  // The same three vertices as Normal_vector.
+  const auto first = facet.halfedge();
+  auto h = first;
+  do {
+    if (!CGAL::collinear(h->vertex()->point(), h->next()->vertex()->point(),
+                         h->next()->next()->vertex()->point()))
+      return h;
+    h = h->next();
+  } while (h != first);
+  return first;
+}
+
+template <class Cgm>
+bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
+{
+  const std::string function = "Polyhedral_cgm_initializer::compute_projections";
+  // A point strictly inside a convex polytope: the centroid of four of its
+  // vertices that span a tetrahedron.
+  std::vector<Point_3> span;
+  for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end() && span.size() < 4;
+       ++v) {
+    const Point_3& p = v->point();
+    const bool independent =
+      (span.size() == 0) || (span.size() == 1 && p != span[0]) ||
+      (span.size() == 2 && !CGAL::collinear(span[0], span[1], p)) ||
+      (span.size() == 3 && !CGAL::coplanar(span[0], span[1], span[2], p));
+    if (independent) span.push_back(p);
+  }
+  if (span.size() < 4) {
+    this->set_error(function, "polyhedron is flat");
+    return false;
+  }
+  const Point_3 inside = CGAL::centroid(span[0], span[1], span[2], span[3]);
+  std::set<const void*> bad_edges;  // one halfedge of each edge that folds in
+
+  std::size_t index = 0, inward = 0;
+  std::size_t bad_facet = polyhedron.size_of_facets();
+  for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f, ++index) {
+    const auto base = base_halfedge(*f);
+    const Point_3& p = base->vertex()->point();
+    const Point_3& q = base->next()->vertex()->point();
+    const Point_3& r = base->next()->next()->vertex()->point();
+    const Orientation side = CGAL::orientation(p, q, r, inside);
+    if (side == POSITIVE) ++inward;
+    bool convex = (side == NEGATIVE);
+    // Planar, turning left at every corner (seen from outside), and going
+    // round once: the x and y of its sides change sign twice at most.
+    unsigned changes[2] = {0, 0};
+    int first[2] = {0, 0}, last[2] = {0, 0};
+    auto h = f->halfedge();
+    do {
+      const Point_3& x = h->vertex()->point();
+      const Point_3& y = h->next()->vertex()->point();
+      const Point_3& z = h->next()->next()->vertex()->point();
+      const auto hy = h->next();  // the halfedge into y
+      const bool in_base = (hy == base || hy == base->next() || hy == base->next()->next());
+      if (!in_base && CGAL::orientation(p, q, r, y) != COPLANAR) convex = false;
+      if (convex && CGAL::orientation(x, y, z, inside) == POSITIVE) convex = false;
+      for (unsigned i = 0; i < 2; ++i) {
+        const int sign = static_cast<int>(CGAL::compare(y[i], x[i]));
+        if (sign == 0) continue;
+        if (first[i] == 0) first[i] = sign;
+        if (last[i] != 0 && sign != last[i]) ++changes[i];
+        last[i] = sign;
+      }
+      h = h->next();
+    } while (h != f->halfedge() && convex);
+    // Cyclically, the last side against the first.
+    for (unsigned i = 0; i < 2; ++i)
+      if (convex && (changes[i] + (first[i] != last[i] ? 1 : 0)) > 2) convex = false;
+    if (!convex && bad_facet == polyhedron.size_of_facets()) bad_facet = index;
+    // Every edge folds outwards: the vertices of the facet across lie on or
+    // below this facet's plane (the first one off it decides). Each edge is
+    // checked from one of its sides.
+    if (convex) {
+      h = f->halfedge();
+      do {
+        const auto across = h->opposite();
+        if (std::less<const void*>()(&*h, &*across)) {
+          for (auto g = across->next(); g != across; g = g->next()) {
+            const Orientation o = CGAL::orientation(p, q, r, g->vertex()->point());
+            if (o == COPLANAR) continue;
+            if (o == POSITIVE) bad_edges.insert(&*h);
+            break;
+          }
+        }
+        h = h->next();
+      } while (h != f->halfedge());
+    }
+  }
+  if (inward == polyhedron.size_of_facets()) {
+    std::ostringstream what;
+    what << "facets wind inward (" << inward << " facets)";
+    this->set_error(function, what.str());
+    return false;
+  }
+  if (bad_facet != polyhedron.size_of_facets()) {
+    std::ostringstream what;
+    what << "polyhedron is not convex (facet " << bad_facet << ")";
+    this->set_error(function, what.str());
+    return false;
+  }
+  if (!bad_edges.empty()) {
+    // The first in the polyhedron's edge order.
+    std::size_t edge = 0;
+    for (auto h = polyhedron.halfedges_begin(); h != polyhedron.halfedges_end(); ++h, ++h, ++edge)
+      if (bad_edges.count(&*h) != 0 || bad_edges.count(&*h->opposite()) != 0) break;
+    std::ostringstream what;
+    what << "polyhedron is not convex (edge " << edge << ")";
+    this->set_error(function, what.str());
+    return false;
+  }
+  return true;
+}
+
+template <class Cgm>
 void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron)
 {
   typedef typename Base::Projected_normal Projected_normal;
+  typedef typename Base::Piece Piece;
+  typedef typename Polyhedron::Vertex_handle Polyhedron_vertex;
   Cgm& cgm = *this->m_cgm;
+  if (this->m_error) return;
+  if (!check_convexity(polyhedron)) return;
   cgm.init_arrangements();
+  this->reset_boundary_index();
 
   // Coplanar facets share one normal, hence one map vertex: every facet
   // uses the projected normal of the first facet with the same direction.
@@ -184,69 +327,101 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
     auto inserted = by_point.insert(std::make_pair(pn.point(), &pn));
     representative[&*f] = inserted.first->second;
   }
-  std::set<std::pair<Projected_normal*, Projected_normal*> > arcs;
 
+  // Every arc once, with the primal vertices on its two sides. Collinear
+  // primal edges between the same two planes (a vertex in the middle of an
+  // edge) make one arc, whose sides take the outermost of their vertices.
+  struct Arc {
+    Projected_normal* pn1;
+    Projected_normal* pn2;
+    Polyhedron_vertex vertex1;
+    Polyhedron_vertex vertex2;
+    typename Polyhedron::Halfedge_handle halfedge;
+  };
+  std::vector<Arc> arcs;
+  std::map<std::pair<Projected_normal*, Projected_normal*>, std::size_t> arc_index;
+  std::vector<Piece> pieces;
+  std::vector<std::size_t> piece_arc;
+  std::deque<Projected_normal> crossings;
   for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v) {
     const auto start = v->halfedge();
     auto o = start;
     do {
       auto p = o->next()->opposite();
       if (!p->processed()) {
-        m_vertex1 = v;
-        m_vertex2 = p->opposite()->vertex();
-        m_halfedge = p;
         Projected_normal& pn1 = *representative[&*o->facet()];
         Projected_normal& pn2 = *representative[&*p->facet()];
-        const bool new_arc = (&pn1 != &pn2) &&
-          arcs.insert(std::minmax(&pn1, &pn2)).second;
-        if (new_arc) {
-          const unsigned common = pn1.faces_mask() & pn2.faces_mask();
-          if (common != 0) {
-            unsigned f = 0;
-            while ((common & Cgm::face_mask(f)) == 0) ++f;
-            this->insert(pn1, pn2, f, true);
-          }
-          else {
-            unsigned m1 = pn1.faces_mask(), m2 = pn2.faces_mask();
-            if (pn1.num_faces() > 1)
-              for (unsigned j = 0; j < Cgm::NUM_FACES; ++j)
-                if ((m1 & Cgm::face_mask(j)) && (m2 & Cgm::face_mask((j + 3) % 6)))
-                  m1 &= ~Cgm::face_mask(j);
-            if (pn2.num_faces() > 1)
-              for (unsigned j = 0; j < Cgm::NUM_FACES; ++j)
-                if ((m1 & Cgm::face_mask(j)) && (m2 & Cgm::face_mask((j + 3) % 6)))
-                  m2 &= ~Cgm::face_mask((j + 3) % 6);
-            unsigned f1 = 0, f2 = 0;
-            while (f1 < Cgm::NUM_FACES && (m1 & Cgm::face_mask(f1)) == 0) ++f1;
-            while (f2 < Cgm::NUM_FACES && (m2 & Cgm::face_mask(f2)) == 0) ++f2;
-            if (f1 == Cgm::NUM_FACES) f1 = 0;
-            if (f2 == Cgm::NUM_FACES) f2 = 0;
-            const Vector_3 normal = CGAL::cross_product(pn1.point() - ORIGIN, pn2.point() - ORIGIN);
+        if (&pn1 != &pn2) {
+          const auto found = arc_index.emplace(std::minmax(&pn1, &pn2), arcs.size());
+          Polyhedron_vertex vertex1 = v, vertex2 = p->opposite()->vertex();
+          if (found.second) {
+            arcs.push_back(Arc{&pn1, &pn2, vertex1, vertex2, p});
+            const Vector_3 normal =
+              CGAL::cross_product(pn1.point() - ORIGIN, pn2.point() - ORIGIN);
             if (normal == NULL_VECTOR) {
               this->set_error("Polyhedral_cgm_initializer::compute_projections",
                               "opposite facet normals on one edge");
               return;
             }
             const typename Base::Plane plane(normal.x(), normal.y(), normal.z());
-            this->connect(pn1, f1, pn2, f2, plane, true);
+            if (!this->route(pn1, pn2, plane, pieces, crossings)) return;
+            piece_arc.resize(pieces.size(), arcs.size() - 1);
           }
-          if (this->m_error) return;
+          else {
+            Arc& arc = arcs[found.first->second];
+            if (&pn1 != arc.pn1) std::swap(vertex1, vertex2);
+            const Vector_3 along = arc.vertex1->point() - arc.vertex2->point();
+            for (Polyhedron_vertex w : {vertex1, vertex2}) {
+              if (CGAL::is_positive(along * (w->point() - arc.vertex1->point()))) arc.vertex1 = w;
+              if (CGAL::is_negative(along * (w->point() - arc.vertex2->point()))) arc.vertex2 = w;
+            }
+          }
         }
         p->set_processed(true);
         p->opposite()->set_processed(true);
-        if (m_visitor != nullptr) {
-          for (unsigned axis = 0; axis < 3; ++axis) {
-            if (pn1.has_vertex(axis)) m_visitor->update_dual_face(o->facet(), pn1.vertex(axis));
-            if (pn2.has_vertex(axis)) m_visitor->update_dual_face(p->facet(), pn2.vertex(axis));
-          }
-        }
       }
       o = p;
     } while (o != start);
   }
+
+  // The vertices on the square boundaries first, then each face's inside in
+  // one sweep, then the arcs along cube edges (whose hooks write the faces
+  // beside the square sides, which the sweeps may have replaced).
+  for (const Piece& piece : pieces) {
+    this->record_boundary_vertices(piece);
+    if (this->m_error) return;
+  }
+  auto enter_arc = [this, &arcs, &piece_arc](std::size_t piece) {
+    const Arc& arc = arcs[piece_arc[piece]];
+    m_vertex1 = arc.vertex1;
+    m_vertex2 = arc.vertex2;
+    m_halfedge = arc.halfedge;
+  };
+  std::vector<std::size_t> inside[Cgm::NUM_FACES];
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    if (!Base::is_along_cube_edge(pieces[i])) inside[pieces[i].face].push_back(i);
+  for (unsigned c = 0; c < Cgm::NUM_FACES; ++c) {
+    this->insert_face_pieces(c, pieces, inside[c], [this, &enter_arc](std::size_t i, Halfedge_handle h) {
+      enter_arc(i);
+      this->handle_new_edge(h);
+    });
+    if (this->m_error) return;
+  }
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (!Base::is_along_cube_edge(pieces[i])) continue;
+    enter_arc(i);
+    this->insert_along_cube_edge(pieces[i]);
+    if (this->m_error) return;
+  }
   cgm.process_corner_reality();
   cgm.process_edges();
   fill_empty_faces();
+  if (m_visitor != nullptr)
+    for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
+      const Projected_normal& pn = *representative[&*f];
+      for (unsigned axis = 0; axis < 3; ++axis)
+        if (pn.has_vertex(axis)) m_visitor->update_dual_face(f, pn.vertex(axis));
+    }
 }
 
 template <class Cgm>

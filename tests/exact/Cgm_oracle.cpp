@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 namespace vesk_test {
 
@@ -138,9 +139,18 @@ Hull_facts hull_facts(const std::vector<Point_3>& points)
     } while (++h != v->vertex_begin());
     if (planes.size() >= 3) facts.vertices.insert(v->point());
   }
-  const unsigned v = static_cast<unsigned>(facts.vertices.size());
-  const unsigned f = static_cast<unsigned>(facts.normals.size());
-  facts.counts = Counts{v, v + f - 2, f};
+  // An edge of the polytope is where two distinct facet planes meet; the
+  // triangles' edges inside a facet, and the pieces of an edge cut by a
+  // point on it, count once or not at all.
+  std::set<std::pair<Point_3, Point_3> > edges;
+  for (auto h = hull.halfedges_begin(); h != hull.halfedges_end(); ++h) {
+    const Point_3& n1 = facet_normal[&*h->facet()];
+    const Point_3& n2 = facet_normal[&*h->opposite()->facet()];
+    if (n1 != n2) edges.insert(std::minmax(n1, n2));
+  }
+  facts.counts = Counts{static_cast<unsigned>(facts.vertices.size()),
+                        static_cast<unsigned>(edges.size()),
+                        static_cast<unsigned>(facts.normals.size())};
   return facts;
 }
 

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <deque>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -148,6 +152,44 @@ TEST(CgmConstruction, FloatCoordinatesAreConvertedExactly)
   vesk_test::expect_map_of(cgm, exact);
 }
 
+// A float coordinate without a rational value is refused before any
+// conversion.
+struct Float_case {
+  const char* name;
+  std::size_t point;
+  unsigned axis;
+  float value;
+};
+
+class CgmNonFinite : public testing::TestWithParam<Float_case> {};
+
+TEST_P(CgmNonFinite, OneLineAndAnEmptyMap)
+{
+  const Float_case& c = GetParam();
+  std::vector<std::array<float, 3> > coords;
+  for (int i = 0; i < 8; ++i)
+    coords.push_back({(i & 4) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 1) ? 1.0f : -1.0f});
+  coords[c.point][c.axis] = c.value;
+  const Polytope cube = vesk_test::fixture("cube");
+  Cgm cgm;
+  VESK::Exact_polyhedral_cgm_initializer initializer(cgm);
+  VESK::Exact_polyhedral_cgm_initializer::Build_surface<VESK::Float_point_iterator> surface(
+    coords.data(), coords.data() + coords.size(), coords.size(), cube.indices.data(),
+    cube.indices.data() + cube.indices.size(), 6, 8, 0, 6);
+  vesk_test::Stream_capture capture;
+  EXPECT_FALSE(initializer(surface));
+  EXPECT_EQ("Build_surface::operator()(): coordinate not finite (" + std::to_string(c.point) + ")\n",
+            capture.str());
+  EXPECT_TRUE(cgm.is_empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Floats, CgmNonFinite,
+  testing::Values(Float_case{"NaN", 3, 1, std::numeric_limits<float>::quiet_NaN()},
+                  Float_case{"PlusInfinity", 5, 0, std::numeric_limits<float>::infinity()},
+                  Float_case{"MinusInfinity", 0, 2, -std::numeric_limits<float>::infinity()}),
+  [](const testing::TestParamInfo<Float_case>& info) { return info.param.name; });
+
 TEST(CgmConstruction, RandomPolytopesAgreeWithTheHull)
 {
   for (unsigned seed = 1; seed <= 4; ++seed) {
@@ -168,6 +210,79 @@ TEST(CgmConstruction, CosphericalIntegerPointsWithCoplanarTriangles)
     vesk_test::expect_map_of(*cgm, polytope.points);
   }
 }
+
+// An arc cut into pieces by the cube edges it crosses: the pieces chain
+// from one normal to the other, each lies in the arc's plane and in its
+// face, and each runs the way the arc runs. The starts on cube edges and
+// corners that face away from the end are the cases that once lost their
+// way.
+struct Route_case {
+  const char* name;
+  Vector_3 from;
+  Vector_3 to;
+  unsigned pieces;
+};
+
+class CgmRoute : public testing::TestWithParam<Route_case> {};
+
+TEST_P(CgmRoute, PiecesChainThroughTheFacesTheArcCrosses)
+{
+  typedef VESK::Exact_polyhedral_cgm_initializer Initializer;
+  typedef Cgm::Projected_normal Projected_normal;
+  const Route_case& c = GetParam();
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order);
+    Projected_normal pn1, pn2;
+    pn1.compute_projection(order ? c.to : c.from);
+    pn2.compute_projection(order ? c.from : c.to);
+    const Vector_3 normal = CGAL::cross_product(pn1.point() - CGAL::ORIGIN, pn2.point() - CGAL::ORIGIN);
+    const Initializer::Plane plane(normal.x(), normal.y(), normal.z());
+    Cgm cgm;
+    Initializer initializer(cgm);
+    std::vector<Initializer::Piece> pieces;
+    std::deque<Projected_normal> crossings;
+    ASSERT_TRUE(initializer.route(pn1, pn2, plane, pieces, crossings));
+    ASSERT_EQ(c.pieces, pieces.size());
+    EXPECT_EQ(&pn1, pieces.front().from);
+    EXPECT_EQ(&pn2, pieces.back().to);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const Initializer::Piece& piece = pieces[i];
+      if (i > 0) {
+        EXPECT_EQ(pieces[i - 1].to, piece.from);
+      }
+      EXPECT_TRUE(piece.from->is_on_face(piece.face)) << i;
+      EXPECT_TRUE(piece.to->is_on_face(piece.face)) << i;
+      const Point_3& p = piece.from->point();
+      const Point_3& q = piece.to->point();
+      EXPECT_EQ(FT(0), normal * (p - CGAL::ORIGIN)) << i;
+      EXPECT_EQ(FT(0), normal * (q - CGAL::ORIGIN)) << i;
+      EXPECT_TRUE(CGAL::is_positive(CGAL::cross_product(p - CGAL::ORIGIN, q - CGAL::ORIGIN) * normal)) << i;
+      for (unsigned axis = 0; axis < 3; ++axis) {
+        EXPECT_LE(CGAL::abs(p[axis]), FT(1));
+        EXPECT_LE(CGAL::abs(q[axis]), FT(1));
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Arcs, CgmRoute,
+  testing::Values(
+    // {+x, -y} to the corner {-x, +y, -z}: down the cube edge to the
+    // corner (1, -1, -1), then across -z.
+    Route_case{"EdgeToCornerAcross", Vector_3(1, -1, 0), Vector_3(-1, 1, -1), 2},
+    // {+x, -y} to {-x, +y}: down one cube edge, across -z, up the
+    // opposite edge.
+    Route_case{"EdgeToEdgeAcross", Vector_3(2, -2, -1), Vector_3(-2, 2, -1), 3},
+    // Corner to corner over a diagonal of +z.
+    Route_case{"CornerToCorner", Vector_3(1, 1, 1), Vector_3(-1, -1, 1), 1},
+    // From the centre of +z over the edge into +x.
+    Route_case{"CentreToNeighbour", Vector_3(0, 0, 1), Vector_3(3, 0, -2), 2},
+    // Along a cube edge from its midpoint to a corner.
+    Route_case{"AlongAnEdge", Vector_3(1, 1, 0), Vector_3(1, 1, 1), 1},
+    // From +x over +z into -x.
+    Route_case{"ThreeFaces", Vector_3(10, 2, 5), Vector_3(-10, 1, 6), 3}),
+  [](const testing::TestParamInfo<Route_case>& info) { return info.param.name; });
 
 struct Bad_input_case {
   const char* name;
@@ -215,6 +330,36 @@ std::vector<int> with_reversed_facet()
   return v;
 }
 
+std::vector<int> reversed_facets(std::vector<int> v)
+{
+  auto begin = v.begin();
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (*it == -1) {
+      std::reverse(begin, it);
+      begin = it + 1;
+    }
+  return v;
+}
+
+// The cube with one corner pulled out of its three facets' planes.
+std::vector<Point_3> cube_with_corner_pulled()
+{
+  std::vector<Point_3> points = vesk_test::fixture("cube").points;
+  points[7] = Point_3(2, 2, 2);
+  return points;
+}
+
+// A tetrahedron with a dent: its far facet replaced by three facets that
+// meet at a point inside it. Listed first, the facet (t, 1, 2) starts with
+// the edge from the dent t, which folds in.
+std::vector<Point_3> dented_points()
+{
+  return {Point_3(0, 0, 0), Point_3(4, 0, 0), Point_3(0, 4, 0), Point_3(0, 0, 4),
+          Point_3(FT(6, 5), FT(6, 5), FT(6, 5))};
+}
+std::vector<int> dented_indices()
+{ return {4, 1, 2, -1, 4, 2, 3, -1, 4, 3, 1, -1, 0, 2, 1, -1, 0, 1, 3, -1, 0, 3, 2, -1}; }
+
 class CgmBadInput : public testing::TestWithParam<Bad_input_case> {};
 
 TEST_P(CgmBadInput, OneLineAndAnEmptyMap)
@@ -249,7 +394,13 @@ INSTANTIATE_TEST_SUITE_P(
     Bad_input_case{"InconsistentOrientation", tetrahedron_points(), with_reversed_facet(),
                    "Build_surface::operator()(): facets do not form an oriented manifold (4 facets)"},
     Bad_input_case{"NoFacets", tetrahedron_points(), {},
-                   "Build_surface::operator()(): unused coordinate (0)"}),
+                   "Build_surface::operator()(): unused coordinate (0)"},
+    Bad_input_case{"InwardWinding", tetrahedron_points(), reversed_facets(tetrahedron_indices()),
+                   "Polyhedral_cgm_initializer::compute_projections(): facets wind inward (4 facets)"},
+    Bad_input_case{"NonPlanarFacet", cube_with_corner_pulled(), vesk_test::fixture("cube").indices,
+                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (facet 1)"},
+    Bad_input_case{"EdgeFoldsIn", dented_points(), dented_indices(),
+                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (edge 0)"}),
   [](const testing::TestParamInfo<Bad_input_case>& info) { return info.param.name; });
 
 }

@@ -177,6 +177,22 @@ TEST(CgmSum, EmptyOperandGivesAnEmptyMap)
   }
 }
 
+TEST(CgmSum, SumIntoAnOperandIsRefusedAndLeavesItWhole)
+{
+  std::unique_ptr<Cgm> a = vesk_test::build_cgm(vesk_test::fixture("cube"));
+  std::unique_ptr<Cgm> b = vesk_test::build_cgm(vesk_test::fixture("octahedron"));
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order);
+    vesk_test::Stream_capture capture;
+    EXPECT_FALSE(order ? b->minkowski_sum(*a, *b) : a->minkowski_sum(*a, *b));
+    EXPECT_EQ(std::string("Polyhedral_cgm::minkowski_sum(): result is an operand (") +
+                (order ? "second" : "first") + ")\n",
+              capture.str());
+  }
+  vesk_test::expect_map_of(*a, vesk_test::fixture("cube").points);
+  vesk_test::expect_map_of(*b, vesk_test::fixture("octahedron").points);
+}
+
 TEST(CgmSum, RepeatedSumIntoOneMapResetsIt)
 {
   std::unique_ptr<Cgm> a = vesk_test::build_cgm(vesk_test::fixture("cube"));
