@@ -310,6 +310,19 @@ TEST_F(Cgm_node, MarksOneFeatureOfEachKind)
   EXPECT_GE(marks.halfedges, 2u); // an arc, in pieces on the faces it crosses
 }
 
+// Every edge index marks one arc: the pieces of one great-circle arc.
+TEST_F(Cgm_node, EveryEdgeIndexMarksAnArc)
+{
+  for (unsigned edge = 0; edge < 12; ++edge) {
+    Loaded_scene scene(fixture_scene("G", "cube", "markedEdgeIndex " + std::to_string(edge)));
+    auto* geom = scene.get<Cubical_gaussian_map_geo>("G");
+    geom->clean();
+    const Marks marks = marks_of(geom->get_cgm());
+    EXPECT_GE(marks.halfedges, 2u) << edge;
+    EXPECT_LE(marks.halfedges, 8u) << edge;
+  }
+}
+
 // Indices at or beyond the counts mark nothing and are clamped; the
 // triggers wrap at the counts, so the mark cycles through every facet.
 TEST_F(Cgm_node, IndicesClampAndTriggersWrap)
