@@ -62,3 +62,5 @@ vesk_add_test(test_cgm_node
 target_compile_options(test_cgm_node PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_player_cgm_program SOURCES player/Player_cgm_program_test.cpp LABELS program SERIAL)
 add_dependencies(test_player_cgm_program player)
+vesk_add_test(test_cgm_node_gl SOURCES exact/Cubical_gaussian_map_geo_gl_test.cpp LABELS gl
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
