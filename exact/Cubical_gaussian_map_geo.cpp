@@ -6,6 +6,7 @@
 #include "core/Element.h"
 #include "core/Field.h"
 #include "core/Field_declarer.h"
+#include "exact/Cgm_geo_draw_cache.h"
 #include "exact/Cgm_geo_map.h"
 #include "nodes/Coord_array.h"
 #include "nodes/Cylinder.h"
@@ -115,6 +116,7 @@ Cubical_gaussian_map_geo::Cubical_gaussian_map_geo(bool proto) :
   m_increase_vertex_index(false),
   m_increase_edge_index(false),
   m_increase_facet_index(false),
+  m_primal_bound_valid(false),
   m_num_vertices(0),
   m_num_edges(0),
   m_num_facets(0),
@@ -244,6 +246,7 @@ bool Cubical_gaussian_map_geo::calculate_sphere_bound()
     m_sphere_bound.set_center(Vector3f(0, 0, 0));
     m_sphere_bound.set_radius(std::sqrt(3.0f) * std::fabs(m_dual_scale));
   }
+  else if (m_primal_bound_valid) m_sphere_bound = m_primal_bound;
   else {
     typedef CGAL::Min_sphere_of_spheres_d_traits_3<CGAL::Simple_cartesian<double>, double> Traits;
     std::vector<Traits::Sphere> spheres;
@@ -270,6 +273,8 @@ bool Cubical_gaussian_map_geo::calculate_sphere_bound()
       m_sphere_bound.set_center(Vector3f(x, y, z));
       m_sphere_bound.set_radius(static_cast<float>(min_sphere.radius()));
     }
+    m_primal_bound = m_sphere_bound;
+    m_primal_bound_valid = true;
   }
   m_dirty_sphere_bound = false;
   return true;
@@ -330,6 +335,8 @@ bool Cubical_gaussian_map_geo::add_children()
 void Cubical_gaussian_map_geo::clean()
 {
   m_cleaning = true;
+  m_draw_cache.reset();
+  m_primal_bound_valid = false;
   m_cgm->clear();
   m_time = 0;
   const bool built = m_minkowski_mode ? add_children() : construct();
@@ -356,6 +363,8 @@ void Cubical_gaussian_map_geo::finish_build()
 
 void Cubical_gaussian_map_geo::clear()
 {
+  m_draw_cache.reset();
+  m_primal_bound_valid = false;
   m_cgm->clear();
   m_dirty = true;
   m_dirty_sphere_bound = true;

@@ -11,6 +11,7 @@
 namespace VESK {
 
 class Cgm_geo_map;
+struct Cgm_geo_draw_cache;
 class Container_proto;
 class Coord_array;
 class Cylinder;
@@ -191,8 +192,11 @@ private:
   const Coord_array* get_points() const;
   //! Colour of an edge by the operands that contributed it.
   Vector3f operand_color(int mask) const;
+  //! The float form of the map, converted on first use after a rebuild.
+  const Cgm_geo_draw_cache& draw_cache();
 
   std::unique_ptr<Cgm_geo_map> m_cgm;  // owned
+  std::unique_ptr<Cgm_geo_draw_cache> m_draw_cache;  // owned; null until drawn after a rebuild
   bool m_draw_dual;
   bool m_draw_primal;
   bool m_draw_dual_opaque;
@@ -227,6 +231,8 @@ private:
   bool m_increase_vertex_index;
   bool m_increase_edge_index;
   bool m_increase_facet_index;
+  Sphere_bound m_primal_bound;  // of the last build, kept while the dual is drawn
+  bool m_primal_bound_valid;
   unsigned m_num_vertices;  // primal counts of the last build
   unsigned m_num_edges;
   unsigned m_num_facets;

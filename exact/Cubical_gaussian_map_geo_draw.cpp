@@ -10,6 +10,7 @@
 #include "core/Rotation.h"
 #include "core/Transform.h"
 #include "core/Vector4ub.h"
+#include "exact/Cgm_geo_draw_cache.h"
 #include "exact/Cgm_geo_map.h"
 #include "nodes/Cylinder.h"
 #include "nodes/Sphere.h"
@@ -42,7 +43,6 @@ const float s_corner_uv[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
 
 float to_float(const Exact_kernel::FT& value) { return static_cast<float>(CGAL::to_double(value)); }
 
-void vertex(const Exact_kernel::Point_3& p) { glVertex3f(to_float(p.x()), to_float(p.y()), to_float(p.z())); }
 
 //! The point (u, v) of face @p f in 3D.
 Vector3f on_cube(float u, float v, unsigned f)
@@ -68,21 +68,66 @@ Vector3f face_normal(unsigned f)
 void normal(const Vector3f& n) { glNormal3fv(n.data()); }
 void color(const Vector3f& c, float alpha = 1.0f) { glColor4f(c[0], c[1], c[2], alpha); }
 
-//! The polygon of the face points around the real vertex @p v.
-void primal_polygon(Cgm::Vertex_const_handle v)
+Vector3f to_vector(const Exact_kernel::Point_3& p)
+{ return Vector3f(to_float(p.x()), to_float(p.y()), to_float(p.z())); }
+
+//! The corners of polygon @p i, which starts at corner @p first.
+void polygon_corners(const Cgm_geo_draw_cache& cache, unsigned i, unsigned first)
 {
-  glBegin(GL_POLYGON);
-  Cgm::Halfedge_around_vertex_const_circulator start(v->incident_halfedges());
-  start.advance();
-  Cgm::Halfedge_around_vertex_const_circulator c = start;
-  do {
-    vertex(c->face()->point());
-    ++c;
-  } while (c != start);
+  for (unsigned k = 0; k < cache.sizes[i]; ++k) glVertex3fv(cache.corners[first + k].data());
+}
+
+//! Lines for the edges of @p edges that pass @p take, in (u, v) mapped by @p point.
+template <class Take, class Point>
+void lines(const std::vector<Cgm_geo_draw_cache::Edge>& edges, Take take, Point point)
+{
+  glBegin(GL_LINES);
+  for (const Cgm_geo_draw_cache::Edge& e : edges)
+    if (take(e)) {
+      point(e, e.u0, e.v0);
+      point(e, e.u1, e.v1);
+    }
   glEnd();
 }
 
 } // namespace
+
+const Cgm_geo_draw_cache& Cubical_gaussian_map_geo::draw_cache()
+{
+  if (m_draw_cache) return *m_draw_cache;
+  m_draw_cache.reset(new Cgm_geo_draw_cache);
+  Cgm_geo_draw_cache& cache = *m_draw_cache;
+  for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
+    const Cgm::Arrangement& arr = m_cgm->arrangement(f);
+    // The polygon of the face points around each real vertex, in the map's
+    // (clockwise) order.
+    for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
+      if (!v->is_real()) continue;
+      Cgm::Halfedge_around_vertex_const_circulator start(v->incident_halfedges());
+      start.advance();
+      Cgm::Halfedge_around_vertex_const_circulator c = start;
+      unsigned size = 0;
+      do {
+        cache.corners.push_back(to_vector(c->face()->point()));
+        ++size;
+        ++c;
+      } while (c != start);
+      cache.sizes.push_back(size);
+      cache.normals.push_back(v->normal());
+      cache.marked.push_back(v->marked());
+    }
+    cache.edges[f].reserve(arr.number_of_edges());
+    for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+      const Exact_kernel::Point_2& p = e->source()->point();
+      const Exact_kernel::Point_2& q = e->target()->point();
+      cache.edges[f].push_back(Cgm_geo_draw_cache::Edge{to_float(p.x()), to_float(p.y()),
+                                                        to_float(q.x()), to_float(q.y()),
+                                                        e->operand_mask(), e->is_real(),
+                                                        e->marked()});
+    }
+  }
+  return cache;
+}
 
 void Cubical_gaussian_map_geo::draw_geometry(Draw_action* action)
 {
@@ -96,16 +141,15 @@ void Cubical_gaussian_map_geo::draw_primal(Draw_action* action)
   color(m_marked_facet_color);
   // The polygons run in the map's clockwise order around each vertex.
   glFrontFace(m_ccw ? GL_CW : GL_CCW);
-  for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
-    const Cgm::Arrangement& arr = m_cgm->arrangement(f);
-    for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
-      if (!v->is_real()) continue;
-      const bool marked = m_draw_marked_facet && v->marked() && context;
-      if (marked) context->draw_material_mode_enable(Gfx::MM_COLOR_MATERIAL);
-      normal(v->normal());
-      primal_polygon(v);
-      if (marked) context->draw_material_mode_enable(Gfx::MM_OFF);
-    }
+  const Cgm_geo_draw_cache& cache = draw_cache();
+  for (unsigned i = 0, first = 0; i < cache.sizes.size(); first += cache.sizes[i++]) {
+    const bool marked = m_draw_marked_facet && cache.marked[i] && context;
+    if (marked) context->draw_material_mode_enable(Gfx::MM_COLOR_MATERIAL);
+    glBegin(GL_POLYGON);
+    normal(cache.normals[i]);
+    polygon_corners(cache, i, first);
+    glEnd();
+    if (marked) context->draw_material_mode_enable(Gfx::MM_OFF);
   }
   glFrontFace(GL_CCW);
   glColor4f(1, 1, 1, 1);
@@ -313,20 +357,20 @@ Vector3f Cubical_gaussian_map_geo::operand_color(int mask) const
 void Cubical_gaussian_map_geo::draw_projection(Draw_action* action, unsigned face, float width)
 {
   Context* context = action->get_context();
-  const float thick = width * m_dual_line_width_scale;
-  const Cgm::Arrangement& arr = m_cgm->arrangement(face);
-  for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
-    if (m_draw_marked_edge && e->marked()) continue;
-    const float w = e->is_real() ? thick : width;
+  const std::vector<Cgm_geo_draw_cache::Edge>& edges = draw_cache().edges[face];
+  // The square sides and other non-real edges, then the real ones, thick.
+  for (const bool real : {false, true}) {
+    const float w = real ? width * m_dual_line_width_scale : width;
     if (context) context->draw_line_width(w);
     else glLineWidth(w);
-    if (m_minkowski_mode) color(operand_color(e->operand_mask()));
-    const Vector3f p = on_cube(e->source()->point(), face);
-    const Vector3f q = on_cube(e->target()->point(), face);
-    glBegin(GL_LINES);
-    glVertex3fv(p.data());
-    glVertex3fv(q.data());
-    glEnd();
+    lines(edges,
+          [&](const Cgm_geo_draw_cache::Edge& e) {
+            return e.real == real && !(m_draw_marked_edge && e.marked);
+          },
+          [&](const Cgm_geo_draw_cache::Edge& e, float u, float v) {
+            if (m_minkowski_mode) color(operand_color(e.operand_mask));
+            glVertex3fv(on_cube(u, v, face).data());
+          });
   }
 }
 
@@ -424,22 +468,16 @@ void Cubical_gaussian_map_geo::draw_dual_unfolded(Draw_action* action)
       glEnd();
     }
     glScalef(layout.sx, layout.sy, 1);
-    const Cgm::Arrangement& arr = m_cgm->arrangement(i);
-    for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
-      const float w = e->is_real() ? 2 * m_dual_line_width : m_dual_line_width;
+    for (const bool real : {false, true}) {
+      const float w = real ? 2 * m_dual_line_width : m_dual_line_width;
       if (context) context->draw_line_width(w);
       else glLineWidth(w);
-      float p[2] = {to_float(e->source()->point().x()), to_float(e->source()->point().y())};
-      float q[2] = {to_float(e->target()->point().x()), to_float(e->target()->point().y())};
-      if (layout.exchange) {
-        std::swap(p[0], p[1]);
-        std::swap(q[0], q[1]);
-      }
-      color(operand_color(e->operand_mask()));
-      glBegin(GL_LINES);
-      glVertex2fv(p);
-      glVertex2fv(q);
-      glEnd();
+      lines(draw_cache().edges[i], [&](const Cgm_geo_draw_cache::Edge& e) { return e.real == real; },
+            [&](const Cgm_geo_draw_cache::Edge& e, float u, float v) {
+              color(operand_color(e.operand_mask));
+              if (layout.exchange) glVertex2f(v, u);
+              else glVertex2f(u, v);
+            });
     }
     glPopMatrix();
   }
@@ -466,10 +504,11 @@ void Cubical_gaussian_map_geo::isect(Isect_action* action)
 
 void Cubical_gaussian_map_geo::isect_primary()
 {
-  for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
-    const Cgm::Arrangement& arr = m_cgm->arrangement(f);
-    for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v)
-      if (v->is_real()) primal_polygon(v);
+  const Cgm_geo_draw_cache& cache = draw_cache();
+  for (unsigned i = 0, first = 0; i < cache.sizes.size(); first += cache.sizes[i++]) {
+    glBegin(GL_POLYGON);
+    polygon_corners(cache, i, first);
+    glEnd();
   }
 }
 
