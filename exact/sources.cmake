@@ -1,5 +1,9 @@
 # Sources of the vesk library in exact/, listed by name.
 target_sources(vesk PRIVATE
+  exact/Cgm_geo_map.cpp
+  exact/Cubical_gaussian_map_geo.cpp
+  exact/Cubical_gaussian_map_geo_draw.cpp
   exact/Exact_polyhedral_cgm.cpp
+  exact/Exgeo_init.cpp
   exact/Integer_line_through.cpp
 )

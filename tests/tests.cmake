@@ -57,3 +57,11 @@ vesk_add_test(test_core_scene_graph_frame SOURCES core/Scene_graph_frame_test.cp
 vesk_add_test(test_player_program SOURCES player/Player_program_test.cpp LABELS program SERIAL)
 add_dependencies(test_player_program player)
 vesk_add_test(test_player_scene SOURCES player/Player_scene_test.cpp LIBS player_lib)
+vesk_add_test(test_cgm_node
+  SOURCES exact/Cgm_oracle.cpp exact/Cubical_gaussian_map_geo_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+target_compile_options(test_cgm_node PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+vesk_add_test(test_player_cgm_program SOURCES player/Player_cgm_program_test.cpp LABELS program SERIAL)
+add_dependencies(test_player_cgm_program player)
+vesk_add_test(test_cgm_node_gl SOURCES exact/Cubical_gaussian_map_geo_gl_test.cpp LABELS gl
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})

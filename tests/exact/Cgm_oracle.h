@@ -44,6 +44,9 @@ std::unique_ptr<Cgm> sum_cgm(const Cgm& a, const Cgm& b);
 /// The primal counts of a map.
 Counts map_counts(Cgm& cgm);
 
+/// The primal counts of the convex hull of points (CGAL), coplanar facets
+/// merged and points inside facets or edges dropped.
+Counts hull_counts(const std::vector<Point_3>& points);
 /// The convex hull of points (CGAL), its facets triangulated.
 Polytope hull_polytope(const std::vector<Point_3>& points);
 /// The points a + b for every pair.

@@ -1,0 +1,72 @@
+// The Gaussian-map node's construction and sum (two random polytopes read
+// as a scene) beside the library's own construction and sum of the same
+// float points: the node's rebuild should cost little beyond the library's.
+// Compare BM_node_build_and_sum with BM_library_build_and_sum in one run.
+
+#include "bench/Cgm_node_scene.h"
+#include "exact/Exact_polyhedral_cgm.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+typedef VESK::Exact_polyhedral_cgm Cgm;
+typedef VESK::Exact_polyhedral_cgm_initializer Initializer;
+
+vesk_bench::Sum_scene& scene(unsigned n)
+{
+  static std::map<unsigned, std::unique_ptr<vesk_bench::Sum_scene>> scenes;
+  std::unique_ptr<vesk_bench::Sum_scene>& s = scenes[n];
+  if (!s) s.reset(new vesk_bench::Sum_scene(n));
+  return *s;
+}
+
+bool build(Cgm& cgm, const vesk_bench::Float_polytope& p)
+{
+  Initializer initializer(cgm);
+  Initializer::Build_surface<VESK::Float_point_iterator> surface(
+    p.points.data(), p.points.data() + p.points.size(), p.points.size(), p.indices.data(),
+    p.indices.data() + p.indices.size(), 0, p.points.size(), 0, 0);
+  return initializer(surface);
+}
+
+// Both operands rebuilt and summed through the nodes, as a drawn sum does
+// after its operands changed.
+void BM_node_build_and_sum(benchmark::State& state)
+{
+  vesk_bench::Sum_scene& s = scene(unsigned(state.range(0)));
+  if (!s.mink) {
+    state.SkipWithError("scene not loaded");
+    return;
+  }
+  for (auto _ : state) {
+    s.node_a->clear();
+    s.node_b->clear();
+    s.mink->clear();
+    s.mink->clean();
+  }
+  if (s.mink->is_empty()) state.SkipWithError("sum failed");
+  state.counters["facets"] = s.mink->get_num_facets();
+}
+
+void BM_library_build_and_sum(benchmark::State& state)
+{
+  vesk_bench::Sum_scene& s = scene(unsigned(state.range(0)));
+  unsigned facets = 0;
+  for (auto _ : state) {
+    Cgm a, b, sum;
+    if (!build(a, s.a) || !build(b, s.b) || !sum.minkowski_sum(a, b)) {
+      state.SkipWithError("library construction or sum failed");
+      break;
+    }
+    state.PauseTiming();
+    facets = sum.number_of_facets();
+    state.ResumeTiming();
+  }
+  state.counters["facets"] = facets;
+}
+
+}
+
+BENCHMARK(BM_node_build_and_sum)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_library_build_and_sum)->Arg(1000)->Unit(benchmark::kMillisecond);

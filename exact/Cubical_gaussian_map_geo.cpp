@@ -1,0 +1,493 @@
+#include "exact/Cubical_gaussian_map_geo.h"
+
+#include "core/Attribute_text.h"
+#include "core/Container_factory.h"
+#include "core/Container_proto.h"
+#include "core/Element.h"
+#include "core/Field.h"
+#include "core/Field_declarer.h"
+#include "exact/Cgm_geo_draw_cache.h"
+#include "exact/Cgm_geo_map.h"
+#include "nodes/Coord_array.h"
+#include "nodes/Cylinder.h"
+#include "nodes/Sphere.h"
+
+#include <CGAL/IO/Arr_iostream.h>
+#include <CGAL/Min_sphere_of_spheres_d.h>
+#include <CGAL/Min_sphere_of_spheres_d_traits_3.h>
+#include <CGAL/Simple_cartesian.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace VESK {
+
+const char* Cubical_gaussian_map_geo::s_tag = "veskCubicalGaussianMap";
+Container_proto* Cubical_gaussian_map_geo::s_prototype = nullptr;
+
+const bool Cubical_gaussian_map_geo::s_def_draw_dual = false;
+const bool Cubical_gaussian_map_geo::s_def_draw_dual_opaque = false;
+const bool Cubical_gaussian_map_geo::s_def_draw_dual_haloed = true;
+const bool Cubical_gaussian_map_geo::s_def_draw_dual_unfolded = false;
+const bool Cubical_gaussian_map_geo::s_def_draw_dual_cube = true;
+const bool Cubical_gaussian_map_geo::s_def_draw_marked_vertex = false;
+const bool Cubical_gaussian_map_geo::s_def_draw_marked_edge = false;
+const bool Cubical_gaussian_map_geo::s_def_draw_marked_facet = false;
+const float Cubical_gaussian_map_geo::s_def_dual_line_width = 1.0f;
+const float Cubical_gaussian_map_geo::s_def_dual_line_width_scale = 3.0f;
+const Vector3f Cubical_gaussian_map_geo::s_def_dual_line_color(1, 1, 1);
+const Vector3f Cubical_gaussian_map_geo::s_def_dual_cube_color(0.3f, 0.3f, 0.3f);
+const Vector3f Cubical_gaussian_map_geo::s_def_marked_vertex_color(0.5f, 0, 0);
+const Vector3f Cubical_gaussian_map_geo::s_def_marked_edge_color(0, 0.5f, 0);
+const Vector3f Cubical_gaussian_map_geo::s_def_marked_facet_color(0, 0, 0.5f);
+const float Cubical_gaussian_map_geo::s_def_vertex_radius_scale = 0.06f;
+const float Cubical_gaussian_map_geo::s_def_edge_radius_scale = 0.04f;
+
+namespace {
+
+typedef Cgm_geo_map::Polyhedral Cgm;
+
+//! Carries the marked flags of the primal polyhedron onto the map.
+class Cgm_geo_initializer_visitor : public Cgm_geo_map::Initializer_visitor {
+public:
+  void update_dual_vertex(Polyhedron_vertex_handle vertex, Cgm::Face_handle face) override
+  { face->set_marked(vertex->marked()); }
+  void update_dual_vertex(Cgm::Face_handle source, Cgm::Face_handle target) override
+  { target->set_marked(source->marked()); }
+  void update_dual_face(Polyhedron_facet_handle facet, Cgm::Vertex_handle vertex) override
+  { vertex->set_marked(facet->marked()); }
+  void update_dual_halfedge(Polyhedron_halfedge_handle halfedge, Cgm::Halfedge_handle h) override
+  { h->set_marked(halfedge->marked()); }
+};
+
+//! Three floats from a string stream; the colour stays when they are missing.
+void read_color(const std::string& text, Vector3f& color)
+{
+  std::istringstream stream(text);
+  float r, g, b;
+  if (stream >> r >> g >> b) color.set(r, g, b);
+}
+
+//! One float read with "%f"; the value stays when there is none.
+void read_float(const std::string& text, float& value)
+{
+  float read;
+  if (std::sscanf(text.c_str(), "%f", &read) == 1) value = read;
+}
+
+} // namespace
+
+Cubical_gaussian_map_geo::Cubical_gaussian_map_geo(bool proto) :
+  Mesh_set(proto),
+  m_cgm(new Cgm_geo_map),
+  m_draw_dual(s_def_draw_dual),
+  m_draw_primal(!s_def_draw_dual),
+  m_draw_dual_opaque(s_def_draw_dual_opaque),
+  m_draw_dual_haloed(s_def_draw_dual_haloed),
+  m_draw_dual_unfolded(s_def_draw_dual_unfolded),
+  m_draw_dual_cube(s_def_draw_dual_cube),
+  m_dual_scale(1.0f),
+  m_draw_marked_vertex(s_def_draw_marked_vertex),
+  m_draw_marked_edge(s_def_draw_marked_edge),
+  m_draw_marked_facet(s_def_draw_marked_facet),
+  m_dual_line_width(s_def_dual_line_width),
+  m_dual_line_width_scale(s_def_dual_line_width_scale),
+  m_dual_line_color1(s_def_dual_line_color),
+  m_dual_line_color2(s_def_dual_line_color),
+  m_dual_cube_color(s_def_dual_cube_color),
+  m_marked_vertex_color(s_def_marked_vertex_color),
+  m_marked_edge_color(s_def_marked_edge_color),
+  m_marked_facet_color(s_def_marked_facet_color),
+  m_translated(false),
+  m_rotated(false),
+  m_minkowski_mode(false),
+  m_time(0),
+  m_export(false),
+  m_vertex_radius_scale(s_def_vertex_radius_scale),
+  m_edge_radius_scale(s_def_edge_radius_scale),
+  m_marked_vertex_index(0),
+  m_marked_edge_index(0),
+  m_marked_facet_index(0),
+  m_increase_vertex_index(false),
+  m_increase_edge_index(false),
+  m_increase_facet_index(false),
+  m_primal_bound_valid(false),
+  m_num_vertices(0),
+  m_num_edges(0),
+  m_num_facets(0),
+  m_cleaning(false),
+  m_bad_input_reported(false)
+{}
+
+Cubical_gaussian_map_geo::~Cubical_gaussian_map_geo()
+{
+  clear();
+  m_children.clear();
+}
+
+Container* Cubical_gaussian_map_geo::clone() { return new Cubical_gaussian_map_geo(); }
+
+void Cubical_gaussian_map_geo::init_prototype()
+{
+  if (s_prototype) return;
+  s_prototype = new Container_proto(Mesh_set::get_prototype());
+  typedef Cubical_gaussian_map_geo C;
+  Field_declarer<C> declare_field(s_prototype);
+  //            id                       name                    member                     on change
+  declare_field(DRAW_DUAL,               "drawDual",             &C::m_draw_dual,           &C::draw_changed);
+  declare_field(DRAW_DUAL_UNFOLDED,      "drawDualUnfolded",     &C::m_draw_dual_unfolded,  &C::draw_changed);
+  declare_field(DRAW_DUAL_OPAQUE,        "drawDualOpaque",       &C::m_draw_dual_opaque,    nullptr);
+  declare_field(DRAW_DUAL_HALOED,        "drawDualHaloed",       &C::m_draw_dual_haloed,    nullptr);
+  declare_field(DRAW_DUAL_CUBE,          "drawDualCube",         &C::m_draw_dual_cube,      nullptr);
+  declare_field(DUAL_LINE_WIDTH,         "dualLineWidth",        &C::m_dual_line_width,     nullptr);
+  declare_field(TRANSLATED,              "translated",           &C::m_translated,          &C::coord_changed);
+  declare_field(ROTATED,                 "rotated",              &C::m_rotated,             &C::coord_changed);
+  declare_field(TRUE_DRAW_PRIMAL,        "trueDrawPrimal",       &C::m_draw_primal,         nullptr);
+  declare_field(TRUE_DRAW_DUAL,          "trueDrawDual",         &C::m_draw_dual,           nullptr);
+  declare_field(TRUE_DRAW_DUAL_UNFOLDED, "trueDrawDualUnfolded", &C::m_draw_dual_unfolded,  nullptr);
+  declare_field(EXPORT,                  "export",               &C::m_export,              &C::output);
+  declare_field(INCREASE_VERTEX_INDEX,   "increaseVertexIndex",  &C::m_increase_vertex_index, &C::increase_vertex_index);
+  declare_field(INCREASE_EDGE_INDEX,     "increaseEdgeIndex",    &C::m_increase_edge_index, &C::increase_edge_index);
+  declare_field(INCREASE_FACET_INDEX,    "increaseFacetIndex",   &C::m_increase_facet_index, &C::increase_facet_index);
+  declare_field(DUAL_LINE_COLOR1,        "dualLineColor1",       &C::m_dual_line_color1,    nullptr);
+  declare_field(DUAL_LINE_COLOR2,        "dualLineColor2",       &C::m_dual_line_color2,    nullptr);
+}
+
+void Cubical_gaussian_map_geo::delete_prototype()
+{
+  delete s_prototype;
+  s_prototype = nullptr;
+}
+
+Container_proto* Cubical_gaussian_map_geo::get_prototype()
+{
+  if (!s_prototype) Cubical_gaussian_map_geo::init_prototype();
+  return s_prototype;
+}
+
+void Cubical_gaussian_map_geo::set_attributes(Element* elem, Scene_graph* sg)
+{
+  Mesh_set::set_attributes(elem, sg);
+  for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
+    const std::string& name = elem->get_name(ai);
+    const std::string& value = elem->get_value(ai);
+    if (name == "drawDual") {
+      m_draw_dual = compare_to_true(value);
+      m_draw_primal = !m_draw_dual;
+    }
+    else if (name == "drawDualOpaque") m_draw_dual_opaque = compare_to_true(value);
+    else if (name == "drawDualHaloed") m_draw_dual_haloed = compare_to_true(value);
+    else if (name == "drawDualUnfolded") m_draw_dual_unfolded = compare_to_true(value);
+    else if (name == "drawDualCube") m_draw_dual_cube = compare_to_true(value);
+    else if (name == "dualLineWidth") read_float(value, m_dual_line_width);
+    else if (name == "dualLineWidthScale") read_float(value, m_dual_line_width_scale);
+    else if (name == "dualScale") m_dual_scale = static_cast<float>(std::strtod(value.c_str(), nullptr));
+    else if (name == "dualLineColor" || name == "dualLineColor1") read_color(value, m_dual_line_color1);
+    else if (name == "dualLineColor2") read_color(value, m_dual_line_color2);
+    else if (name == "dualCubeColor") read_color(value, m_dual_cube_color);
+    else if (name == "markedVertexColor") read_color(value, m_marked_vertex_color);
+    else if (name == "markedEdgeColor") read_color(value, m_marked_edge_color);
+    else if (name == "markedFaceColor") read_color(value, m_marked_facet_color);
+    else if (name == "drawMarkedVertex") m_draw_marked_vertex = compare_to_true(value);
+    else if (name == "drawMarkedEdge") m_draw_marked_edge = compare_to_true(value);
+    else if (name == "drawMarkedFacet") m_draw_marked_facet = compare_to_true(value);
+    else if (name == "markedVertexIndex")
+      m_marked_vertex_index = static_cast<unsigned>(std::strtol(value.c_str(), nullptr, 10));
+    else if (name == "markedEdgeIndex")
+      m_marked_edge_index = static_cast<unsigned>(std::strtol(value.c_str(), nullptr, 10));
+    else if (name == "markedFacetIndex")
+      m_marked_facet_index = static_cast<unsigned>(std::strtol(value.c_str(), nullptr, 10));
+    else if (name == "vertexRadiusScale")
+      m_vertex_radius_scale = static_cast<float>(std::strtod(value.c_str(), nullptr));
+    else if (name == "edgeRadiusScale")
+      m_edge_radius_scale = static_cast<float>(std::strtod(value.c_str(), nullptr));
+    else continue;
+    elem->mark_delete(ai);
+  }
+  for (auto mi = elem->multi_cont_attrs_begin(); mi != elem->multi_cont_attrs_end(); ++mi) {
+    if (elem->get_name(mi) != "geometries") continue;
+    m_minkowski_mode = true;
+    for (Container* child : elem->get_value(mi)) {
+      auto* cgm = dynamic_cast<Cubical_gaussian_map_geo*>(child);
+      // A sum cannot be its own operand.
+      if (cgm && cgm != this) {
+        m_children.push_back(cgm);
+        continue;
+      }
+      std::cerr << "Invalid " << s_tag << " geometry nodes!" << std::endl;
+      m_bad_input_reported = true;
+    }
+    elem->mark_delete(mi);
+  }
+  elem->delete_marked();
+}
+
+const char* Cubical_gaussian_map_geo::get_tag() const { return s_tag; }
+
+bool Cubical_gaussian_map_geo::calculate_sphere_bound()
+{
+  if (!m_dirty_sphere_bound) return false;
+  if (is_dirty()) clean();
+  if (m_bb_is_pre_set) {
+    m_dirty_sphere_bound = false;
+    return true;
+  }
+  if (m_draw_dual && m_draw_dual_unfolded) {
+    // The cross spans [0, 8] x [0, 6]: its corners are sqrt(17) from (4, 3).
+    m_sphere_bound.set_center(Vector3f(4 * m_dual_scale, 3 * m_dual_scale, 0));
+    m_sphere_bound.set_radius(std::sqrt(17.0f) * std::fabs(m_dual_scale));
+  }
+  else if (m_draw_dual) {
+    m_sphere_bound.set_center(Vector3f(0, 0, 0));
+    m_sphere_bound.set_radius(std::sqrt(3.0f) * std::fabs(m_dual_scale));
+  }
+  else if (m_primal_bound_valid) m_sphere_bound = m_primal_bound;
+  else {
+    typedef CGAL::Min_sphere_of_spheres_d_traits_3<CGAL::Simple_cartesian<double>, double> Traits;
+    std::vector<Traits::Sphere> spheres;
+    for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
+      const Cgm::Arrangement& arr = m_cgm->arrangement(f);
+      for (auto face = arr.faces_begin(); face != arr.faces_end(); ++face) {
+        if (face->is_unbounded()) continue;
+        const Exact_kernel::Point_3& p = face->point();
+        spheres.emplace_back(CGAL::Simple_cartesian<double>::Point_3(
+                               CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())),
+                             0.0);
+      }
+    }
+    if (spheres.empty()) {
+      m_sphere_bound.set_center(Vector3f(0, 0, 0));
+      m_sphere_bound.set_radius(0);
+    }
+    else {
+      CGAL::Min_sphere_of_spheres_d<Traits> min_sphere(spheres.begin(), spheres.end());
+      auto c = min_sphere.center_cartesian_begin();
+      const float x = static_cast<float>(*c++);
+      const float y = static_cast<float>(*c++);
+      const float z = static_cast<float>(*c);
+      m_sphere_bound.set_center(Vector3f(x, y, z));
+      m_sphere_bound.set_radius(static_cast<float>(min_sphere.radius()));
+    }
+    m_primal_bound = m_sphere_bound;
+    m_primal_bound_valid = true;
+  }
+  m_dirty_sphere_bound = false;
+  return true;
+}
+
+const Coord_array* Cubical_gaussian_map_geo::get_points() const
+{
+  // An exact coordinate array, when the library has one, is read here.
+  if (!m_coord_array || m_coord_array->size() == 0) return nullptr;
+  return m_coord_array;
+}
+
+bool Cubical_gaussian_map_geo::construct()
+{
+  const Coord_array* points = get_points();
+  if (!points || m_coord_indices.empty()) {
+    if (!m_bad_input_reported)
+      std::cerr << "Cubical_gaussian_map_geo::clean(): no coordinates to build from ("
+                << get_name() << ")" << std::endl;
+    m_bad_input_reported = true;
+    return false;
+  }
+  const std::clock_t start = std::clock();
+  // The builder reads the index list as ints; the stored terminator is -1.
+  std::vector<int> indices(m_coord_indices.begin(), m_coord_indices.end());
+  Cgm_geo_map::Float_surface surface(points->get_vector(), points->get_vector() + points->size(),
+                                     points->size(), indices.data(),
+                                     indices.data() + indices.size(), m_num_primitives,
+                                     m_marked_vertex_index, m_marked_edge_index,
+                                     m_marked_facet_index);
+  Cgm_geo_initializer_visitor visitor;
+  Cgm_geo_map::Initializer initializer(*m_cgm, &visitor);
+  const bool built = initializer(surface);
+  m_time = static_cast<float>(std::clock() - start) / 1e6f;
+  return built;
+}
+
+bool Cubical_gaussian_map_geo::add_children()
+{
+  if (m_children.size() < 2) {
+    if (!m_bad_input_reported) std::cerr << "Invalid " << s_tag << " geometry nodes!" << std::endl;
+    m_bad_input_reported = true;
+    return false;
+  }
+  Cubical_gaussian_map_geo* a = m_children[0];
+  Cubical_gaussian_map_geo* b = m_children[1];
+  if (a->m_cleaning || b->m_cleaning) {
+    // An operand that (through its own operands) is this sum.
+    if (!m_bad_input_reported) std::cerr << "Invalid " << s_tag << " geometry nodes!" << std::endl;
+    m_bad_input_reported = true;
+    return false;
+  }
+  if (a->is_dirty()) a->clean();
+  if (b->is_dirty()) b->clean();
+  return m_cgm->minkowski_sum(*a->m_cgm, *b->m_cgm, &m_time);
+}
+
+void Cubical_gaussian_map_geo::clean()
+{
+  m_cleaning = true;
+  m_draw_cache.reset();
+  m_primal_bound_valid = false;
+  m_cgm->clear();
+  m_time = 0;
+  const bool built = m_minkowski_mode ? add_children() : construct();
+  if (built) finish_build();
+  else {
+    m_cgm->clear();
+    m_num_vertices = m_num_edges = m_num_facets = 0;
+  }
+  m_cleaning = false;
+  m_dirty_sphere_bound = true;
+  m_dirty = false;
+}
+
+void Cubical_gaussian_map_geo::finish_build()
+{
+  process_facets();
+  m_num_vertices = m_cgm->number_of_vertices();
+  m_num_edges = m_cgm->number_of_edges();
+  m_num_facets = m_cgm->number_of_facets();
+  if (m_marked_vertex_index > m_num_vertices) m_marked_vertex_index = m_num_vertices;
+  if (m_marked_edge_index > m_num_edges) m_marked_edge_index = m_num_edges;
+  if (m_marked_facet_index > m_num_facets) m_marked_facet_index = m_num_facets;
+}
+
+void Cubical_gaussian_map_geo::clear()
+{
+  m_draw_cache.reset();
+  m_primal_bound_valid = false;
+  m_cgm->clear();
+  m_dirty = true;
+  m_dirty_sphere_bound = true;
+}
+
+bool Cubical_gaussian_map_geo::is_empty() { return m_cgm->is_empty(); }
+
+void Cubical_gaussian_map_geo::process_facets()
+{
+  for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
+    Cgm::Arrangement& arr = m_cgm->arrangement(f);
+    for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
+      if (!v->is_real()) continue;
+      const Exact_kernel::Point_3 p = Cgm::to_3d(v->point(), f);
+      float x = static_cast<float>(CGAL::to_double(p.x()));
+      float y = static_cast<float>(CGAL::to_double(p.y()));
+      float z = static_cast<float>(CGAL::to_double(p.z()));
+      const float length = std::sqrt(x * x + y * y + z * z);
+      if (length != 0) {
+        x /= length;
+        y /= length;
+        z /= length;
+      }
+      v->set_normal(Vector3f(x, y, z));
+    }
+  }
+}
+
+void Cubical_gaussian_map_geo::print_stat()
+{
+  std::cout << "Information for " << get_name() << ":" << std::endl;
+  if (is_dirty()) clean();
+  if (m_minkowski_mode) std::cout << "Minkowski sum took " << m_time << " seconds." << std::endl;
+  else std::cout << "Construction took " << m_time << " seconds." << std::endl;
+  std::size_t vertices = 0, halfedges = 0, faces = 0;
+  for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
+    const Cgm::Arrangement& arr = m_cgm->arrangement(f);
+    std::cout << "Arrangement " << f << ", no. vertices: " << arr.number_of_vertices()
+              << ",  no. halfedges: " << arr.number_of_halfedges()
+              << ",  no. faces: " << arr.number_of_faces() << std::endl;
+    vertices += arr.number_of_vertices();
+    halfedges += arr.number_of_halfedges();
+    faces += arr.number_of_faces();
+  }
+  std::cout << "Cubical Gaussian Map" << ", no. vertices: " << vertices
+            << ", no. halfedges: " << halfedges << ", no. faces: " << faces << std::endl;
+  std::cout << "Polyhedron" << ", no. facets: " << m_num_facets << ", no. edges: " << m_num_edges
+            << ", no. vertices: " << m_num_vertices << std::endl;
+}
+
+void Cubical_gaussian_map_geo::set_reverse_coord_indices(const Array<unsigned>& indices)
+{
+  if (indices.empty()) return;
+  // A list that lacks its final terminator is read as if it had one.
+  const bool closed = indices[indices.size() - 1] == s_terminator;
+  const unsigned n = indices.size() + (closed ? 0 : 1);
+  std::vector<unsigned> reversed(n);
+  const unsigned last = indices.size() - (closed ? 1 : 0);  // entries before the terminator
+  for (unsigned i = 0; i < last; ++i) reversed[i] = indices[last - 1 - i];
+  reversed[n - 1] = s_terminator;
+  if (m_coord_indices.capacity() < n) m_coord_indices.clear();
+  m_coord_indices.resize(n);
+  m_num_primitives = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    m_coord_indices[i] = reversed[i];
+    if (reversed[i] == s_terminator) ++m_num_primitives;
+  }
+}
+
+void Cubical_gaussian_map_geo::draw_changed(Field_info* /* info */)
+{
+  m_draw_primal = !m_draw_dual;
+  set_sphere_bound_modified();
+  if (m_draw_dual) {
+    if (Field* field = get_field(TRUE_DRAW_DUAL)) field->cascade();
+    if (m_draw_dual_unfolded)
+      if (Field* field = get_field(TRUE_DRAW_DUAL_UNFOLDED)) field->cascade();
+  }
+  else if (Field* field = get_field(TRUE_DRAW_PRIMAL)) field->cascade();
+}
+
+void Cubical_gaussian_map_geo::set_draw_dual(bool draw_dual)
+{
+  if (draw_dual == m_draw_dual) return;
+  m_draw_dual = draw_dual;
+  draw_changed();
+}
+
+void Cubical_gaussian_map_geo::output(Field_info* /* info */)
+{
+  for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
+    std::cout << "# Arrangement " << f << "\n\n";
+    std::cout << m_cgm->arrangement(f) << std::endl;
+  }
+}
+
+void Cubical_gaussian_map_geo::increase_vertex_index(Field_info* /* info */)
+{
+  if (++m_marked_vertex_index >= m_num_vertices) m_marked_vertex_index = 0;
+  clear();
+}
+
+void Cubical_gaussian_map_geo::increase_edge_index(Field_info* /* info */)
+{
+  if (++m_marked_edge_index >= m_num_edges) m_marked_edge_index = 0;
+  clear();
+}
+
+void Cubical_gaussian_map_geo::increase_facet_index(Field_info* /* info */)
+{
+  if (++m_marked_facet_index >= m_num_facets) m_marked_facet_index = 0;
+  clear();
+}
+
+/*! Registers the node's prototype with the factory during static
+ *  initialisation; `exgeo_init` registers one again. */
+class Reg_Cubical_gaussian_map_geo {
+public:
+  Reg_Cubical_gaussian_map_geo()
+  { Container_factory::get_instance()->doregister(Cubical_gaussian_map_geo::prototype()); }
+  virtual ~Reg_Cubical_gaussian_map_geo() {}
+};
+
+static Reg_Cubical_gaussian_map_geo instance_Cubical_gaussian_map_geo;
+
+} // namespace VESK

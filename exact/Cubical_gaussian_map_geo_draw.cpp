@@ -1,0 +1,515 @@
+// Drawing and picking of the cubical Gaussian map node: the primal
+// polyhedron read off the map, the dual map on the cube, and the unfolded
+// cube. Exact coordinates are converted to float on every draw.
+
+#include "exact/Cubical_gaussian_map_geo.h"
+
+#include "core/Context.h"
+#include "core/Draw_action.h"
+#include "core/Isect_action.h"
+#include "core/Rotation.h"
+#include "core/Transform.h"
+#include "core/Vector4ub.h"
+#include "exact/Cgm_geo_draw_cache.h"
+#include "exact/Cgm_geo_map.h"
+#include "nodes/Cylinder.h"
+#include "nodes/Sphere.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace VESK {
+
+namespace {
+
+typedef Cgm_geo_map::Polyhedral Cgm;
+
+// The unfolded cross: the centre of each face's square, whether its two
+// coordinates are exchanged, and its scale.
+struct Unfolded_face {
+  float x, y;
+  bool exchange;
+  float sx, sy;
+};
+const Unfolded_face s_unfolded[Cgm::NUM_FACES] = {
+  {1, 3, true, -1, -1}, {3, 3, false, 1, -1}, {3, 5, true, 1, 1},
+  {5, 3, false, 1, -1}, {7, 3, true, -1, -1}, {3, 1, false, 1, -1}};
+
+const float s_pi_8 = 0.3926991f;
+
+// The corners of a face's square, counterclockwise in its (u, v) frame.
+const float s_corner_uv[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+
+float to_float(const Exact_kernel::FT& value) { return static_cast<float>(CGAL::to_double(value)); }
+
+
+//! The point (u, v) of face @p f in 3D.
+Vector3f on_cube(float u, float v, unsigned f)
+{
+  float p[3];
+  p[f % 3] = f < 3 ? -1.0f : 1.0f;
+  p[Cgm::frame_axis(f, 0)] = u;
+  p[Cgm::frame_axis(f, 1)] = v;
+  return Vector3f(p[0], p[1], p[2]);
+}
+
+Vector3f on_cube(const Exact_kernel::Point_2& p, unsigned f)
+{ return on_cube(to_float(p.x()), to_float(p.y()), f); }
+
+//! The outward axis vector of face @p f.
+Vector3f face_normal(unsigned f)
+{
+  Vector3f n(0, 0, 0);
+  n[f % 3] = f < 3 ? -1.0f : 1.0f;
+  return n;
+}
+
+void normal(const Vector3f& n) { glNormal3fv(n.data()); }
+void color(const Vector3f& c, float alpha = 1.0f) { glColor4f(c[0], c[1], c[2], alpha); }
+
+Vector3f to_vector(const Exact_kernel::Point_3& p)
+{ return Vector3f(to_float(p.x()), to_float(p.y()), to_float(p.z())); }
+
+//! The corners of polygon @p i, which starts at corner @p first.
+void polygon_corners(const Cgm_geo_draw_cache& cache, unsigned i, unsigned first)
+{
+  for (unsigned k = 0; k < cache.sizes[i]; ++k) glVertex3fv(cache.corners[first + k].data());
+}
+
+//! Lines for the edges of @p edges that pass @p take, in (u, v) mapped by @p point.
+template <class Take, class Point>
+void lines(const std::vector<Cgm_geo_draw_cache::Edge>& edges, Take take, Point point)
+{
+  glBegin(GL_LINES);
+  for (const Cgm_geo_draw_cache::Edge& e : edges)
+    if (take(e)) {
+      point(e, e.u0, e.v0);
+      point(e, e.u1, e.v1);
+    }
+  glEnd();
+}
+
+} // namespace
+
+const Cgm_geo_draw_cache& Cubical_gaussian_map_geo::draw_cache()
+{
+  if (m_draw_cache) return *m_draw_cache;
+  m_draw_cache.reset(new Cgm_geo_draw_cache);
+  Cgm_geo_draw_cache& cache = *m_draw_cache;
+  for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
+    const Cgm::Arrangement& arr = m_cgm->arrangement(f);
+    // The polygon of the face points around each real vertex, in the map's
+    // (clockwise) order.
+    for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
+      if (!v->is_real()) continue;
+      Cgm::Halfedge_around_vertex_const_circulator start(v->incident_halfedges());
+      start.advance();
+      Cgm::Halfedge_around_vertex_const_circulator c = start;
+      unsigned size = 0;
+      do {
+        cache.corners.push_back(to_vector(c->face()->point()));
+        ++size;
+        ++c;
+      } while (c != start);
+      cache.sizes.push_back(size);
+      cache.normals.push_back(v->normal());
+      cache.marked.push_back(v->marked());
+    }
+    cache.edges[f].reserve(arr.number_of_edges());
+    for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+      const Exact_kernel::Point_2& p = e->source()->point();
+      const Exact_kernel::Point_2& q = e->target()->point();
+      cache.edges[f].push_back(Cgm_geo_draw_cache::Edge{to_float(p.x()), to_float(p.y()),
+                                                        to_float(q.x()), to_float(q.y()),
+                                                        e->operand_mask(), e->is_real(),
+                                                        e->marked()});
+    }
+  }
+  return cache;
+}
+
+void Cubical_gaussian_map_geo::draw_geometry(Draw_action* action)
+{
+  if (m_draw_dual) draw_dual(action);
+  else draw_primal(action);
+}
+
+void Cubical_gaussian_map_geo::draw_primal(Draw_action* action)
+{
+  Context* context = action->get_context();
+  color(m_marked_facet_color);
+  // The polygons run in the map's clockwise order around each vertex.
+  glFrontFace(m_ccw ? GL_CW : GL_CCW);
+  const Cgm_geo_draw_cache& cache = draw_cache();
+  for (unsigned i = 0, first = 0; i < cache.sizes.size(); first += cache.sizes[i++]) {
+    const bool marked = m_draw_marked_facet && cache.marked[i] && context;
+    if (marked) context->draw_material_mode_enable(Gfx::MM_COLOR_MATERIAL);
+    glBegin(GL_POLYGON);
+    normal(cache.normals[i]);
+    polygon_corners(cache, i, first);
+    glEnd();
+    if (marked) context->draw_material_mode_enable(Gfx::MM_OFF);
+  }
+  glFrontFace(GL_CCW);
+  glColor4f(1, 1, 1, 1);
+  if (m_draw_marked_vertex) draw_primal_marked_vertex(action);
+  if (m_draw_marked_edge) draw_primal_marked_edge(action);
+}
+
+void Cubical_gaussian_map_geo::draw_primal_marked_vertex(Draw_action* action)
+{
+  if (!m_sphere) m_sphere.reset(new Sphere);
+  bool changed;
+  m_sphere->set_radius(get_sphere_bound(changed)->get_radius() * m_vertex_radius_scale);
+  for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
+    const Cgm::Arrangement& arr = m_cgm->arrangement(f);
+    for (auto face = arr.faces_begin(); face != arr.faces_end(); ++face) {
+      if (face->is_unbounded() || !face->marked()) continue;
+      const Exact_kernel::Point_3& p = face->point();
+      glPushMatrix();
+      glTranslatef(to_float(p.x()), to_float(p.y()), to_float(p.z()));
+      color(m_marked_vertex_color);
+      Context* context = action->get_context();
+      if (context) context->draw_material_mode_enable(Gfx::MM_COLOR_MATERIAL);
+      m_sphere->draw(action);
+      if (context) context->draw_material_mode_enable(Gfx::MM_OFF);
+      glPopMatrix();
+      glColor4f(1, 1, 1, 1);
+      return;
+    }
+  }
+}
+
+void Cubical_gaussian_map_geo::draw_primal_marked_edge(Draw_action* action)
+{
+  if (!m_cylinder) m_cylinder.reset(new Cylinder);
+  bool changed;
+  m_cylinder->set_radius(get_sphere_bound(changed)->get_radius() * m_edge_radius_scale);
+  for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
+    const Cgm::Arrangement& arr = m_cgm->arrangement(f);
+    for (auto h = arr.halfedges_begin(); h != arr.halfedges_end(); ++h) {
+      if (!h->marked()) continue;
+      const Exact_kernel::Point_3& p = h->face()->point();
+      const Exact_kernel::Point_3& q = h->twin()->face()->point();
+      const Vector3f pf(to_float(p.x()), to_float(p.y()), to_float(p.z()));
+      const Vector3f qf(to_float(q.x()), to_float(q.y()), to_float(q.z()));
+      Vector3f d;
+      d.sub(qf, pf);
+      Vector3f middle;
+      middle.add(pf, qf);
+      middle.scale(0.5f);
+      m_cylinder->set_height(std::sqrt(d.dot(d)));
+      Rotation rotation;
+      rotation.make(Vector3f(0, 1, 0), d);
+      Transform transform;
+      transform.set_translation(middle);
+      transform.set_rotation(rotation);
+      glPushMatrix();
+      glMultMatrixf(transform.get_matrix().data());
+      color(m_marked_edge_color);
+      Context* context = action->get_context();
+      if (context) context->draw_material_mode_enable(Gfx::MM_COLOR_MATERIAL);
+      m_cylinder->draw(action);
+      if (context) context->draw_material_mode_enable(Gfx::MM_OFF);
+      glPopMatrix();
+      glColor4f(1, 1, 1, 1);
+      return;
+    }
+  }
+}
+
+void Cubical_gaussian_map_geo::draw_dual(Draw_action* action)
+{
+  if (m_dual_scale != 1.0f) glScalef(m_dual_scale, m_dual_scale, m_dual_scale);
+  if (m_draw_dual_unfolded) {
+    draw_dual_unfolded(action);
+    return;
+  }
+  if (m_draw_dual_opaque) {
+    draw_dual_opaque(action);
+    return;
+  }
+  Context* context = action->get_context();
+  if (!context) return;
+  const unsigned faces = Cgm::NUM_FACES;
+
+  // The translucent cube, back faces first.
+  context->draw_depth_mask(false);
+  context->draw_transp_enable(true);
+  context->draw_material_mode_enable(Gfx::MM_COLOR_MATERIAL);
+  auto two_passes = [&](const Vector3f& c, void (Cubical_gaussian_map_geo::*draw)(unsigned)) {
+    context->draw_light_model_sides(Gfx::LMS_TWO_SIDED);
+    context->draw_cull_face(Gfx::CF_FRONT);
+    color(c, 0.5f);
+    for (unsigned i = 0; i < faces; ++i) (this->*draw)(i);
+    context->draw_light_model_sides(Gfx::LMS_ONE_SIDED);
+    context->draw_cull_face(Gfx::CF_BACK);
+    color(c, 0.5f);
+    for (unsigned i = 0; i < faces; ++i) (this->*draw)(i);
+  };
+  if (m_draw_dual_cube) two_passes(m_dual_cube_color, &Cubical_gaussian_map_geo::draw_cube_face);
+  context->draw_depth_mask(true);
+  context->draw_depth_enable(false);
+  if (m_draw_marked_vertex)
+    two_passes(m_marked_vertex_color, &Cubical_gaussian_map_geo::draw_dual_marked_vertex);
+
+  auto marked_edges_facets = [&]() {
+    for (unsigned i = 0; i < faces; ++i) {
+      if (m_draw_marked_edge) {
+        color(m_marked_edge_color, 0.7f);
+        draw_dual_marked_edge(i);
+      }
+      if (m_draw_marked_facet) {
+        color(m_marked_facet_color, 0.9f);
+        draw_dual_marked_facet(i);
+      }
+    }
+  };
+  context->draw_light_model_sides(Gfx::LMS_TWO_SIDED);
+  context->draw_cull_face(Gfx::CF_FRONT);
+  marked_edges_facets();
+  context->draw_transp_enable(false);
+  context->draw_material_mode_enable(Gfx::MM_OFF);
+  context->draw_light_enable(false);
+
+  // The arcs; a halo keeps them from blending into those behind them.
+  if (m_draw_dual_haloed) {
+    context->draw_depth_enable(true);
+    color(m_dual_line_color1);
+    context->draw_color_mask(Vector4ub(0, 0, 0, 0));
+    glDepthRange(0.1, 1);
+    for (unsigned i = 0; i < faces; ++i) draw_projection(action, i, m_dual_line_width * 8);
+    glDepthRange(0, 1);
+    context->draw_color_mask(Vector4ub(0xff, 0xff, 0xff, 0xff));
+    context->draw_depth_func(Gfx::DF_LEQUAL);
+    for (unsigned i = 0; i < faces; ++i) draw_projection(action, i, m_dual_line_width);
+    context->draw_depth_func(Gfx::DF_LESS);
+    context->draw_depth_enable(false);
+  }
+  else {
+    color(m_dual_line_color1);
+    for (unsigned i = 0; i < faces; ++i) draw_projection(action, i, m_dual_line_width);
+  }
+
+  context->draw_light_enable(true);
+  context->draw_material_mode_enable(Gfx::MM_COLOR_MATERIAL);
+  context->draw_transp_enable(true);
+  context->draw_light_model_sides(Gfx::LMS_ONE_SIDED);
+  context->draw_cull_face(Gfx::CF_BACK);
+  marked_edges_facets();
+
+  context->draw_material_mode_enable(Gfx::MM_OFF);
+  context->draw_transp_enable(false);
+  context->draw_depth_enable(true);
+  context->draw_line_width(1);
+  glColor4f(1, 1, 1, 1);
+}
+
+void Cubical_gaussian_map_geo::draw_dual_opaque(Draw_action* action)
+{
+  Context* context = action->get_context();
+  if (!context) return;
+  for (unsigned i = 0; i < Cgm::NUM_FACES; ++i) {
+    context->draw_material_mode_enable(Gfx::MM_COLOR_MATERIAL);
+    context->draw_depth_mask(false);
+    color(m_dual_cube_color);
+    draw_cube_face(i);
+    if (m_draw_marked_vertex) {
+      color(m_marked_vertex_color);
+      draw_dual_marked_vertex(i);
+    }
+    if (m_draw_marked_edge) {
+      color(m_marked_edge_color);
+      draw_dual_marked_edge(i);
+    }
+    if (m_draw_marked_facet) {
+      color(m_marked_facet_color);
+      draw_dual_marked_facet(i);
+    }
+    context->draw_light_enable(false);
+    color(m_dual_line_color1);
+    draw_projection(action, i, m_dual_line_width);
+    // The face again, depth only, so that the faces behind stay hidden.
+    context->draw_depth_mask(true);
+    context->draw_color_mask(Vector4ub(0, 0, 0, 0));
+    draw_cube_face(i);
+    context->draw_light_enable(true);
+    context->draw_color_mask(Vector4ub(0xff, 0xff, 0xff, 0xff));
+  }
+  context->draw_material_mode_enable(Gfx::MM_OFF);
+  glColor4f(1, 1, 1, 1);
+  context->draw_line_width(1);
+}
+
+Vector3f Cubical_gaussian_map_geo::operand_color(int mask) const
+{
+  const bool first = (mask & 1) != 0, second = (mask & 2) != 0;
+  if (first && second) {
+    Vector3f mean;
+    mean.add(m_dual_line_color1, m_dual_line_color2);
+    mean.scale(0.5f);
+    return mean;
+  }
+  return second ? m_dual_line_color2 : m_dual_line_color1;
+}
+
+void Cubical_gaussian_map_geo::draw_projection(Draw_action* action, unsigned face, float width)
+{
+  Context* context = action->get_context();
+  const std::vector<Cgm_geo_draw_cache::Edge>& edges = draw_cache().edges[face];
+  // The square sides and other non-real edges, then the real ones, thick.
+  for (const bool real : {false, true}) {
+    const float w = real ? width * m_dual_line_width_scale : width;
+    if (context) context->draw_line_width(w);
+    else glLineWidth(w);
+    lines(edges,
+          [&](const Cgm_geo_draw_cache::Edge& e) {
+            return e.real == real && !(m_draw_marked_edge && e.marked);
+          },
+          [&](const Cgm_geo_draw_cache::Edge& e, float u, float v) {
+            if (m_minkowski_mode) color(operand_color(e.operand_mask));
+            glVertex3fv(on_cube(u, v, face).data());
+          });
+  }
+}
+
+void Cubical_gaussian_map_geo::draw_cube_face(unsigned face)
+{
+  glBegin(GL_POLYGON);
+  normal(face_normal(face));
+  for (const float* uv : s_corner_uv) glVertex3fv(on_cube(uv[0], uv[1], face).data());
+  glEnd();
+}
+
+void Cubical_gaussian_map_geo::draw_dual_marked_vertex(unsigned face)
+{
+  const Cgm::Arrangement& arr = m_cgm->arrangement(face);
+  for (auto f = arr.faces_begin(); f != arr.faces_end(); ++f) {
+    if (f->is_unbounded() || !f->marked()) continue;
+    glBegin(GL_POLYGON);
+    normal(face_normal(face));
+    auto start = f->outer_ccb();
+    auto h = start;
+    do {
+      glVertex3fv(on_cube(h->source()->point(), face).data());
+      h = h->next();
+    } while (h != start);
+    glEnd();
+  }
+}
+
+void Cubical_gaussian_map_geo::draw_dual_marked_facet(unsigned face)
+{
+  const float r = m_vertex_radius_scale;
+  const Cgm::Arrangement& arr = m_cgm->arrangement(face);
+  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
+    if (!v->marked()) continue;
+    const float u = to_float(v->point().x()), w = to_float(v->point().y());
+    glBegin(GL_POLYGON);
+    normal(face_normal(face));
+    float t = 0;
+    for (int i = 0; i < 16; ++i, t += s_pi_8)
+      glVertex3fv(on_cube(u + r * std::cos(t), w + r * std::sin(t), face).data());
+    glEnd();
+  }
+}
+
+void Cubical_gaussian_map_geo::draw_dual_marked_edge(unsigned face)
+{
+  const float w = m_edge_radius_scale;
+  const Vector3f n = face_normal(face);
+  const Cgm::Arrangement& arr = m_cgm->arrangement(face);
+  for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+    if (!e->marked()) continue;
+    const Vector3f p0 = on_cube(e->target()->point(), face);
+    const Vector3f p1 = on_cube(e->source()->point(), face);
+    Vector3f d;
+    d.sub(p0, p1);
+    const float length = std::sqrt(d.dot(d));
+    if (length != 0) d.scale(1 / length);
+    Vector3f s;
+    s.cross(d, n);
+    s.scale(w);
+    Vector3f a, b, c, e4;
+    a.add(p1, s);
+    b.add(p0, s);
+    c.sub(p0, s);
+    e4.sub(p1, s);
+    glBegin(GL_QUADS);
+    normal(n);
+    glVertex3fv(a.data());
+    glVertex3fv(b.data());
+    glVertex3fv(c.data());
+    glVertex3fv(e4.data());
+    glEnd();
+  }
+}
+
+void Cubical_gaussian_map_geo::draw_dual_unfolded(Draw_action* action)
+{
+  if (is_dirty()) clean();
+  Context* context = action->get_context();
+  if (context) {
+    context->draw_depth_enable(false);
+    context->draw_light_enable(false);
+  }
+  for (unsigned i = 0; i < Cgm::NUM_FACES; ++i) {
+    const Unfolded_face& layout = s_unfolded[i];
+    glPushMatrix();
+    glTranslatef(layout.x, layout.y, 0);
+    if (m_draw_dual_cube) {
+      color(m_dual_cube_color);
+      glBegin(GL_POLYGON);
+      glVertex2f(-1, -1);
+      glVertex2f(1, -1);
+      glVertex2f(1, 1);
+      glVertex2f(-1, 1);
+      glEnd();
+    }
+    glScalef(layout.sx, layout.sy, 1);
+    for (const bool real : {false, true}) {
+      const float w = real ? 2 * m_dual_line_width : m_dual_line_width;
+      if (context) context->draw_line_width(w);
+      else glLineWidth(w);
+      lines(draw_cache().edges[i], [&](const Cgm_geo_draw_cache::Edge& e) { return e.real == real; },
+            [&](const Cgm_geo_draw_cache::Edge& e, float u, float v) {
+              color(operand_color(e.operand_mask));
+              if (layout.exchange) glVertex2f(v, u);
+              else glVertex2f(u, v);
+            });
+    }
+    glPopMatrix();
+  }
+  if (context) {
+    context->draw_light_enable(true);
+    context->draw_depth_enable(true);
+    context->draw_line_width(1);
+  }
+  glColor4f(1, 1, 1, 1);
+}
+
+void Cubical_gaussian_map_geo::isect(Isect_action* action)
+{
+  if (is_dirty()) clean();
+  if (is_empty()) return;
+  Context* context = action->get_context();
+  if (!m_solid && context) {
+    context->draw_cull_face(Gfx::CF_NONE);
+    isect_primary();
+    context->draw_cull_face(Gfx::CF_BACK);
+  }
+  else isect_primary();
+}
+
+void Cubical_gaussian_map_geo::isect_primary()
+{
+  const Cgm_geo_draw_cache& cache = draw_cache();
+  for (unsigned i = 0, first = 0; i < cache.sizes.size(); first += cache.sizes[i++]) {
+    glBegin(GL_POLYGON);
+    polygon_corners(cache, i, first);
+    glEnd();
+  }
+}
+
+} // namespace VESK

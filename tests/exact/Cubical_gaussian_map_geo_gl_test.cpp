@@ -1,0 +1,197 @@
+// Drawing the cubical Gaussian map node into the test window: the render
+// state each drawing leaves, the unfolded cross and the dual scale.
+
+#include "exact/Cubical_gaussian_map_geo.h"
+#include "exact/Exgeo_init.h"
+#include "tests/nodes/Context_gl_test.h"
+#include "tests/nodes/Face_set_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using VESK::Cubical_gaussian_map_geo;
+using vesk_test::Loaded_scene;
+
+// The unit cube as a node with extra attributes.
+std::string cube(const std::string& extra)
+{
+  return "Shape { geometry DEF G veskCubicalGaussianMap { " + extra +
+         "\n coord Coordinate { point [-1 -1 -1, -1 -1 1, -1 1 -1, -1 1 1, 1 -1 -1, 1 -1 1,"
+         " 1 1 -1, 1 1 1] }\n"
+         " coordIndex [0 1 3 2 -1, 4 6 7 5 -1, 0 4 5 1 -1, 2 3 7 6 -1, 0 2 6 4 -1, 1 5 7 3 -1] } }\n";
+}
+
+// The GL state a drawing could leave changed.
+struct Gl_state {
+  std::vector<float> values;
+  bool operator==(const Gl_state& o) const { return values == o.values; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Gl_state& s)
+{
+  const char* names[] = {"depth test", "depth mask", "depth func", "colour mask", "blend",
+                         "lighting", "colour material", "cull face", "cull mode", "two-sided",
+                         "front face", "line width", "red", "green", "blue", "alpha",
+                         "depth near", "depth far"};
+  for (std::size_t i = 0; i < s.values.size(); ++i) os << names[i] << " " << s.values[i] << "; ";
+  return os;
+}
+
+Gl_state gl_state()
+{
+  Gl_state s;
+  GLboolean mask[4];
+  GLint value;
+  GLfloat f[4];
+  s.values.push_back(glIsEnabled(GL_DEPTH_TEST));
+  glGetBooleanv(GL_DEPTH_WRITEMASK, mask);
+  s.values.push_back(mask[0]);
+  glGetIntegerv(GL_DEPTH_FUNC, &value);
+  s.values.push_back(float(value));
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  s.values.push_back(mask[0] + mask[1] + mask[2] + mask[3]);
+  s.values.push_back(glIsEnabled(GL_BLEND));
+  s.values.push_back(glIsEnabled(GL_LIGHTING));
+  s.values.push_back(glIsEnabled(GL_COLOR_MATERIAL));
+  s.values.push_back(glIsEnabled(GL_CULL_FACE));
+  glGetIntegerv(GL_CULL_FACE_MODE, &value);
+  s.values.push_back(float(value));
+  glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &value);
+  s.values.push_back(float(value));
+  glGetIntegerv(GL_FRONT_FACE, &value);
+  s.values.push_back(float(value));
+  glGetFloatv(GL_LINE_WIDTH, f);
+  s.values.push_back(f[0]);
+  glGetFloatv(GL_CURRENT_COLOR, f);
+  s.values.insert(s.values.end(), f, f + 4);
+  glGetFloatv(GL_DEPTH_RANGE, f);
+  s.values.insert(s.values.end(), f, f + 2);
+  return s;
+}
+
+class CgmGl : public vesk_test::Context_gl_test {
+protected:
+  CgmGl() : Context_gl_test(2, 10) {}
+  static void SetUpTestSuite()
+  {
+    Context_gl_test::SetUpTestSuite();
+    VESK::exgeo_init();
+  }
+};
+
+// Every drawing leaves the render state as it found it: depth test on,
+// line width 1, colour (1, 1, 1, 1), and the shadowed state unchanged.
+struct State_case {
+  const char* name;
+  const char* attributes;
+};
+
+void PrintTo(const State_case& c, std::ostream* os) { *os << c.name; }
+
+class CgmGlState : public CgmGl, public ::testing::WithParamInterface<State_case> {};
+
+TEST_P(CgmGlState, LeavesTheStateAsFound)
+{
+  Loaded_scene scene(cube(GetParam().attributes));
+  auto* geom = scene.get<Cubical_gaussian_map_geo>("G");
+  ASSERT_NE(geom, nullptr);
+  glEnable(GL_LIGHT0);  // a head light, undone with the fixture's attributes
+  m_context->draw_light_enable(true);
+  m_context->draw_depth_enable(true);
+  m_context->draw_line_width(1);
+  glColor4f(1, 1, 1, 1);
+  const Gl_state before = gl_state();
+  geom->draw(&m_action);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  EXPECT_EQ(gl_state(), before);
+  // The shadow agrees with what GL holds: a change through it reaches GL.
+  m_context->draw_depth_enable(false);
+  m_context->draw_light_enable(false);
+  EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+  m_context->draw_depth_enable(true);
+  // Something was drawn.
+  int lit = 0;
+  const std::vector<std::uint8_t> pixels = read_pixels(0, 0, width(), height());
+  for (std::size_t i = 0; i < pixels.size(); i += 4) lit += pixels[i] + pixels[i + 1] + pixels[i + 2] > 0;
+  EXPECT_GT(lit, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Table, CgmGlState,
+  ::testing::Values(
+    State_case{"Primal", ""},
+    State_case{"PrimalMarked", "drawMarkedVertex TRUE drawMarkedEdge TRUE drawMarkedFacet TRUE "
+                               "markedFacetIndex 5 markedVertexIndex 7 markedEdgeIndex 1"},
+    State_case{"PrimalNotSolid", "solid FALSE"},
+    State_case{"Dual", "drawDual TRUE"},
+    State_case{"DualMarked", "drawDual TRUE drawMarkedVertex TRUE drawMarkedEdge TRUE "
+                             "drawMarkedFacet TRUE markedFacetIndex 5 markedVertexIndex 7"},
+    State_case{"DualWithoutHalo", "drawDual TRUE drawDualHaloed FALSE"},
+    State_case{"DualOpaque", "drawDual TRUE drawDualOpaque TRUE drawMarkedVertex TRUE "
+                             "drawMarkedEdge TRUE drawMarkedFacet TRUE"},
+    State_case{"DualScaled", "drawDual TRUE dualScale 0.5"},
+    State_case{"Unfolded", "drawDual TRUE drawDualUnfolded TRUE dualScale 0.4"}),
+  [](const ::testing::TestParamInfo<State_case>& info) { return std::string(info.param.name); });
+
+// The unfolded cross: faces 0, 1, 3, 4 in a row at y = 3, face 2 above
+// face 1 and face 5 below it; nothing elsewhere.
+TEST_F(CgmGl, UnfoldedCrossLayout)
+{
+  Loaded_scene scene(cube("drawDual TRUE drawDualUnfolded TRUE dualCubeColor 1 0 0 dualLineColor1 0 1 0"));
+  auto* geom = scene.get<Cubical_gaussian_map_geo>("G");
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 8, 0, 8, -1, 1);  // 8 pixels a unit
+  glMatrixMode(GL_MODELVIEW);
+  geom->draw(&m_action);
+  auto at = [&](float x, float y) { return read_pixel(int(x * 8), int(y * 8)); };
+  // Off the arcs through the centres, inside each square.
+  for (const auto& centre : std::vector<std::array<float, 2>>{{1, 3}, {3, 3}, {5, 3}, {7, 3}, {3, 5}, {3, 1}})
+    EXPECT_TRUE(vesk_test::color_near(at(centre[0] + 0.5f, centre[1] + 0.5f), 255, 0, 0))
+      << centre[0] << " " << centre[1];
+  for (const auto& empty : std::vector<std::array<float, 2>>{{1, 5}, {5, 5}, {7, 5}, {1, 1}, {5, 1}, {7, 1}, {4, 7}})
+    EXPECT_TRUE(vesk_test::color_near(at(empty[0] + 0.5f, empty[1] + 0.5f), 0, 0, 0))
+      << empty[0] << " " << empty[1];
+  // Every edge in line colour 1, the cube's arcs through each centre.
+  int green = 0;
+  const std::vector<std::uint8_t> pixels = read_pixels(0, 0, 64, 48);
+  for (std::size_t i = 0; i < pixels.size(); i += 4)
+    green += pixels[i] == 0 && pixels[i + 1] == 255 && pixels[i + 2] == 0;
+  EXPECT_GT(green, 6 * 2 * 16);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A dual scale of 2 doubles the drawn cube.
+TEST_F(CgmGl, DualScaleScalesTheCube)
+{
+  auto extent = [&](const char* scale) {
+    Loaded_scene scene(cube(std::string("drawDual TRUE drawDualOpaque TRUE dualLineColor1 0 0 0 dualScale ") + scale));
+    clear(0, 0, 0);
+    glEnable(GL_LIGHT0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    scene.get<Cubical_gaussian_map_geo>("G")->draw(&m_action);
+    int min_x = 64, max_x = -1;
+    for (int x = 0; x < 64; ++x) {
+      const auto p = read_pixel(x, 36);  // off the black arc at the middle
+      if (p[0] + p[1] + p[2] == 0) continue;
+      min_x = std::min(min_x, x);
+      max_x = std::max(max_x, x);
+    }
+    return max_x - min_x + 1;
+  };
+  const int one = extent("0.5"), two = extent("1");
+  EXPECT_NEAR(one, 16, 1);  // half a cube of side 2, in 4 units over 64 pixels
+  EXPECT_NEAR(two, 2 * one, 1);
+}
+
+} // namespace
