@@ -15,6 +15,8 @@
 #include "nodes/Box.h"
 #include "nodes/Color_array.h"
 #include "nodes/Coord_array.h"
+#include "nodes/Coord_minkowski.h"
+#include "nodes/Coord_transformer.h"
 #include "nodes/Cone.h"
 #include "nodes/Cylinder.h"
 #include "nodes/Directional_light.h"
@@ -63,6 +65,8 @@ void Container_factory::initialize()
   doregister(new Coord_array(true));                    // 9 Coordinate
   doregister(new Configuration(true));                  // 10 veskConfiguration
   doregister(new Cone(true));                           // 11 Cone
+  doregister(new Coord_minkowski(true));                // 12 CoordinateMinkowski
+  doregister(new Coord_transformer(true));              // 13 CoordinateTransformer
   doregister(Cylinder::prototype());                    // 14 Cylinder
   doregister(new Directional_light(true));              // 15 DirectionalLight
   doregister(new Group(true));                          // 20 veskGroup

@@ -56,3 +56,12 @@ vesk_add_test(test_core_scene_graph_frame SOURCES core/Scene_graph_frame_test.cp
 vesk_add_test(test_player_program SOURCES player/Player_program_test.cpp LABELS program SERIAL)
 add_dependencies(test_player_program player)
 vesk_add_test(test_player_scene SOURCES player/Player_scene_test.cpp LIBS player_lib)
+vesk_add_test(test_nodes_coord_engine SOURCES nodes/Coord_engine_test.cpp)
+vesk_add_test(test_exact_coord
+  SOURCES exact/Exact_coord_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+target_compile_options(test_exact_coord PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+vesk_add_test(test_exact_polyhedron
+  SOURCES exact/Exact_polyhedron_geo_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
+target_compile_options(test_exact_polyhedron PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})

@@ -21,10 +21,13 @@
 #include "nodes/Texture.h"
 #define PLAYER_WITH_TEXTURE 1
 #endif
-#if __has_include("exact/Cubical_gaussian_map_geo.h") && __has_include("exact/Exact_polyhedron_geo.h")
-#include "exact/Cubical_gaussian_map_geo.h"
+#if __has_include("exact/Exact_polyhedron_geo.h")
 #include "exact/Exact_polyhedron_geo.h"
-#define PLAYER_WITH_EXACT_GEOMETRY 1
+#define PLAYER_WITH_EXACT_POLYHEDRON 1
+#endif
+#if __has_include("exact/Cubical_gaussian_map_geo.h")
+#include "exact/Cubical_gaussian_map_geo.h"
+#define PLAYER_WITH_GAUSSIAN_MAP 1
 #endif
 
 #include <GL/gl.h>
@@ -163,15 +166,19 @@ void Player_scene::indulge_user()
 void Player_scene::print_stat()
 {
   if (m_option_parser.get_verbose_level() == 0 || !m_scene_graph) return;
-#ifdef PLAYER_WITH_EXACT_GEOMETRY
   for (const char* name : {"GEOM", "ROBOT", "OBSTACLE", "MINK", "MINK_CH"}) {
     VESK::Container* container = m_scene_graph->get_container(name);
-    if (auto* polyhedron = dynamic_cast<VESK::Exact_polyhedron_geo*>(container))
+    (void) container;
+#ifdef PLAYER_WITH_EXACT_POLYHEDRON
+    if (auto* polyhedron = dynamic_cast<VESK::Exact_polyhedron_geo*>(container)) {
       polyhedron->print_stat();
-    else if (auto* cgm = dynamic_cast<VESK::Cubical_gaussian_map_geo*>(container))
-      cgm->print_stat();
-  }
+      continue;
+    }
 #endif
+#ifdef PLAYER_WITH_GAUSSIAN_MAP
+    if (auto* cgm = dynamic_cast<VESK::Cubical_gaussian_map_geo*>(container)) cgm->print_stat();
+#endif
+  }
 }
 
 void Player_scene::print_geometry_info(VESK::Box* /* box */)
