@@ -594,6 +594,28 @@ TEST(PlayerInformation, PrintsTheExactHullStatisticsOnce)
   EXPECT_EQ(result.err, "");
 }
 
+// A bad rational is reported on one line; the points before it make the
+// hull and the player runs on.
+TEST(PlayerInformation, ReportsABadRationalAndRunsOn)
+{
+  const char* scene =
+    "#VRML V2.0 utf8\n"
+    "Shape {\n"
+    "  appearance Appearance { material Material { emissiveColor 1 1 1 } }\n"
+    "  geometry DEF MINK_CH ExactPolyhedron { convexHull TRUE\n"
+    "    coord ExactCoordinate { ratPoint \"0 0 0, 1 0 0, 0 1 0, 0 0 1, 1/0 1 1\" } }\n"
+    "}\n";
+  Run_result result;
+  const vesk_test::Image_rgb image = show(scene, {"--verbose", "1"}, &result);
+  ASSERT_EQ(image.width, 400);
+  EXPECT_GT(measure(image, 0, 200).count, 50);
+  EXPECT_EQ(result.err,
+            "Exact_coord_array::set_attributes(): zero denominator in ratPoint (1/0)\n");
+  const std::vector<std::string> out = lines(result.out);
+  ASSERT_EQ(out.size(), 6u) << result.out;
+  EXPECT_EQ(out[3], "Primal, no. vertices: 4,  no. edges: 6,  no. facets: 4");
+}
+
 // Keys ---------------------------------------------------------------------
 
 // E writes the window as encapsulated PostScript beside the program's path
