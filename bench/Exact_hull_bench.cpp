@@ -4,7 +4,8 @@
 // Hull cases: 100,000 random float points (the node converts them; the peer
 // is timed both with and without that conversion), and the 1,000,000
 // pairwise sums of two 1,000-point sets held as exact points. Engine cases
-// report points per second (items processed).
+// sum 250, 500 and 1,000 points with 1,000 and report output points per
+// second (items processed).
 
 #include "exact/Exact_coord_array.h"
 #include "exact/Exact_coord_minkowski.h"
@@ -133,10 +134,12 @@ void BM_hull_sums_node(benchmark::State& state) { node_hull(state, pairwise_sums
 void BM_hull_sums_peer(benchmark::State& state)
 { peer_hull(state, pairwise_sums().get_exact_points()); }
 
+// The first operand has state.range(0) points, the second 1,000.
 void BM_minkowski_float(benchmark::State& state)
 {
+  const unsigned n = static_cast<unsigned>(state.range(0));
   VESK::Coord_array a, b;
-  random_floats(a, 1000, 7);
+  random_floats(a, n, 7);
   random_floats(b, 1000, 8);
   VESK::Coord_minkowski engine;
   engine.set_coord1(&a);
@@ -145,13 +148,14 @@ void BM_minkowski_float(benchmark::State& state)
     engine.execute();
     benchmark::DoNotOptimize(engine.get_output()->get_vector());
   }
-  state.SetItemsProcessed(state.iterations() * 1000000);
+  state.SetItemsProcessed(state.iterations() * n * 1000);
 }
 
 void BM_minkowski_exact(benchmark::State& state)
 {
+  const unsigned n = static_cast<unsigned>(state.range(0));
   VESK::Exact_coord_array a, b;
-  random_floats(a, 1000, 7);
+  random_floats(a, n, 7);
   random_floats(b, 1000, 8);
   a.get_exact_points() = exact_of(a);
   b.get_exact_points() = exact_of(b);
@@ -163,7 +167,7 @@ void BM_minkowski_exact(benchmark::State& state)
     engine.execute();
     benchmark::DoNotOptimize(engine.get_output()->get_vector());
   }
-  state.SetItemsProcessed(state.iterations() * 1000000);
+  state.SetItemsProcessed(state.iterations() * n * 1000);
 }
 
 } // namespace
@@ -173,7 +177,7 @@ BENCHMARK(BM_hull_floats_peer_converting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hull_floats_peer_exact)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hull_sums_node)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hull_sums_peer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_minkowski_float)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_minkowski_exact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_minkowski_float)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_minkowski_exact)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
