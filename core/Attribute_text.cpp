@@ -1,6 +1,7 @@
 #include "core/Attribute_text.h"
 
 #include <cctype>
+#include <sstream>
 
 namespace VESK {
 
@@ -32,6 +33,13 @@ unsigned get_num_tokens(const std::string& text)
     in_token = !separator;
   }
   return count;
+}
+
+void read_floats(const std::string& text, float* values, int n)
+{
+  std::istringstream is(text);
+  for (int i = 0; i < n; ++i)
+    if (!(is >> values[i])) values[i] = 0.0f;
 }
 
 } // namespace VESK

@@ -17,6 +17,10 @@ std::string strip_double_quotes(std::string text);
  *  comma, blank, tab, line feed and carriage return. */
 unsigned get_num_tokens(const std::string& text);
 
+/*! Reads up to \p n numbers separated by blanks from \p text into
+ *  \p values; those missing or unreadable (and all after them) are 0. */
+void read_floats(const std::string& text, float* values, int n);
+
 } // namespace VESK
 
 #endif

@@ -1,5 +1,6 @@
 #include "core/Transform.h"
 
+#include "core/Attribute_text.h"
 #include "core/Container_proto.h"
 #include "core/Cull_context.h"
 #include "core/Element.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 namespace VESK {
@@ -27,14 +27,6 @@ const Rotation Transform::s_def_scale_orientation(0.0f, 0.0f, 1.0f, 0.0f);
 const Vector3f Transform::s_def_center(0.0f, 0.0f, 0.0f);
 
 namespace {
-
-//! Reads up to \p n numbers separated by blanks; missing ones are 0.
-void read_floats(const std::string& text, float* values, int n)
-{
-  std::istringstream is(text);
-  for (int i = 0; i < n; ++i)
-    if (!(is >> values[i])) values[i] = 0.0f;
-}
 
 Vector3f read_vector(const std::string& text)
 {

@@ -3,13 +3,13 @@
 
 namespace VESK {
 
-/*! @brief Registers a fresh prototype of every exact-geometry node class
- *  with the container factory, in a fixed order, so that scene files can use
- *  their tags. Call it first in `main`, before any scene file is read: a
- *  static library drops the object files nobody references, static
- *  registrars and all. */
+/*! Registers a fresh prototype of each exact-geometry node class with the
+ *  container factory, in a fixed order, replacing the prototype each class
+ *  registered of itself during static initialisation. Call it first in
+ *  `main`, before any scene file is read. It also makes the linker keep
+ *  these classes, whose object files nothing else may reference. */
 void exgeo_init();
 
-} // namespace VESK
+}
 
 #endif

@@ -3,7 +3,10 @@ target_sources(vesk PRIVATE
   exact/Cgm_geo_map.cpp
   exact/Cubical_gaussian_map_geo.cpp
   exact/Cubical_gaussian_map_geo_draw.cpp
+  exact/Exact_coord_array.cpp
+  exact/Exact_coord_minkowski.cpp
   exact/Exact_polyhedral_cgm.cpp
+  exact/Exact_polyhedron_geo.cpp
   exact/Exgeo_init.cpp
   exact/Integer_line_through.cpp
 )

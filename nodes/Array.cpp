@@ -13,7 +13,9 @@ template <class T>
 void Array<T>::resize(unsigned n)
 {
   if (m_capacity < n) {
-    delete[] m_vector;
+    // Emptied first, so that a failed allocation leaves an empty array
+    // rather than one that points to freed storage.
+    clear();
     m_vector = new T[n];
     m_capacity = n;
   }

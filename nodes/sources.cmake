@@ -5,6 +5,9 @@ target_sources(vesk PRIVATE
   nodes/Appearance.cpp
   nodes/Box.cpp
   nodes/Cone.cpp
+  nodes/Coord_engine.cpp
+  nodes/Coord_minkowski.cpp
+  nodes/Coord_transformer.cpp
   nodes/Cylinder.cpp
   nodes/Directional_light.cpp
   nodes/Geometry.cpp

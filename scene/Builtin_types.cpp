@@ -16,6 +16,8 @@
 #include "nodes/Camera.h"
 #include "nodes/Color_array.h"
 #include "nodes/Coord_array.h"
+#include "nodes/Coord_minkowski.h"
+#include "nodes/Coord_transformer.h"
 #include "nodes/Cone.h"
 #include "nodes/Cylinder.h"
 #include "nodes/Directional_light.h"
@@ -49,6 +51,8 @@ void register_builtin_types(Container_factory& factory)
   factory.doregister(new Coord_array(true));            // 9 Coordinate
   factory.doregister(new Configuration(true));          // 10 veskConfiguration
   factory.doregister(new Cone(true));                   // 11 Cone
+  factory.doregister(new Coord_minkowski(true));        // 12 CoordinateMinkowski
+  factory.doregister(new Coord_transformer(true));      // 13 CoordinateTransformer
   factory.doregister(Cylinder::prototype());            // 14 Cylinder
   factory.doregister(new Directional_light(true));      // 15 DirectionalLight
   factory.doregister(new Group(true));                  // 20 veskGroup

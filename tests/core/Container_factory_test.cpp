@@ -93,6 +93,8 @@ const Tag_case tag_cases[] = {
   {"SpotLight", "SpotLight", "SpotLight"},
   {"Color", "Color", "Color"},
   {"Coordinate", "Coordinate", "Coordinate"},
+  {"CoordinateMinkowski", "CoordinateMinkowski", "CoordinateMinkowski"},
+  {"CoordinateTransformer", "CoordinateTransformer", "CoordinateTransformer"},
   {"IndexedFaceSet", "veskIndexedFaceSet", "veskIndexedFaceSet"},
   {"IndexedFaceSetWithoutPrefix", "IndexedFaceSet", "veskIndexedFaceSet"},
   {"Normal", "Normal", "Normal"},

@@ -7,7 +7,10 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vesk_test {
 
@@ -43,6 +46,29 @@ protected:
     m_context.reset();
     glPopAttrib();
     Gl_test::TearDown();
+  }
+
+  //! The pixels brighter than half, as a string of '#' and '.', top row first.
+  std::string coverage() const
+  {
+    const std::vector<std::uint8_t> rgba = read_pixels(0, 0, width(), height());
+    std::string mask;
+    for (int y = height() - 1; y >= 0; --y)
+      for (int x = 0; x < width(); ++x) mask += rgba[4 * (y * width() + x)] > 127 ? '#' : '.';
+    return mask;
+  }
+
+  //! The coverage of the middle half of the view in x and y ([-0.5, 0.5]^2 when half is 1).
+  std::string square() const
+  {
+    std::string mask;
+    for (int y = height() - 1; y >= 0; --y)
+      for (int x = 0; x < width(); ++x) {
+        const bool inside = x >= width() / 4 && x < 3 * width() / 4 && y >= height() / 4 &&
+                            y < 3 * height() / 4;
+        mask += inside ? '#' : '.';
+      }
+    return mask;
   }
 
   std::unique_ptr<VESK::Context> m_context;

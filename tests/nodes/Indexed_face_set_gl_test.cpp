@@ -103,29 +103,6 @@ protected:
   {
     return read_pixel(int((x + 1) / 2 * width()), int((y + 1) / 2 * height()));
   }
-
-  //! The pixels brighter than half, as a string of '#' and '.', top row first.
-  std::string coverage() const
-  {
-    const std::vector<std::uint8_t> rgba = read_pixels(0, 0, width(), height());
-    std::string mask;
-    for (int y = height() - 1; y >= 0; --y)
-      for (int x = 0; x < width(); ++x) mask += rgba[4 * (y * width() + x)] > 127 ? '#' : '.';
-    return mask;
-  }
-
-  //! The coverage of the square [-0.5, 0.5] x [-0.5, 0.5].
-  std::string square() const
-  {
-    std::string mask;
-    for (int y = height() - 1; y >= 0; --y)
-      for (int x = 0; x < width(); ++x) {
-        const bool inside = x >= width() / 4 && x < 3 * width() / 4 && y >= height() / 4 &&
-                            y < 3 * height() / 4;
-        mask += inside ? '#' : '.';
-      }
-    return mask;
-  }
 };
 
 //! "DEF S Shape { <appearance> geometry DEF F IndexedFaceSet { <fields> } }".

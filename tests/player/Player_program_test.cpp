@@ -27,7 +27,7 @@ std::string player() { return vesk_test::built("apps/player/player"); }
 const char* const s_box_scene =
   "#VRML V2.0 utf8\n"
   "Shape {\n"
-  "  appearance Appearance { material Material { diffuseColor 1 1 1 } }\n"
+  "  appearance Appearance { material Material { emissiveColor 1 1 1 } }\n"
   "  geometry Box { }\n"
   "}\n";
 
@@ -622,6 +622,55 @@ TEST(PlayerInformation, SilentByDefault)
   ASSERT_FALSE(window.empty());
   const Run_result result = quit(program, window);
   EXPECT_EQ(result.out, "./" + name + "\n0\n");
+}
+
+// With a verbose level the statistics of the exact hull named MINK_CH come
+// right after loading: one rebuild, none on the frames drawn afterwards.
+TEST(PlayerInformation, PrintsTheExactHullStatisticsOnce)
+{
+  const char* scene =
+    "#VRML V2.0 utf8\n"
+    "Shape {\n"
+    "  appearance Appearance { material Material { emissiveColor 1 1 1 } }\n"
+    "  geometry DEF MINK_CH ExactPolyhedron { convexHull TRUE\n"
+    "    coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 1 1 0, 0 0 1, 1 0 1, 0 1 1, 1 1 1] } }\n"
+    "}\n";
+  Run_result result;
+  const vesk_test::Image_rgb image = show(scene, {"-v", "1"}, &result);
+  ASSERT_EQ(image.width, 400);
+  const Blob left = measure(image, 0, 200);
+  EXPECT_GT(left.count, 100);  // the hull is drawn
+  const std::vector<std::string> out = lines(result.out);
+  ASSERT_EQ(out.size(), 6u) << result.out;
+  EXPECT_EQ(out[1], "Information for MINK_CH:");
+  EXPECT_EQ(out[2], "Exact_polyhedron_geo::convex_hull");
+  EXPECT_EQ(out[3], "Primal, no. vertices: 8,  no. edges: 18,  no. facets: 12");
+  EXPECT_EQ(out[4].rfind("Convex hull took ", 0), 0u) << out[4];
+  EXPECT_EQ(out[4].substr(out[4].size() - 19), " seconds to compute") << out[4];
+  EXPECT_EQ(out[5], "0");
+  EXPECT_EQ(result.err, "");
+}
+
+// A bad rational is reported on one line; the points before it make the
+// hull and the player runs on.
+TEST(PlayerInformation, ReportsABadRationalAndRunsOn)
+{
+  const char* scene =
+    "#VRML V2.0 utf8\n"
+    "Shape {\n"
+    "  appearance Appearance { material Material { emissiveColor 1 1 1 } }\n"
+    "  geometry DEF MINK_CH ExactPolyhedron { convexHull TRUE\n"
+    "    coord ExactCoordinate { ratPoint \"0 0 0, 1 0 0, 0 1 0, 0 0 1, 1/0 1 1\" } }\n"
+    "}\n";
+  Run_result result;
+  const vesk_test::Image_rgb image = show(scene, {"--verbose", "1"}, &result);
+  ASSERT_EQ(image.width, 400);
+  EXPECT_GT(measure(image, 0, 200).count, 50);
+  EXPECT_EQ(result.err,
+            "Exact_coord_array::set_attributes(): zero denominator in ratPoint (1/0)\n");
+  const std::vector<std::string> out = lines(result.out);
+  ASSERT_EQ(out.size(), 6u) << result.out;
+  EXPECT_EQ(out[3], "Primal, no. vertices: 4,  no. edges: 6,  no. facets: 4");
 }
 
 // Keys ---------------------------------------------------------------------

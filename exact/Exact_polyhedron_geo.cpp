@@ -1,0 +1,300 @@
+#include "exact/Exact_polyhedron_geo.h"
+
+#include "core/Attribute_text.h"
+#include "core/Container_factory.h"
+#include "core/Container_proto.h"
+#include "core/Element.h"
+#include "core/Vector3f.h"
+#include "exact/Exact_coord_array.h"
+#include "exact/Exact_kernel.h"
+#include "nodes/Coord_array.h"
+
+#include <CGAL/Cartesian.h>
+#include <CGAL/HalfedgeDS_face_base.h>
+#include <CGAL/HalfedgeDS_vertex_base.h>
+#include <CGAL/Min_sphere_of_spheres_d.h>
+#include <CGAL/Min_sphere_of_spheres_d_traits_3.h>
+#include <CGAL/Polyhedron_3.h>
+#include <CGAL/Polyhedron_items_3.h>
+#include <CGAL/convex_hull_3.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace VESK {
+
+namespace {
+
+//! A vertex with a float copy of its point, for drawing.
+template <class Refs, class Traits>
+struct My_vertex : public CGAL::HalfedgeDS_vertex_base<Refs, CGAL::Tag_true, typename Traits::Point_3> {
+  typedef CGAL::HalfedgeDS_vertex_base<Refs, CGAL::Tag_true, typename Traits::Point_3> Base;
+  My_vertex() = default;
+  explicit My_vertex(const typename Traits::Point_3& p) : Base(p) {}
+  Vector3f m_float_point;
+};
+
+//! A facet with its exact plane and a float unit normal, for drawing.
+template <class Refs, class Traits>
+struct My_face : public CGAL::HalfedgeDS_face_base<Refs, CGAL::Tag_true, typename Traits::Plane_3> {
+  Vector3f m_normal;
+};
+
+struct My_items : public CGAL::Polyhedron_items_3 {
+  template <class Refs, class Traits> struct Vertex_wrapper {
+    typedef My_vertex<Refs, Traits> Vertex;
+  };
+  template <class Refs, class Traits> struct Face_wrapper {
+    typedef My_face<Refs, Traits> Face;
+  };
+};
+
+typedef CGAL::Polyhedron_3<Exact_kernel, My_items> Polyhedron;
+
+//! \p q through double, then float.
+float to_float(const Exact_number_type& q) { return static_cast<float>(CGAL::to_double(q)); }
+
+/*! Whether [first, last) holds four points that span space, which the hull
+ *  needs to be a solid. */
+template <class Iterator>
+bool spans_space(Iterator first, Iterator last)
+{
+  if (first == last) return false;
+  const Exact_point& p = *first;
+  Iterator it = first;
+  while (it != last && *it == p) ++it;
+  if (it == last) return false;
+  const Exact_point& q = *it;
+  while (it != last && CGAL::collinear(p, q, *it)) ++it;
+  if (it == last) return false;
+  const Exact_point& r = *it;
+  while (it != last && CGAL::coplanar(p, q, r, *it)) ++it;
+  return it != last;
+}
+
+//! The polyhedron's hull of [first, last), empty unless the points span space.
+template <class Iterator>
+void hull_of(Iterator first, Iterator last, Polyhedron& polyhedron)
+{
+  polyhedron.clear();
+  if (spans_space(first, last)) CGAL::convex_hull_3(first, last, polyhedron);
+}
+
+} // namespace
+
+struct Exact_polyhedron_geo::Polyhedron_holder {
+  Polyhedron polyhedron;
+};
+
+const char* Exact_polyhedron_geo::s_tag = "veskExactPolyhedron";
+Container_proto* Exact_polyhedron_geo::s_prototype = nullptr;
+
+Exact_polyhedron_geo::Exact_polyhedron_geo(bool proto) :
+  Mesh_set(proto),
+  m_polyhedron(new Polyhedron_holder),
+  m_convex_hull(false),
+  m_time(0)
+{}
+
+Exact_polyhedron_geo::~Exact_polyhedron_geo() = default;
+
+Container* Exact_polyhedron_geo::clone() { return new Exact_polyhedron_geo(false); }
+
+Exact_polyhedron_geo* Exact_polyhedron_geo::prototype() { return new Exact_polyhedron_geo(true); }
+
+void Exact_polyhedron_geo::init_prototype()
+{
+  if (s_prototype) return;
+  s_prototype = new Container_proto(Mesh_set::get_prototype());
+}
+
+void Exact_polyhedron_geo::delete_prototype()
+{
+  delete s_prototype;
+  s_prototype = nullptr;
+}
+
+Container_proto* Exact_polyhedron_geo::get_prototype()
+{
+  if (!s_prototype) Exact_polyhedron_geo::init_prototype();
+  return s_prototype;
+}
+
+void Exact_polyhedron_geo::set_attributes(Element* elem, Scene_graph* sg)
+{
+  Mesh_set::set_attributes(elem, sg);
+  for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
+    if (elem->get_name(ai) != "convexHull") continue;
+    m_convex_hull = compare_to_true(elem->get_value(ai));
+    elem->mark_delete(ai);
+  }
+  elem->delete_marked();
+}
+
+const char* Exact_polyhedron_geo::get_tag() const { return s_tag; }
+
+void Exact_polyhedron_geo::draw_geometry(Draw_action* /* action */)
+{
+  const Polyhedron& polyhedron = m_polyhedron->polyhedron;
+  for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
+    glBegin(GL_POLYGON);
+    glNormal3fv(f->m_normal.data());
+    auto h = f->facet_begin();
+    do glVertex3fv(h->vertex()->m_float_point.data());
+    while (++h != f->facet_begin());
+    glEnd();
+  }
+}
+
+void Exact_polyhedron_geo::isect(Isect_action* /* action */)
+{
+  if (is_dirty()) clean();
+  if (is_empty()) return;
+  const Polyhedron& polyhedron = m_polyhedron->polyhedron;
+  for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
+    glBegin(GL_POLYGON);
+    auto h = f->facet_begin();
+    do glVertex3fv(h->vertex()->m_float_point.data());
+    while (++h != f->facet_begin());
+    glEnd();
+  }
+}
+
+bool Exact_polyhedron_geo::calculate_sphere_bound()
+{
+  if (!m_dirty_sphere_bound) return false;
+  if (is_dirty()) clean();
+  if (m_bb_is_pre_set) return true;
+
+  typedef CGAL::Min_sphere_of_spheres_d_traits_3<CGAL::Cartesian<float>, float> Traits;
+  typedef CGAL::Min_sphere_of_spheres_d<Traits> Min_sphere;
+  typedef Traits::Sphere Sphere;
+  typedef CGAL::Cartesian<float>::Point_3 Float_point;
+
+  const Polyhedron& polyhedron = m_polyhedron->polyhedron;
+  std::vector<Sphere> spheres;
+  spheres.reserve(polyhedron.size_of_vertices());
+  for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v) {
+    const Vector3f& p = v->m_float_point;
+    spheres.emplace_back(Float_point(p[0], p[1], p[2]), 0.0f);
+  }
+  if (!spheres.empty()) {
+    // Over floats the results are plain numbers (square roots are taken).
+    Min_sphere min_sphere(spheres.begin(), spheres.end());
+    auto c = min_sphere.center_cartesian_begin();
+    const float x = *c++;
+    const float y = *c++;
+    const float z = *c;
+    m_sphere_bound.set_center(Vector3f(x, y, z));
+    m_sphere_bound.set_radius(min_sphere.radius());
+  }
+  m_dirty_sphere_bound = false;
+  return true;
+}
+
+void Exact_polyhedron_geo::clean()
+{
+  const std::clock_t start = std::clock();
+  if (m_convex_hull) convex_hull();
+  m_time = static_cast<float>(std::clock() - start) / 1000000.0f;
+  m_dirty = false;
+}
+
+void Exact_polyhedron_geo::clear()
+{
+  m_polyhedron->polyhedron.clear();
+  m_dirty = true;
+}
+
+bool Exact_polyhedron_geo::is_empty() { return m_polyhedron->polyhedron.size_of_halfedges() == 0; }
+
+void Exact_polyhedron_geo::convex_hull()
+{
+  std::cout << "Exact_polyhedron_geo::convex_hull" << std::endl;
+  if (!m_coord_array) return;
+
+  Polyhedron& polyhedron = m_polyhedron->polyhedron;
+  auto* exact = dynamic_cast<Exact_coord_array*>(m_coord_array);
+  if (exact && !exact->get_exact_points().empty()) {
+    const std::vector<Exact_point>& points = exact->get_exact_points();
+    hull_of(points.begin(), points.end(), polyhedron);
+  }
+  else {
+    std::vector<Exact_point> points;
+    points.reserve(m_coord_array->size());
+    for (const Vector3f& v : m_coord_array->get_array())
+      points.emplace_back(Exact_number_type(double(v[0])), Exact_number_type(double(v[1])),
+                          Exact_number_type(double(v[2])));
+    hull_of(points.begin(), points.end(), polyhedron);
+  }
+
+  for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
+    auto h = f->halfedge();
+    f->plane() = Exact_kernel::Plane_3(h->vertex()->point(), h->next()->vertex()->point(),
+                                       h->next()->next()->vertex()->point());
+    Vector3f normal(to_float(f->plane().a()), to_float(f->plane().b()), to_float(f->plane().c()));
+    if (normal.length() != 0) normal.normalize();
+    f->m_normal = normal;
+  }
+  for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v) {
+    const Exact_point& p = v->point();
+    v->m_float_point.set(to_float(p.x()), to_float(p.y()), to_float(p.z()));
+  }
+  // The bound follows the hull.
+  m_dirty_sphere_bound = true;
+}
+
+void Exact_polyhedron_geo::print_stat()
+{
+  std::cout << "Information for " << get_name() << ":" << std::endl;
+  if (is_dirty()) clean();
+  const Polyhedron& polyhedron = m_polyhedron->polyhedron;
+  std::cout << "Primal" << ", no. vertices: " << polyhedron.size_of_vertices()
+            << ",  no. edges: " << polyhedron.size_of_halfedges() / 2
+            << ",  no. facets: " << polyhedron.size_of_facets() << std::endl;
+  std::cout << "Convex hull took " << static_cast<double>(m_time) << " seconds to compute"
+            << std::endl;
+}
+
+int Exact_polyhedron_geo::oriented_side(const Exact_point& p) const
+{
+  const Polyhedron& polyhedron = m_polyhedron->polyhedron;
+  if (polyhedron.size_of_facets() == 0) return 1;
+  bool on_boundary = false;
+  for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
+    const CGAL::Oriented_side side = f->plane().oriented_side(p);
+    if (side == CGAL::ON_POSITIVE_SIDE) return 1;
+    if (side == CGAL::ON_ORIENTED_BOUNDARY) on_boundary = true;
+  }
+  return on_boundary ? 0 : -1;
+}
+
+std::size_t Exact_polyhedron_geo::get_num_vertices() const
+{ return m_polyhedron->polyhedron.size_of_vertices(); }
+
+std::size_t Exact_polyhedron_geo::get_num_halfedges() const
+{ return m_polyhedron->polyhedron.size_of_halfedges(); }
+
+std::size_t Exact_polyhedron_geo::get_num_facets() const
+{ return m_polyhedron->polyhedron.size_of_facets(); }
+
+} // namespace VESK
+
+namespace VESK {
+
+//! Registers a prototype of the class with the factory during static initialisation.
+class Reg_Exact_polyhedron_geo {
+public:
+  Reg_Exact_polyhedron_geo() { Container_factory::get_instance()->doregister(Exact_polyhedron_geo::prototype()); }
+  virtual ~Reg_Exact_polyhedron_geo() = default;
+};
+
+static Reg_Exact_polyhedron_geo instance_Exact_polyhedron_geo;
+
+} // namespace VESK

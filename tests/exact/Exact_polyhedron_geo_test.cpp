@@ -1,0 +1,291 @@
+// The exact convex-hull node: exactness of its hull, its lazy rebuild and
+// statistics, its side test and bound, and what it draws.
+
+#include "core/Field.h"
+#include "core/Sphere_bound.h"
+#include "core/Value_holder_specific.h"
+#include "core/Vector3f.h"
+#include "exact/Exact_coord_array.h"
+#include "exact/Exact_kernel.h"
+#include "exact/Exact_polyhedron_geo.h"
+#include "exact/Exgeo_init.h"
+#include "nodes/Coord_array.h"
+#include "nodes/Shape.h"
+#include "support/Cerr_capture.h"
+#include "tests/nodes/Context_gl_test.h"
+#include "tests/nodes/Face_set_fixture.h"
+
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Surface_mesh.h>
+#include <CGAL/convex_hull_3.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using VESK::Exact_polyhedron_geo;
+using VESK::Vector3f;
+using vesk_test::Loaded_scene;
+using vesk_test::Stream_capture;
+
+//! Registers the exact node types once for the whole binary.
+const bool s_registered = (VESK::exgeo_init(), true);
+
+const char* s_cube_corners = "0 0 0, 1 0 0, 0 1 0, 1 1 0, 0 0 1, 1 0 1, 0 1 1, 1 1 1";
+
+//! Vertices, edges and facets of \p node, rebuilt first.
+std::string counts(Exact_polyhedron_geo& node)
+{
+  Stream_capture out(std::cout);
+  node.clean();
+  std::ostringstream text;
+  text << node.get_num_vertices() << " / " << node.get_num_halfedges() / 2 << " / "
+       << node.get_num_facets();
+  return text.str();
+}
+
+struct Hull_case {
+  const char* name;
+  std::string node;  // the body of a veskExactPolyhedron
+  const char* counts;
+};
+
+std::ostream& operator<<(std::ostream& out, const Hull_case& c) { return out << c.name; }
+
+class Exact_hull : public ::testing::TestWithParam<Hull_case> {};
+
+TEST_P(Exact_hull, HasTheExactCounts)
+{
+  const Hull_case& c = GetParam();
+  Loaded_scene scene("Shape { geometry DEF H ExactPolyhedron { " + c.node + " } }\n");
+  auto* node = scene.get<Exact_polyhedron_geo>("H");
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(counts(*node), c.counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Cases, Exact_hull,
+  ::testing::Values(
+    Hull_case{"CubeCorners",
+              "convexHull TRUE coord Coordinate { point [" + std::string(s_cube_corners) + "] }",
+              "8 / 18 / 12"},
+    Hull_case{"InteriorAndDuplicatePointsDropped",
+              "convexHull TRUE coord Coordinate { point [" + std::string(s_cube_corners) +
+                ", .5 .5 .5, 1 1 1, 0 0 0, .25 .5 .75] }",
+              "8 / 18 / 12"},
+    // The floats 0.3, 0.3 and 0.4 sum to more than 1: the point is outside.
+    Hull_case{"FloatsAreTakenAtTheirExactValue",
+              "convexHull TRUE coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 0 0 1, "
+              "0.3 0.3 0.4] }",
+              "5 / 9 / 6"},
+    Hull_case{"RationalPointOnTheFacet",
+              "convexHull TRUE coord ExactCoordinate { ratPoint [\"0 0 0 1 0 0 0 1 0 0 0 1 "
+              "3/10 3/10 4/10\"] }",
+              "4 / 6 / 4"},
+    Hull_case{"TruncatedThousandthsOnTheFacet",
+              "convexHull TRUE coord ExactCoordinate { fltPoint [0 0 0, 1 0 0, 0 1 0, 0 0 1, "
+              "0.3349 0.3339 0.3333] }",
+              "4 / 6 / 4"},
+    Hull_case{"NoFlag", "coord Coordinate { point [" + std::string(s_cube_corners) + "] }",
+              "0 / 0 / 0"},
+    Hull_case{"FlagFalse",
+              "convexHull \"false\" coord Coordinate { point [" + std::string(s_cube_corners) + "] }",
+              "0 / 0 / 0"},
+    Hull_case{"Coplanar", "convexHull TRUE coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 1 1 0] }",
+              "0 / 0 / 0"},
+    Hull_case{"Collinear", "convexHull TRUE coord Coordinate { point [0 0 0, 1 1 1, 2 2 2, 3 3 3] }",
+              "0 / 0 / 0"},
+    Hull_case{"OnePoint", "convexHull TRUE coord Coordinate { point [1 2 3, 1 2 3] }", "0 / 0 / 0"},
+    Hull_case{"EmptyCoordinates", "convexHull TRUE coord Coordinate { }", "0 / 0 / 0"},
+    Hull_case{"NoCoordinates", "convexHull TRUE", "0 / 0 / 0"}),
+  [](const ::testing::TestParamInfo<Hull_case>& info) { return info.param.name; });
+
+// Against an independent hull: CGAL's over its exact-constructions kernel
+// into a surface mesh, on random float points (several seeds and sizes).
+TEST(ExactPolyhedron, AgreesWithAnIndependentHull)
+{
+  typedef CGAL::Exact_predicates_exact_constructions_kernel K;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> coordinate(-1, 1);
+    const unsigned n = 20 + 60 * seed;
+    VESK::Coord_array coord;
+    coord.resize(n);
+    std::vector<K::Point_3> points;
+    for (unsigned i = 0; i < n; ++i) {
+      Vector3f p(coordinate(random), coordinate(random), coordinate(random));
+      // Some points on a shared plane, so that coplanar facets occur.
+      if (i % 5 == 0) p[2] = 1;
+      coord[i] = p;
+      points.emplace_back(p[0], p[1], p[2]);
+    }
+    CGAL::Surface_mesh<K::Point_3> oracle;
+    CGAL::convex_hull_3(points.begin(), points.end(), oracle);
+
+    Exact_polyhedron_geo node;
+    node.set_convex_hull(true);
+    node.set_coord_array(&coord);
+    Stream_capture out(std::cout);
+    node.clean();
+    EXPECT_EQ(node.get_num_vertices(), oracle.number_of_vertices()) << seed;
+    EXPECT_EQ(node.get_num_halfedges() / 2, oracle.number_of_edges()) << seed;
+    EXPECT_EQ(node.get_num_facets(), oracle.number_of_faces()) << seed;
+    // Each oracle vertex is on the node's boundary; their centroid inside.
+    K::Vector_3 sum(0, 0, 0);
+    for (const K::Point_3& p : oracle.points()) {
+      const VESK::Exact_point q(CGAL::to_double(p.x()), CGAL::to_double(p.y()),
+                                CGAL::to_double(p.z()));
+      EXPECT_EQ(node.oriented_side(q), 0) << seed;
+      sum = sum + (p - CGAL::ORIGIN);
+    }
+    const double count = double(oracle.number_of_vertices());
+    EXPECT_EQ(node.oriented_side(VESK::Exact_point(CGAL::to_double(sum.x()) / count,
+                                                   CGAL::to_double(sum.y()) / count,
+                                                   CGAL::to_double(sum.z()) / count)),
+              -1);
+  }
+}
+
+TEST(ExactPolyhedron, OrientedSideOfCentroidVertexAndFarPoint)
+{
+  Loaded_scene scene("DEF H ExactPolyhedron { convexHull TRUE coord Coordinate { point [" +
+                     std::string(s_cube_corners) + "] } }\n");
+  auto* node = scene.get<Exact_polyhedron_geo>("H");
+  ASSERT_NE(node, nullptr);
+  typedef VESK::Exact_point P;
+  EXPECT_EQ(node->oriented_side(P(0, 0, 0)), 1);  // no facet yet: not built
+  counts(*node);
+  EXPECT_EQ(node->oriented_side(P(0.5, 0.5, 0.5)), -1);
+  EXPECT_EQ(node->oriented_side(P(1, 1, 1)), 0);
+  EXPECT_EQ(node->oriented_side(P(1, 0.5, 0.25)), 0);
+  EXPECT_EQ(node->oriented_side(P(5, 0.5, 0.5)), 1);
+  EXPECT_EQ(node->oriented_side(P(0.5, 0.5, -1e-9)), 1);
+}
+
+// One hull line per rebuild, printed after the name line; later statistics
+// of a clean node rebuild nothing.
+TEST(ExactPolyhedron, PrintStatRebuildsOnlyWhenDirty)
+{
+  Loaded_scene scene(
+    "DEF MINK_CH ExactPolyhedron { convexHull TRUE coord Coordinate { point [" +
+    std::string(s_cube_corners) + "] } }\n"
+    "DEF OTHER Coordinate { point [0 0 0, 2 0 0, 0 2 0, 0 0 2] }\n"
+    "DEF E ExactPolyhedron { }\n");
+  auto* node = scene.get<Exact_polyhedron_geo>("MINK_CH");
+  ASSERT_NE(node, nullptr);
+  const std::string rebuilt =
+    "Information for MINK_CH:\n"
+    "Exact_polyhedron_geo::convex_hull\n"
+    "Primal, no. vertices: 8,  no. edges: 18,  no. facets: 12\n";
+  const std::string clean =
+    "Information for MINK_CH:\n"
+    "Primal, no. vertices: 8,  no. edges: 18,  no. facets: 12\n";
+  auto stat = [](Exact_polyhedron_geo& n) {
+    Stream_capture out(std::cout);
+    n.print_stat();
+    std::string text = out.str();
+    // The time line ends the text; its number is the processor's.
+    const std::size_t time = text.rfind("Convex hull took ");
+    EXPECT_NE(time, std::string::npos);
+    if (time == std::string::npos) return text;
+    const std::string tail = text.substr(time);
+    EXPECT_EQ(tail.substr(tail.size() - 20), " seconds to compute\n") << tail;
+    return text.substr(0, time);
+  };
+  EXPECT_EQ(stat(*node), rebuilt);
+  EXPECT_EQ(stat(*node), clean);
+
+  // A routed coordinate array clears the node; the next statistics rebuild.
+  VESK::Field* coord = node->add_field("coord");
+  ASSERT_NE(coord, nullptr);
+  VESK::Value_holder_specific<VESK::Coord_array*> other;
+  *other.get_value() = scene.get<VESK::Coord_array>("OTHER");
+  ASSERT_TRUE(coord->get_value_holder()->set(&other));
+  coord->cascade();
+  EXPECT_TRUE(node->is_dirty());
+  EXPECT_EQ(stat(*node), "Information for MINK_CH:\n"
+                         "Exact_polyhedron_geo::convex_hull\n"
+                         "Primal, no. vertices: 4,  no. edges: 6,  no. facets: 4\n");
+
+  auto* unnamed = scene.get<Exact_polyhedron_geo>("E");
+  ASSERT_NE(unnamed, nullptr);
+  unnamed->set_name("");
+  EXPECT_EQ(stat(*unnamed), "Information for :\n"
+                            "Primal, no. vertices: 0,  no. edges: 0,  no. facets: 0\n");
+}
+
+TEST(ExactPolyhedron, BoundEnclosesTheHullOrKeepsThePresetOne)
+{
+  Loaded_scene scene(
+    "DEF H ExactPolyhedron { convexHull TRUE coord Coordinate { point [" +
+    std::string(s_cube_corners) + ", .5 .5 .5] } }\n"
+    "DEF P ExactPolyhedron { convexHull TRUE bboxCenter 1 2 3 bboxSize 0 3 4\n"
+    "  coord Coordinate { point [" + std::string(s_cube_corners) + "] } }\n");
+  auto* h = scene.get<Exact_polyhedron_geo>("H");
+  auto* p = scene.get<Exact_polyhedron_geo>("P");
+  ASSERT_TRUE(h && p);
+  Stream_capture out(std::cout);
+  bool changed = false;
+  VESK::Sphere_bound* bound = h->get_sphere_bound(changed);
+  EXPECT_TRUE(changed);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(bound->get_center()[i], 0.5f, 1e-5f);
+  EXPECT_NEAR(bound->get_radius(), std::sqrt(3.0f) / 2, 1e-5f);
+  h->get_sphere_bound(changed);
+  EXPECT_FALSE(changed);
+
+  for (int round = 0; round < 2; ++round) {
+    bound = p->get_sphere_bound(changed);
+    EXPECT_TRUE(changed) << round;
+    EXPECT_EQ(bound->get_center(), Vector3f(1, 2, 3));
+    EXPECT_FLOAT_EQ(bound->get_radius(), 5);
+  }
+  EXPECT_EQ(out.str(), "Exact_polyhedron_geo::convex_hull\n"
+                       "Exact_polyhedron_geo::convex_hull\n");
+}
+
+// Drawing: the hull of a cube, seen along -z under an orthographic view,
+// covers the square it projects to; without the flag nothing is drawn.
+class ExactPolyhedronGl : public vesk_test::Context_gl_test {
+protected:
+  ExactPolyhedronGl() : Context_gl_test(1, 2) {}
+
+  //! Draws the shape S of a scene whose hull node has \p flag.
+  std::string draw(const char* flag)
+  {
+    Loaded_scene scene(
+      "DEF S Shape { appearance Appearance { material Material { diffuseColor 0 0 0 "
+      "emissiveColor 1 1 1 } }\n"
+      "  geometry ExactPolyhedron { " + std::string(flag) + " coord Coordinate { point [\n"
+      "  -.5 -.5 -.5, .5 -.5 -.5, -.5 .5 -.5, .5 .5 -.5, -.5 -.5 .5, .5 -.5 .5, -.5 .5 .5,"
+      " .5 .5 .5, 0 0 0] } } }\n");
+    auto* shape = scene.get<VESK::Shape>("S");
+    EXPECT_NE(shape, nullptr);
+    if (!shape) return std::string();
+    clear(0, 0, 0);
+    Stream_capture out(std::cout);
+    m_action.reset_pass_no();
+    shape->draw(&m_action);
+    glFinish();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    return coverage();
+  }
+};
+
+TEST_F(ExactPolyhedronGl, DrawsTheHullOnlyWithTheFlag)
+{
+  EXPECT_EQ(draw("convexHull TRUE"), square());
+  EXPECT_EQ(draw("convexHull FALSE"), std::string(std::size_t(width() * height()), '.'));
+}
+
+} // namespace
