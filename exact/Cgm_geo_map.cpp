@@ -18,5 +18,8 @@ template class Polyhedral_cgm_initializer<Cgm>;
 template class Polyhedral_cgm_initializer<Cgm>::Build_surface<const VESK::Vector3f*>;
 template bool Polyhedral_cgm_initializer<Cgm>::operator()(
   Polyhedral_cgm_initializer<Cgm>::Build_surface<const VESK::Vector3f*>&);
+template class Polyhedral_cgm_initializer<Cgm>::Build_surface<const VESK::Exact_point*>;
+template bool Polyhedral_cgm_initializer<Cgm>::operator()(
+  Polyhedral_cgm_initializer<Cgm>::Build_surface<const VESK::Exact_point*>&);
 
 }

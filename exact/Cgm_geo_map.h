@@ -10,6 +10,7 @@
 
 #include "core/Vector3f.h"
 #include "exact/Exact_kernel.h"
+#include "exact/Exact_kernel_fwd.h"
 #include "exact/My_arr_dcel.h"
 #include "exact/Polyhedral_cgm.h"
 #include "exact/Polyhedral_cgm_initializer.h"
@@ -26,6 +27,7 @@ public:
   typedef CGAL::Polyhedral_cgm_initializer<Polyhedral> Initializer;
   typedef Initializer::Visitor Initializer_visitor;
   typedef Initializer::Build_surface<const Vector3f*> Float_surface;
+  typedef Initializer::Build_surface<const Exact_point*> Exact_surface;
 };
 
 }

@@ -8,6 +8,7 @@
 #include "core/Field_declarer.h"
 #include "exact/Cgm_geo_draw_cache.h"
 #include "exact/Cgm_geo_map.h"
+#include "exact/Exact_coord_array.h"
 #include "nodes/Coord_array.h"
 #include "nodes/Cylinder.h"
 #include "nodes/Sphere.h"
@@ -282,7 +283,6 @@ bool Cubical_gaussian_map_geo::calculate_sphere_bound()
 
 const Coord_array* Cubical_gaussian_map_geo::get_points() const
 {
-  // An exact coordinate array, when the library has one, is read here.
   if (!m_coord_array || m_coord_array->size() == 0) return nullptr;
   return m_coord_array;
 }
@@ -300,14 +300,27 @@ bool Cubical_gaussian_map_geo::construct()
   const std::clock_t start = std::clock();
   // The builder reads the index list as ints; the stored terminator is -1.
   std::vector<int> indices(m_coord_indices.begin(), m_coord_indices.end());
-  Cgm_geo_map::Float_surface surface(points->get_vector(), points->get_vector() + points->size(),
-                                     points->size(), indices.data(),
-                                     indices.data() + indices.size(), m_num_primitives,
-                                     m_marked_vertex_index, m_marked_edge_index,
-                                     m_marked_facet_index);
   Cgm_geo_initializer_visitor visitor;
   Cgm_geo_map::Initializer initializer(*m_cgm, &visitor);
-  const bool built = initializer(surface);
+  bool built = false;
+  const auto* exact = dynamic_cast<const Exact_coord_array*>(points);
+  if (exact && !exact->get_exact_points().empty()) {
+    const std::vector<Exact_point>& exact_points = exact->get_exact_points();
+    Cgm_geo_map::Exact_surface surface(exact_points.data(), exact_points.data() + exact_points.size(),
+                                       points->size(), indices.data(),
+                                       indices.data() + indices.size(), m_num_primitives,
+                                       m_marked_vertex_index, m_marked_edge_index,
+                                       m_marked_facet_index);
+    built = initializer(surface);
+  }
+  else {
+    Cgm_geo_map::Float_surface surface(points->get_vector(), points->get_vector() + points->size(),
+                                       points->size(), indices.data(),
+                                       indices.data() + indices.size(), m_num_primitives,
+                                       m_marked_vertex_index, m_marked_edge_index,
+                                       m_marked_facet_index);
+    built = initializer(surface);
+  }
   m_time = static_cast<float>(std::clock() - start) / 1e6f;
   return built;
 }

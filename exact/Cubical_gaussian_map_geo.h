@@ -187,8 +187,9 @@ private:
   bool add_children();
   //! Counts, normals and the clamp, after a successful build.
   void finish_build();
-  /*! The input points as float triples; the one place that reads the
-   *  coordinate array. Returns null without coordinates. */
+  /*! The coordinate array to build from; null without coordinates. Its
+   *  exact points, when it is an exact coordinate array that has some, are
+   *  read instead of its float points. */
   const Coord_array* get_points() const;
   //! Colour of an edge by the operands that contributed it.
   Vector3f operand_color(int mask) const;

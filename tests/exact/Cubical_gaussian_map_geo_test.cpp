@@ -108,6 +108,29 @@ TEST_F(Cgm_node, CubeStatisticsLineByLine)
   EXPECT_EQ(stat_of(*geom).substr(stat.find("Arrangement")), stat.substr(stat.find("Arrangement")));
 }
 
+// A pyramid whose base quad lies in x + y + z = 1 only in exact arithmetic:
+// rounded to floats, its corner (1/3, 1/3, 1/3) leaves the plane of the other
+// three, so the map is built from the exact points when they are given.
+TEST_F(Cgm_node, BuildsFromExactCoordinates)
+{
+  const std::string indices = "coordIndex [0 1 2 3 -1 1 0 4 -1 2 1 4 -1 3 2 4 -1 0 3 4 -1]";
+  Loaded_scene exact(shape("DEF GEOM veskCubicalGaussianMap { coord ExactCoordinate { ratPoint "
+                           "\"0 0 1  1/3 0 2/3  1/3 1/3 1/3  0 1/3 2/3  0 0 0\" } " + indices + " }\n"));
+  auto* geom = exact.get<Cubical_gaussian_map_geo>("GEOM");
+  ASSERT_NE(geom, nullptr);
+  EXPECT_EQ(polyhedron_counts(stat_of(*geom)), (Counts{5, 8, 5}));
+
+  // The same corners as floats make a quad that is not planar: refused.
+  Cerr_capture errors;
+  Loaded_scene rounded(shape("DEF GEOM veskCubicalGaussianMap { coord Coordinate { point "
+                             "[0 0 1, 0.33333334 0 0.6666667, 0.33333334 0.33333334 0.33333334, "
+                             "0 0.33333334 0.6666667, 0 0 0] } " + indices + " }\n"));
+  auto* flat = rounded.get<Cubical_gaussian_map_geo>("GEOM");
+  ASSERT_NE(flat, nullptr);
+  EXPECT_EQ(polyhedron_counts(stat_of(*flat)), (Counts{0, 0, 0}));
+  EXPECT_NE(errors.str().find("not convex"), std::string::npos) << errors.str();
+}
+
 // Each fixture, and the sum of each pair in both orders, against the counts
 // of CGAL's hull of the (pairwise summed) points.
 struct Sum_case {
