@@ -28,6 +28,12 @@
 #include "nodes/Tex_coord_array.h"
 #include "nodes/Tex_gen.h"
 #include "nodes/Texture_transform.h"
+#include "interaction/Key_sensor.h"
+#include "interaction/Navigation_info.h"
+#include "interaction/Navigation_sensor.h"
+#include "interaction/Single_key_sensor.h"
+#include "interaction/Time_sensor.h"
+#include "interaction/Touch_sensor.h"
 
 #include <cassert>
 
@@ -67,17 +73,23 @@ void Container_factory::initialize()
   doregister(new Directional_light(true));              // 15 DirectionalLight
   doregister(new Group(true));                          // 20 veskGroup
   doregister(Indexed_face_set::prototype());            // 25 veskIndexedFaceSet
+  doregister(new Key_sensor(true));                     // 27 KeySensor
   doregister(new Material(true));                       // 28 Material
+  doregister(new Navigation_info(true));                // 29 NavigationInfo
+  doregister(new Navigation_sensor(Vector3f(0, 0, 0), Rotation(0, 0, 1, 0), true)); // 30 NavigationSensor
   doregister(Normal_array::prototype());                // 31 Normal
   doregister(new Point_light(true));                    // 33 PointLight
   doregister(new Route(true));                          // 37 ROUTE
   doregister(new Shape(true));                          // 38 veskShape
+  doregister(new Single_key_sensor(true));              // 40 veskSingleKeySensor
   doregister(Sphere::prototype());                      // 42 Sphere
   doregister(new Spot_light(true));                     // 44 SpotLight
   doregister(new Switch(true));                         // 45 Switch
   doregister(Tex_coord_array::prototype());             // 46 TextureCoordinate
   doregister(new Tex_gen(true));                        // 47 TexGen
   doregister(new Texture_transform(true));              // 49 TextureTransform
+  doregister(new Time_sensor(true));                    // 50 veskTimeSensor
+  doregister(new Touch_sensor(true));                   // 51 veskTouchSensor
   doregister(new Transform(true));                      // 53 Transform
   doregister(new World_info(true));                     // 54 WorldInfo
 }

@@ -442,6 +442,7 @@ void Scene_graph::isect(unsigned x, unsigned y)
   if (!m_drawing_enabled || !m_context) return;
 
   Isect_action* action = m_isect_action.get();
+  if (m_pick_view) m_pick_view(x, y);
   if (Camera* camera = get_active_camera()) camera->draw(action);
   unsigned x0 = 0, y0 = 0, width = 0, height = 0;
   m_context->get_viewport(x0, y0, width, height);
@@ -466,7 +467,11 @@ void Scene_graph::isect(unsigned x, unsigned y)
 
   // A pointer outside the viewport is over nothing; no pixel is read there.
   unsigned index = 0;
-  if (x >= x0 && x - x0 < width && y >= y0 && y - y0 < height) {
+  // The viewport's origin may lie left of or below the window (kept
+  // unsigned, read as signed by OpenGL).
+  const long left = static_cast<int>(x0), bottom = static_cast<int>(y0);
+  const long px = static_cast<long>(x), py = static_cast<long>(y);
+  if (px >= left && px - left < long(width) && py >= bottom && py - bottom < long(height)) {
     GLuint rgb[3] = {0, 0, 0};
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(GLint(x), GLint(y), 1, 1, GL_RGB, GL_UNSIGNED_INT, rgb);
