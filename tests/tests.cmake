@@ -59,3 +59,4 @@ vesk_add_test(test_player_scene SOURCES player/Player_scene_test.cpp LIBS player
 vesk_add_test(test_interaction_sensors SOURCES interaction/Sensor_test.cpp)
 vesk_add_test(test_player_sensors SOURCES player/Sensor_program_test.cpp LABELS program SERIAL)
 add_dependencies(test_player_sensors player)
+vesk_add_test(test_interaction_navigation_gl SOURCES interaction/Navigation_gl_test.cpp LABELS gl)
