@@ -30,7 +30,7 @@ void cascade(Container* container, unsigned id)
 Camera* current_camera(const Scene_graph* graph)
 {
   const Context* context = graph ? graph->get_context() : nullptr;
-  return context ? context->get_active_camera() : nullptr;
+  return context ? dynamic_cast<Camera*>(context->get_active_camera()) : nullptr;
 }
 
 //! Takes the view-space direction @p v to world space (the view matrix's transpose).
@@ -67,6 +67,11 @@ Navigation_sensor::Navigation_sensor(const Vector3f& translation, const Rotation
 {}
 
 Navigation_sensor::~Navigation_sensor() { unregister_events(); }
+
+Navigation_sensor* Navigation_sensor::prototype()
+{
+  return new Navigation_sensor(Vector3f(0, 0, 0), Rotation(0, 0, 1, 0), true);
+}
 
 Container* Navigation_sensor::clone()
 {
@@ -232,7 +237,7 @@ void Navigation_sensor::track_ball(const Vector2sh& from, const Vector2sh& to, f
   unsigned x0 = 0, y0 = 0, width = 0, height = 0;
   context->get_viewport(x0, y0, width, height);
   if (width == 0) return;
-  Camera* camera = context->get_active_camera();
+  Camera* camera = current_camera(m_scene_graph);
   if (!camera) return;
   if (m_anchor_needed) {
     m_anchor = from;

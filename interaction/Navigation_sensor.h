@@ -44,6 +44,8 @@ public:
   static Container_proto* s_prototype;
 
   Navigation_sensor(const Vector3f& translation, const Rotation& rotation, bool proto = false);
+  //! A new instance for the factory to clone (the caller owns it).
+  static Navigation_sensor* prototype();
   //! Leaves the mouse and motion subscribers when still there.
   ~Navigation_sensor() override;
 
