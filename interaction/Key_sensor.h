@@ -19,7 +19,9 @@ class Scene_graph;
  * `keyPress` and `keyRelease` share one value, as do `actionKeyPress` and
  * `actionKeyRelease`; the action and modifier keys are never written.
  */
-class Key_sensor : public Agent, public Node, public Key_sensor_interface {
+// The container base comes first: field callbacks are called through
+// pointers to members of `Container`.
+class Key_sensor : public Node, public Agent, public Key_sensor_interface {
 public:
   enum Field_id {
     KEY_PRESS = 0,

@@ -27,9 +27,11 @@ class Scene_graph;
  * `minZoomDistance` other than 0 keeps the translation that far in front of
  * the camera, on its side. The sensor listens while it is the bound one.
  */
-class Navigation_sensor : public Agent,
+// The container base comes first: field callbacks are called through
+// pointers to members of `Container`.
+class Navigation_sensor : public Bindable_node,
+                          public Agent,
                           public Drag_sensor,
-                          public Bindable_node,
                           public Navigation_info_interface {
 public:
   enum Field_id {

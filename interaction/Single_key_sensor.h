@@ -18,7 +18,9 @@ class Scene_graph;
  * by the factory listens from its creation until it is destroyed. A number
  * of states below 1 is refused (the last good one, at first 2, is kept).
  */
-class Single_key_sensor : public Agent, public Node {
+// The container base comes first: field callbacks are called through
+// pointers to members of `Container`.
+class Single_key_sensor : public Node, public Agent {
 public:
   enum Field_id { PRESS = 0, PRESS_TIME, STATE, INT_STATE, NUMBER_OF_STATES };
 

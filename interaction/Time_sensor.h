@@ -23,7 +23,9 @@ class Scene_graph;
  * `cycleInterval` that is not positive is refused (the last good one, at first 1, is kept), so no fraction
  * is ever infinite or NaN.
  */
-class Time_sensor : public Agent, public Node, public Event_sensor_interface {
+// The container base comes first: field callbacks are called through
+// pointers to members of `Container`.
+class Time_sensor : public Node, public Agent, public Event_sensor_interface {
 public:
   enum Field_id {
     CYCLE_INTERVAL = 1,

@@ -25,9 +25,11 @@ class Scene_graph;
  * its geometry (`Scene_graph::isect`, at most once per drawn frame).
  * `touchTime` holds the time of the last tick, in seconds.
  */
-class Touch_sensor : public Agent,
+// The container base comes first: field callbacks are called through
+// pointers to members of `Container`.
+class Touch_sensor : public Node,
+                     public Agent,
                      public Drag_sensor,
-                     public Node,
                      public Touch_sensor_interface {
 public:
   enum Field_id {
