@@ -464,31 +464,39 @@ void Scene_graph::isect(unsigned x, unsigned y)
   if (!m_drawing_enabled || !m_context) return;
 
   Isect_action* action = m_isect_action.get();
+  if (m_pick_view) m_pick_view(x, y);
   if (Viewpoint_interface* camera = get_active_camera()) camera->draw(action);
   unsigned x0 = 0, y0 = 0, width = 0, height = 0;
   m_context->get_viewport(x0, y0, width, height);
   if (width == 0) return;
 
-  m_context->make_current();
-  glViewport(x0, y0, width, height);
-  // The current colour is saved too: the selection colours must not reach
-  // the next frame's unlit shapes.
-  glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT |
-               GL_COLOR_BUFFER_BIT);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_BLEND);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_NORMALIZE);
-  glDisable(GL_DITHER);
-  glShadeModel(GL_FLAT);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  m_context->clear_color_depth_buffer();
-  if (m_navigation_root) m_navigation_root->isect(action);
-  glPopAttrib();
-
-  // A pointer outside the viewport is over nothing; no pixel is read there.
+  // A pointer outside the viewport is over nothing: nothing is drawn nor
+  // read there. The viewport's origin may lie left of or below the window
+  // (kept unsigned, read as signed by OpenGL).
   unsigned index = 0;
-  if (x >= x0 && x - x0 < width && y >= y0 && y - y0 < height) {
+  const long left = static_cast<int>(x0), bottom = static_cast<int>(y0);
+  const long px = static_cast<long>(x), py = static_cast<long>(y);
+  if (px >= left && px - left < long(width) && py >= bottom && py - bottom < long(height)) {
+    m_context->make_current();
+    glViewport(x0, y0, width, height);
+    // The current colour is saved too: the selection colours must not reach
+    // the next frame's unlit shapes. Only the pixel under the pointer is
+    // cleared and filled.
+    glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT |
+                 GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(x), GLint(y), 1, 1);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_NORMALIZE);
+    glDisable(GL_DITHER);
+    glShadeModel(GL_FLAT);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    m_context->clear_color_depth_buffer();
+    if (m_navigation_root) m_navigation_root->isect(action);
+    glPopAttrib();
+
     GLuint rgb[3] = {0, 0, 0};
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(GLint(x), GLint(y), 1, 1, GL_RGB, GL_UNSIGNED_INT, rgb);

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VESK {
@@ -229,6 +231,11 @@ public:
    *  back: at most once per drawn frame. A pixel outside the viewport is
    *  over no sensor. OpenGL state and the current colour are restored. */
   void isect(unsigned x, unsigned y);
+  /*! Called by `isect` with the pointer position before it picks, for a
+   *  graph drawn in several views: it sets the render context's viewport
+   *  and fits the camera to the view under the pointer. */
+  typedef std::function<void(unsigned x, unsigned y)> Pick_view;
+  void set_pick_view(Pick_view pick_view) { m_pick_view = std::move(pick_view); }
   //! The frame rate last measured (0 before 21 frames).
   float get_frame_rate() const { return m_frame_rate; }
   /// @}
@@ -279,6 +286,7 @@ private:
   std::clock_t m_start_time;
   float m_frame_rate;
   bool m_drawn_since_last_pick;
+  Pick_view m_pick_view;
 };
 
 } // namespace VESK

@@ -31,6 +31,12 @@
 #include "nodes/Tex_coord_array.h"
 #include "nodes/Tex_gen.h"
 #include "nodes/Texture_transform.h"
+#include "interaction/Key_sensor.h"
+#include "interaction/Navigation_info.h"
+#include "interaction/Navigation_sensor.h"
+#include "interaction/Single_key_sensor.h"
+#include "interaction/Time_sensor.h"
+#include "interaction/Touch_sensor.h"
 
 namespace VESK {
 
@@ -57,17 +63,23 @@ void register_builtin_types(Container_factory& factory)
   factory.doregister(new Directional_light(true));      // 15 DirectionalLight
   factory.doregister(new Group(true));                  // 20 veskGroup
   factory.doregister(Indexed_face_set::prototype());    // 25 veskIndexedFaceSet
+  factory.doregister(new Key_sensor(true));             // 27 KeySensor
   factory.doregister(new Material(true));               // 28 Material
+  factory.doregister(new Navigation_info(true));        // 29 NavigationInfo
+  factory.doregister(Navigation_sensor::prototype());   // 30 NavigationSensor
   factory.doregister(Normal_array::prototype());        // 31 Normal
   factory.doregister(new Point_light(true));            // 33 PointLight
   factory.doregister(new Route(true));                  // 37 ROUTE
   factory.doregister(new Shape(true));                  // 38 veskShape
+  factory.doregister(new Single_key_sensor(true));      // 40 veskSingleKeySensor
   factory.doregister(Sphere::prototype());              // 42 Sphere
   factory.doregister(new Spot_light(true));             // 44 SpotLight
   factory.doregister(new Switch(true));                 // 45 Switch
   factory.doregister(Tex_coord_array::prototype());     // 46 TextureCoordinate
   factory.doregister(new Tex_gen(true));                // 47 TexGen
   factory.doregister(new Texture_transform(true));      // 49 TextureTransform
+  factory.doregister(new Time_sensor(true));            // 50 veskTimeSensor
+  factory.doregister(new Touch_sensor(true));           // 51 veskTouchSensor
   factory.doregister(new Transform(true));              // 53 Transform
   factory.doregister(new World_info(true));             // 54 WorldInfo
 }

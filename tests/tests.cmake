@@ -74,3 +74,7 @@ vesk_add_test(test_exact_polyhedron
   SOURCES exact/Exact_polyhedron_geo_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
 target_compile_options(test_exact_polyhedron PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+vesk_add_test(test_interaction_sensors SOURCES interaction/Sensor_test.cpp)
+vesk_add_test(test_player_sensors SOURCES player/Sensor_program_test.cpp LABELS program SERIAL)
+add_dependencies(test_player_sensors player)
+vesk_add_test(test_interaction_navigation_gl SOURCES interaction/Navigation_gl_test.cpp LABELS gl)

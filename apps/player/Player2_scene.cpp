@@ -42,6 +42,13 @@ void Player2_scene::init_scene(VESK::Window_manager* manager)
 #ifdef PLAYER_WITH_GAUSSIAN_MAP
   m_geom = dynamic_cast<VESK::Cubical_gaussian_map_geo*>(m_scene_graph->get_container("GEOM"));
 #endif
+  // A pick sees the half under the pointer as that half was drawn.
+  m_scene_graph->set_pick_view([this](unsigned int x, unsigned int /* y */) {
+    Viewport left, right;
+    compute_viewports(m_width, m_height, m_option_parser2.get_viewport_scale(),
+                      m_option_parser2.get_viewport_margin(), left, right);
+    set_view(x < m_width / 2 ? left : right);
+  });
   std::cout << "0" << std::endl;
 }
 
@@ -58,7 +65,7 @@ void Player2_scene::compute_viewports(unsigned int width, unsigned int height, f
   right = Viewport{truncate(double(half) - offset_x - margin), -offset_y, view_width, view_height};
 }
 
-void Player2_scene::draw_view(VESK::Draw_action* action, const Viewport& viewport, bool dual)
+void Player2_scene::set_view(const Viewport& viewport)
 {
   // The context keeps the viewport unsigned; OpenGL reads it back as signed.
   m_context->set_viewport(static_cast<unsigned int>(viewport.x),
@@ -66,6 +73,11 @@ void Player2_scene::draw_view(VESK::Draw_action* action, const Viewport& viewpor
                           static_cast<unsigned int>(viewport.width),
                           static_cast<unsigned int>(viewport.height));
   if (VESK::Viewpoint_interface* camera = m_scene_graph->get_active_camera()) camera->init(m_context);
+}
+
+void Player2_scene::draw_view(VESK::Draw_action* action, const Viewport& viewport, bool dual)
+{
+  set_view(viewport);
 #ifdef PLAYER_WITH_GAUSSIAN_MAP
   if (m_geom) m_geom->set_draw_dual(dual);
 #else

@@ -51,6 +51,8 @@ public:
                                 Viewport& left, Viewport& right);
 
 protected:
+  //! Sets the render context's viewport to @p viewport and fits the camera to it.
+  void set_view(const Viewport& viewport);
   //! Draws one view: viewport, camera fitted to it, GEOM primal or dual, the graph.
   void draw_view(VESK::Draw_action* action, const Viewport& viewport, bool dual);
 

@@ -5,6 +5,7 @@
 #include "core/Container.h"
 #include "core/Context.h"
 #include "core/Draw_action.h"
+#include "core/Event_sensor_interface.h"
 #include "core/Loader.h"
 #include "core/Scene_graph.h"
 #include "interaction/Sim.h"
@@ -208,7 +209,12 @@ void Player_scene::clear_scene(VESK::Window_manager* /* manager */)
 
 bool Player_scene::is_simulating() const
 {
-  return m_scene_graph && !m_scene_graph->get_time_sensors().empty();
+  if (!m_scene_graph) return false;
+  // A disabled time sensor never ticks: the clock would only keep the idle
+  // callback busy.
+  for (VESK::Event_sensor_interface* sensor : m_scene_graph->get_time_sensors())
+    if (sensor->is_enabled()) return true;
+  return false;
 }
 
 void Player_scene::reshape_scene(unsigned int /* window */, unsigned int width,

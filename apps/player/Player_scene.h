@@ -81,7 +81,7 @@ public:
   //! Stores the size, sets the viewport to the whole window and fits the camera.
   void reshape_scene(unsigned int window, unsigned int width, unsigned int height) override;
 
-  //! Whether the scene holds a time sensor (the simulation clock is then started).
+  //! Whether the scene holds an enabled time sensor (the simulation clock is then started).
   bool is_simulating() const;
   //! Whether `init_scene` loaded the scene and made its render context.
   bool is_loaded() const { return m_scene_graph && m_context; }

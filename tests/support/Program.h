@@ -75,6 +75,8 @@ public:
   //! Waits for the program to end; kills it after the timeout.
   Run_result wait(double timeout_seconds = 30);
   bool running();
+  //! The process id of the program.
+  int pid() const { return m_pid; }
 
 private:
   int m_pid = -1;
