@@ -12,21 +12,30 @@
 #include "nodes/Accumulation.h"
 #include "nodes/Camera.h"
 #include "nodes/Appearance.h"
+#include "nodes/Background.h"
 #include "nodes/Box.h"
 #include "nodes/Color_array.h"
+#include "nodes/Color_background.h"
 #include "nodes/Coord_array.h"
 #include "nodes/Cone.h"
 #include "nodes/Cylinder.h"
 #include "nodes/Directional_light.h"
+#include "nodes/Environment_background.h"
+#include "nodes/Image.h"
+#include "nodes/Image_background.h"
+#include "nodes/Image_texture_template.h"
 #include "nodes/Indexed_face_set.h"
 #include "nodes/Material.h"
 #include "nodes/Normal_array.h"
 #include "nodes/Point_light.h"
 #include "nodes/Shape.h"
+#include "nodes/Snapshot.h"
 #include "nodes/Sphere.h"
+#include "nodes/Sphere_environment.h"
 #include "nodes/Spot_light.h"
 #include "nodes/Tex_coord_array.h"
 #include "nodes/Tex_gen.h"
+#include "nodes/Texture.h"
 #include "nodes/Texture_transform.h"
 
 #include <cassert>
@@ -55,24 +64,32 @@ void Container_factory::initialize()
   doregister(new Appearance(true));                     // 2 veskAppearance
   // The background base class answers to this tag with the bindable node's
   // clone: a plain bindable node.
-  doregister(new Bindable_node(true));                  // 3 BindableNode
+  doregister(new Background(true));                     // 3 BindableNode
   doregister(Box::prototype());                         // 4 Box
   doregister(new Camera(true));                         // 5 Viewpoint
   doregister(new Collision(true));                      // 6 Collision
+  doregister(new Color_background(true));               // 7 veskColorBackground
   doregister(new Color_array(true));                    // 8 Color
   doregister(new Coord_array(true));                    // 9 Coordinate
   doregister(new Configuration(true));                  // 10 veskConfiguration
   doregister(new Cone(true));                           // 11 Cone
   doregister(Cylinder::prototype());                    // 14 Cylinder
   doregister(new Directional_light(true));              // 15 DirectionalLight
+  doregister(new Environment_background(true));         // 18 Background
   doregister(new Group(true));                          // 20 veskGroup
+  doregister(new Image(true));                          // 21 Image
+  doregister(new Image_background(true));               // 22 veskImageBackground
+  doregister(new Image_texture_template<Sphere_environment>(true)); // 23 veskImageSphereEnvironment
+  doregister(new Image_texture_template<Texture>(true)); // 24 veskImageTexture
   doregister(Indexed_face_set::prototype());            // 25 veskIndexedFaceSet
   doregister(new Material(true));                       // 28 Material
   doregister(Normal_array::prototype());                // 31 Normal
   doregister(new Point_light(true));                    // 33 PointLight
   doregister(new Route(true));                          // 37 ROUTE
   doregister(new Shape(true));                          // 38 veskShape
+  doregister(new Snapshot(true));                       // 41 veskSnapshot
   doregister(Sphere::prototype());                      // 42 Sphere
+  doregister(new Sphere_environment(true));             // 43 veskSphericalEnvironmentMap
   doregister(new Spot_light(true));                     // 44 SpotLight
   doregister(new Switch(true));                         // 45 Switch
   doregister(Tex_coord_array::prototype());             // 46 TextureCoordinate
