@@ -59,3 +59,6 @@ vesk_add_test(test_player_scene SOURCES player/Player_scene_test.cpp LIBS player
 vesk_add_test(test_nodes_image SOURCES nodes/Image_test.cpp)
 vesk_add_test(test_nodes_texture_gl SOURCES nodes/Texture_gl_test.cpp LABELS gl)
 vesk_add_test(test_nodes_snapshot_gl SOURCES nodes/Snapshot_gl_test.cpp LABELS gl)
+vesk_add_test(test_player_images_program SOURCES player/Player_image_program_test.cpp
+  LABELS program SERIAL)
+add_dependencies(test_player_images_program player)
