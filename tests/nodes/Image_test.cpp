@@ -25,6 +25,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct Format_row {
   int gl_format;
   int bits;
 };
+
+void PrintTo(const Format_row& c, std::ostream* os) { *os << c.name; }
 
 class Image_format_table : public testing::TestWithParam<Format_row> {};
 
@@ -336,6 +339,8 @@ struct Filter_case {
   const char* min_filter;
   int min_token;
 };
+
+void PrintTo(const Filter_case& c, std::ostream* os) { *os << c.name; }
 
 class Texture_filters : public testing::TestWithParam<Filter_case> {};
 

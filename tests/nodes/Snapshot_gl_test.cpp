@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <ostream>
 #include <string>
 
 using namespace VESK;
@@ -161,6 +162,8 @@ struct Refusal_case {
   const char* file;    // a file that exists before and must stay untouched
   const char* message; // after the scene's directory is put for {dir}
 };
+
+void PrintTo(const Refusal_case& c, std::ostream* os) { *os << c.name; }
 
 class Snapshot_refusal : public SnapshotGl, public testing::WithParamInterface<Refusal_case> {};
 

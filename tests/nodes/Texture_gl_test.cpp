@@ -11,6 +11,7 @@
 
 #include <GL/gl.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ struct Reflect_case {
   const char* reflect;
   bool upright;
 };
+
+void PrintTo(const Reflect_case& c, std::ostream* os) { *os << c.name; }
 
 class Texture_reflect : public TextureGl, public testing::WithParamInterface<Reflect_case> {};
 
@@ -114,6 +117,8 @@ struct Upload_case {
   const char* filter;
   bool textured;
 };
+
+void PrintTo(const Upload_case& c, std::ostream* os) { *os << c.name; }
 
 class Texture_upload : public TextureGl, public testing::WithParamInterface<Upload_case> {};
 
@@ -225,6 +230,8 @@ struct Background_case {
   const char* scene;
   int r, g, b;
 };
+
+void PrintTo(const Background_case& c, std::ostream* os) { *os << c.name; }
 
 class Background_clear : public TextureGl,
                          public testing::WithParamInterface<Background_case> {};
