@@ -3,6 +3,7 @@
 // their filters and environments, and the backgrounds that start a frame.
 #include "core/Field.h"
 #include "nodes/Appearance.h"
+#include "nodes/Image.h"
 #include "nodes/Image_texture_template.h"
 #include "nodes/Texture.h"
 #include "support/Cerr_capture.h"
@@ -222,6 +223,24 @@ TEST_F(TextureGl, SphereEnvironmentGeneratesItsCoordinates)
   frame();
   EXPECT_TRUE(color_near(at(0.05, 0.05), 255, 255, 0, 12));
   EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 255, 0, 12));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(TextureGl, ImageDrawsItsPixelsAtTheRasterPosition)
+{
+  unsigned char rgb[2][3] = {{255, 0, 0}, {0, 255, 0}};
+  Image image;
+  image.set_width(2);
+  image.set_height(1);
+  image.set_pixels(&rgb[0][0]);
+  clear(0, 0, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glRasterPos2f(-1, -1);
+  image.draw();
+  glFinish();
+  EXPECT_TRUE(color_near(read_pixel(0, 0), 255, 0, 0));
+  EXPECT_TRUE(color_near(read_pixel(1, 0), 0, 255, 0));
+  EXPECT_TRUE(color_near(read_pixel(2, 0), 0, 0, 0));
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
