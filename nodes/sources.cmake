@@ -31,4 +31,16 @@ target_sources(vesk PRIVATE
   nodes/Mesh_set.cpp
   nodes/Normal_array.cpp
   nodes/Tex_coord_array.cpp
+  nodes/Image.cpp
+  nodes/Url_image.cpp
+  nodes/Bitmap_writer.cpp
+  nodes/Jpeg_error.cpp
+  nodes/Texture.cpp
+  nodes/Sphere_environment.cpp
+  nodes/Image_texture_template.cpp
+  nodes/Background.cpp
+  nodes/Color_background.cpp
+  nodes/Image_background.cpp
+  nodes/Environment_background.cpp
+  nodes/Snapshot.cpp
 )

@@ -1,0 +1,238 @@
+#include "nodes/Image.h"
+
+#include "core/Attribute_text.h"
+#include "core/Container_proto.h"
+#include "core/Element.h"
+#include "core/Field_declarer.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+
+namespace VESK {
+
+const char* Image::s_tag = "Image";
+Container_proto* Image::s_prototype = nullptr;
+const int Image::s_def_format = RGB8_8_8;
+// 1 GiB: room for a 16384 x 16384 RGBA picture.
+const std::size_t Image::s_max_size = std::size_t(1) << 30;
+
+namespace {
+const int none = -1;
+}
+
+const char* const Image::s_format_names[NUM_FORMATS] = {
+  "Illegal", "Format1", "Format2", "Format4", "Format8", "Format12", "Format16", "Format32",
+  "Palette1", "Palette2", "Palette4", "Palette8", "Palette12", "Palette16",
+  "Alpha4", "Alpha8", "Alpha12", "Alpha16",
+  "Luminance4", "Luminance8", "Luminance12", "Luminance16",
+  "Intensity4", "Intensity8", "Intensity12", "Intensity16",
+  "AlphaPalette8_8",
+  "LuminanceAlpha4_4", "LuminanceAlpha6_2", "LuminanceAlpha8_8", "LuminanceAlpha12_4",
+  "LuminanceAlpha12_12", "LuminanceAlpha16_16",
+  "AlphaLuminance4_4", "AlphaLuminance8_8",
+  "RGB3_3_2", "RGB4_4_4", "RGB5_6_5", "RGB8_8_8", "RGB10_10_10", "RGB12_12_12", "RGB16_16_16",
+  "YIQ4_2_2",
+  "RGBA2_2_2_2", "RGBA4_4_4_4", "RGBA5_5_5_1", "RGBA8_8_8_8", "RGBA10_10_10_2",
+  "RGBA12_12_12_12", "RGBA16_16_16_16",
+  "ARGB8_3_3_2", "ARGB1_5_5_5", "ARGB4_4_4_4", "ARGB8_8_8_8", "AYIQ8_4_2_2",
+  "Depth16", "Depth32", "Stencil", "DepthStencil"
+};
+
+const int Image::s_format_components[NUM_FORMATS] = {
+  none, none, none, none, none, none, none, none,          // Illegal .. Format32
+  none, none, none, none, none, none,                      // Palette1 .. Palette16
+  1, 1, 1, 1,                                              // Alpha
+  1, 1, 1, 1,                                              // Luminance
+  1, 1, 1, 1,                                              // Intensity
+  none,                                                    // AlphaPalette8_8
+  2, 2, 2, 2, 2, 2,                                        // LuminanceAlpha
+  none, none,                                              // AlphaLuminance
+  3, 3, 3, 3, 3, 3, 3,                                     // RGB
+  none,                                                    // YIQ4_2_2
+  4, 4, 4, 4, 4, 4, 4,                                     // RGBA
+  none, none, 4, none, none,                               // ARGB, AYIQ
+  1, 1, 1, none                                            // Depth, Stencil
+};
+
+const int Image::s_format_types[NUM_FORMATS] = {
+  none, none, none, none, GL_UNSIGNED_BYTE, none, GL_UNSIGNED_SHORT, GL_UNSIGNED_INT,
+  none, none, none, GL_UNSIGNED_BYTE, none, GL_UNSIGNED_SHORT,
+  none, GL_UNSIGNED_BYTE, none, GL_UNSIGNED_SHORT,
+  none, GL_UNSIGNED_BYTE, none, GL_UNSIGNED_SHORT,
+  none, GL_UNSIGNED_BYTE, none, GL_UNSIGNED_SHORT,
+  GL_UNSIGNED_BYTE,
+  none, none, GL_UNSIGNED_BYTE, none, none, GL_UNSIGNED_SHORT,
+  none, GL_UNSIGNED_BYTE,
+  GL_UNSIGNED_BYTE_3_3_2, none, GL_UNSIGNED_SHORT_5_6_5, GL_UNSIGNED_BYTE, none, none,
+  GL_UNSIGNED_SHORT,
+  none,
+  none, GL_UNSIGNED_SHORT_4_4_4_4, GL_UNSIGNED_SHORT_5_5_5_1, GL_UNSIGNED_BYTE, none, none, none,
+  none, GL_UNSIGNED_SHORT_1_5_5_5_REV, GL_UNSIGNED_SHORT_4_4_4_4, GL_UNSIGNED_BYTE, none,
+  GL_UNSIGNED_SHORT, GL_UNSIGNED_INT, GL_UNSIGNED_BYTE, GL_UNSIGNED_INT
+};
+
+const int Image::s_format_formats[NUM_FORMATS] = {
+  none, none, none, none, none, none, none, none,
+  none, none, none, none, none, none,
+  GL_ALPHA4, GL_ALPHA, GL_ALPHA12, GL_ALPHA16,
+  GL_LUMINANCE4, GL_LUMINANCE, GL_LUMINANCE12, GL_LUMINANCE16,
+  GL_INTENSITY4, GL_INTENSITY8, GL_INTENSITY12, GL_INTENSITY16,
+  none,
+  GL_LUMINANCE4_ALPHA4, GL_LUMINANCE6_ALPHA2, GL_LUMINANCE_ALPHA, GL_LUMINANCE12_ALPHA4,
+  GL_LUMINANCE12_ALPHA12, GL_LUMINANCE16_ALPHA16,
+  GL_LUMINANCE4_ALPHA4, GL_LUMINANCE8_ALPHA8,
+  GL_R3_G3_B2, GL_RGB4, GL_RGB5, GL_RGB, GL_RGB10, GL_RGB12, GL_RGB16,
+  none,
+  GL_RGBA2, GL_RGBA4, GL_RGB5_A1, GL_RGBA, GL_RGB10_A2, GL_RGBA12, GL_RGBA16,
+  none, none, none, none, none,
+  GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_STENCIL_INDEX, none
+};
+
+const int Image::s_format_sizes[NUM_FORMATS] = {
+  0, 1, 2, 4, 8, 12, 16, 32,
+  1, 2, 4, 8, 12, 16,
+  4, 8, 12, 16,
+  4, 8, 12, 16,
+  4, 8, 12, 16,
+  16,
+  8, 8, 16, 16, 24, 32,
+  8, 16,
+  8, 12, 16, 24, 30, 36, 48,
+  8,
+  8, 16, 16, 32, 32, 48, 64,
+  16, 16, 16, 32, 16,
+  16, 32, 1, 32
+};
+
+Image::Image(bool proto) :
+  Container(proto),
+  m_width(0),
+  m_height(0),
+  m_format(s_def_format),
+  m_pixels(nullptr)
+{}
+
+Image::~Image() = default;
+
+Container* Image::clone() { return new Image(false); }
+
+void Image::init_prototype()
+{
+  if (s_prototype) return;
+  s_prototype = new Container_proto(nullptr);
+  Field_declarer<Image> declare_field(s_prototype);
+  //            id      name      member            on change
+  declare_field(WIDTH,  "width",  &Image::m_width,  nullptr);
+  declare_field(HEIGHT, "height", &Image::m_height, nullptr);
+  declare_field(FORMAT, "format", &Image::m_format, nullptr);
+}
+
+void Image::delete_prototype()
+{
+  delete s_prototype;
+  s_prototype = nullptr;
+}
+
+Container_proto* Image::get_prototype()
+{
+  if (!s_prototype) Image::init_prototype();
+  return s_prototype;
+}
+
+void Image::set_attributes(Element* elem, Scene_graph* /* sg */)
+{
+  for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
+    const std::string& name = elem->get_name(ai);
+    const std::string& value = elem->get_value(ai);
+    if (name == "width") {
+      m_width = std::atoi(value.c_str());
+    }
+    else if (name == "height") {
+      m_height = std::atoi(value.c_str());
+    }
+    else if (name == "format") {
+      const int format = find_format(strip_double_quotes(value));
+      if (format < 0) std::cerr << "Illegal format name (" << value << ")!" << std::endl;
+      m_format = format < 0 ? ILLEGAL : format;
+    }
+    else continue;
+    elem->mark_delete(ai);
+  }
+  elem->delete_marked();
+}
+
+const char* Image::get_tag() const { return s_tag; }
+
+int Image::get_width() { return m_width; }
+
+int Image::get_height() { return m_height; }
+
+int Image::get_format() { return m_format; }
+
+unsigned char* Image::get_pixels() { return m_pixels; }
+
+bool Image::is_dirty() const { return false; }
+
+void Image::update() {}
+
+std::size_t Image::get_size() { return compute_size(get_width(), get_height(), get_format()); }
+
+void Image::draw()
+{
+  const int format = get_format();
+  if (format == DEPTH_STENCIL) {
+    std::cerr << "Image of Format " << format << " cannot be drawn!" << std::endl;
+    return;
+  }
+  if (format < 1 || format >= NUM_FORMATS) {
+    std::cerr << "Illegal image format " << format << "!" << std::endl;
+    return;
+  }
+  glDrawPixels(get_width(), get_height(), s_format_formats[format], s_format_types[format],
+               get_pixels());
+}
+
+int Image::get_format_components(int format)
+{
+  return is_valid_format(format) ? s_format_components[format] : none;
+}
+
+int Image::get_format_gl_type(int format)
+{
+  return is_valid_format(format) ? s_format_types[format] : none;
+}
+
+int Image::get_format_gl_format(int format)
+{
+  return is_valid_format(format) ? s_format_formats[format] : none;
+}
+
+int Image::get_format_bits(int format)
+{
+  return is_valid_format(format) ? s_format_sizes[format] : 0;
+}
+
+int Image::get_format_bytes(int format) { return (get_format_bits(format) + 7) / 8; }
+
+int Image::find_format(const std::string& name)
+{
+  for (int i = 0; i < NUM_FORMATS; ++i)
+    if (name == s_format_names[i]) return i;
+  return -1;
+}
+
+std::size_t Image::compute_size(long long width, long long height, int format)
+{
+  if (width < 0 || height < 0 || !is_valid_format(format)) return 0;
+  // Sizes come from ints: their product fits in 63 bits; the byte count
+  // saturates rather than wrap round to a small number.
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const std::size_t bytes = static_cast<std::size_t>(get_format_bytes(format));
+  if (bytes != 0 && pixels > SIZE_MAX / bytes) return SIZE_MAX;
+  return pixels * bytes;
+}
+
+} // namespace VESK

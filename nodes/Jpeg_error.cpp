@@ -1,0 +1,33 @@
+#include "nodes/Jpeg_error.h"
+
+#include <iostream>
+
+namespace VESK {
+
+namespace {
+
+void print_jpeg_message(j_common_ptr info)
+{
+  char text[JMSG_LENGTH_MAX];
+  (*info->err->format_message)(info, text);
+  std::cerr << text << std::endl;
+}
+
+[[noreturn]] void jpeg_error_exit(j_common_ptr info)
+{
+  (*info->err->output_message)(info);
+  // The manager is the first member: its address is the Jpeg_error's.
+  std::longjmp(reinterpret_cast<Jpeg_error*>(info->err)->m_jump, 1);
+}
+
+} // namespace
+
+jpeg_error_mgr* Jpeg_error::init()
+{
+  jpeg_error_mgr* manager = jpeg_std_error(&m_manager);
+  manager->error_exit = jpeg_error_exit;
+  manager->output_message = print_jpeg_message;
+  return manager;
+}
+
+} // namespace VESK

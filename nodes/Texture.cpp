@@ -1,0 +1,248 @@
+#include "nodes/Texture.h"
+
+#include "core/Attribute_text.h"
+#include "core/Container_proto.h"
+#include "core/Element.h"
+#include "core/Field_declarer.h"
+#include "nodes/Image.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace VESK {
+
+const char* Texture::s_tag = "Texture";
+Container_proto* Texture::s_prototype = nullptr;
+
+const int Texture::m_def_wraps = 1;
+const int Texture::m_def_wrapt = 1;
+const int Texture::m_def_min_filter = 1;
+const int Texture::m_def_mag_filter = 1;
+const float Texture::m_def_scale = 1;
+const int Texture::m_def_format = Image::RGB8_8_8;
+
+const char* const Texture::m_wrap_names[3] = {"clamp", "repeat", "clampToEdge"};
+const int Texture::s_wrap_tokens[3] = {GL_CLAMP, GL_REPEAT, GL_CLAMP_TO_EDGE};
+const char* const Texture::m_min_filter_names[5] = {
+  "nearest", "linear", "mipmapNearest", "mipmapLinear", "linearMipmapLinear"
+};
+const int Texture::s_min_filter_tokens[6] = {
+  GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST,
+  GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR_MIPMAP_LINEAR
+};
+const char* const Texture::m_mag_filter_names[2] = {"nearest", "linear"};
+const int Texture::sMagFilterTokens[2] = {GL_NEAREST, GL_LINEAR};
+
+namespace {
+
+const unsigned s_no_name = ~0u;
+
+//! The index of \p name among \p names, or -1.
+template <std::size_t N>
+int find_name(const char* const (&names)[N], const std::string& name)
+{
+  for (std::size_t i = 0; i < N; ++i)
+    if (name == names[i]) return static_cast<int>(i);
+  return -1;
+}
+
+bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+} // namespace
+
+Texture::Texture(bool proto) :
+  Container(proto),
+  m_name(s_no_name),
+  m_image(nullptr),
+  m_repeat_s(m_def_wraps == 1),
+  m_repeat_t(m_def_wrapt == 1),
+  m_min_filter_name(m_min_filter_names[m_def_min_filter]),
+  m_mag_filter_name(m_mag_filter_names[m_def_mag_filter]),
+  m_wraps(m_def_wraps),
+  m_wrapt(m_def_wrapt),
+  m_min_filter(m_def_min_filter),
+  m_mag_filter(m_def_mag_filter),
+  m_scale(m_def_scale),
+  m_dirty(true)
+{}
+
+// The texture object belongs to the context, which frees it with itself.
+Texture::~Texture() = default;
+
+Container* Texture::clone() { return new Texture(false); }
+
+void Texture::init_prototype()
+{
+  if (s_prototype) return;
+  s_prototype = new Container_proto(nullptr);
+  Field_declarer<Texture> declare_field(s_prototype);
+  //            id          name             member                       on change
+  declare_field(REPEAT_S,   "repeatS",       &Texture::m_repeat_s,        &Texture::wraps_changed);
+  declare_field(REPEAT_T,   "repeatT",       &Texture::m_repeat_t,        &Texture::wrapt_changed);
+  declare_field(MIN_FILTER, "veskMinFilter", &Texture::m_min_filter_name, &Texture::min_filter_changed);
+  declare_field(MAG_FILTER, "veskMagFilter", &Texture::m_mag_filter_name, &Texture::mag_filter_changed);
+}
+
+void Texture::delete_prototype()
+{
+  delete s_prototype;
+  s_prototype = nullptr;
+}
+
+Container_proto* Texture::get_prototype()
+{
+  if (!s_prototype) Texture::init_prototype();
+  return s_prototype;
+}
+
+void Texture::set_attributes(Element* elem, Scene_graph* /* sg */)
+{
+  for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
+    const std::string& name = elem->get_name(ai);
+    const std::string& value = elem->get_value(ai);
+    if (name == "repeatS") {
+      m_repeat_s = compare_to_true(value);
+      m_wraps = m_repeat_s ? 1 : 0;
+    }
+    else if (name == "repeatT") {
+      m_repeat_t = compare_to_true(value);
+      m_wrapt = m_repeat_t ? 1 : 0;
+    }
+    else if (name == "veskScale") {
+      m_scale = std::strtof(value.c_str(), nullptr);
+    }
+    else if (name == "veskMinFilter") {
+      set_min_filter(strip_double_quotes(value));
+    }
+    else if (name == "veskMagFilter") {
+      set_mag_filter(strip_double_quotes(value));
+    }
+    else continue;
+    elem->mark_delete(ai);
+  }
+  elem->delete_marked();
+}
+
+const char* Texture::get_tag() const { return s_tag; }
+
+int Texture::detach_context(Context* /* context */)
+{
+  // The texture object went with the context.
+  m_name = s_no_name;
+  m_dirty = true;
+  return 0;
+}
+
+void Texture::draw(Context* /* context */)
+{
+  if (m_dirty) update();
+  else glBindTexture(GL_TEXTURE_2D, m_name);
+}
+
+void Texture::convert() {}
+
+void Texture::update()
+{
+  if (m_image && m_image->is_dirty()) {
+    m_image->update();
+    // Not loaded (the image reported why): try again at the next draw.
+    if (m_image->is_dirty()) return;
+  }
+  if (m_name != s_no_name) glDeleteTextures(1, &m_name);
+  glGenTextures(1, &m_name);
+  glBindTexture(GL_TEXTURE_2D, m_name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, s_wrap_tokens[m_wraps]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, s_wrap_tokens[m_wrapt]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sMagFilterTokens[m_mag_filter]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, s_min_filter_tokens[m_min_filter]);
+  m_dirty = false;
+  if (empty()) return;
+
+  const int format = m_image->get_format();
+  const int components = Image::get_format_components(format);
+  const int gl_format = Image::get_format_gl_format(format);
+  const int gl_type = Image::get_format_gl_type(format);
+  if (components < 1 || gl_format < 0 || gl_type < 0) return;
+  const int width = m_image->get_width();
+  const int height = m_image->get_height();
+  if (m_min_filter > 1) {
+    gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, gl_format, gl_type,
+                      m_image->get_pixels());
+    return;
+  }
+  // Any other width would be refused by OpenGL: the texture stays blank.
+  const int border = is_power_of_two(width) ? 0 : is_power_of_two(width - 2) ? 1 : -1;
+  if (border < 0) return;
+  glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, border, gl_format, gl_type,
+               m_image->get_pixels());
+}
+
+bool Texture::empty()
+{
+  return !m_image || m_image->get_width() == 0 || m_image->get_height() == 0 ||
+         !m_image->get_pixels();
+}
+
+int Texture::get_num_components()
+{
+  return m_image ? Image::get_format_components(m_image->get_format()) : 0;
+}
+
+bool Texture::is_sphere_environment() const { return false; }
+
+void Texture::print_info()
+{
+  std::cout << "Texture size: " << (m_image ? m_image->get_size() : 0) << std::endl;
+}
+
+bool Texture::is_equal(const Texture* other) const
+{
+  return m_wraps == other->m_wraps && m_wrapt == other->m_wrapt &&
+         m_min_filter == other->m_min_filter && m_mag_filter == other->m_mag_filter;
+}
+
+void Texture::set_min_filter(const std::string& name)
+{
+  const int index = find_name(m_min_filter_names, name);
+  if (index >= 0) m_min_filter = index;
+}
+
+void Texture::set_mag_filter(const std::string& name)
+{
+  const int index = find_name(m_mag_filter_names, name);
+  if (index >= 0) m_mag_filter = index;
+}
+
+void Texture::wraps_changed(Field_info* info)
+{
+  m_wraps = m_repeat_s ? 1 : 0;
+  m_dirty = true;
+  set_rendering_required(info);
+}
+
+void Texture::wrapt_changed(Field_info* info)
+{
+  m_wrapt = m_repeat_t ? 1 : 0;
+  m_dirty = true;
+  set_rendering_required(info);
+}
+
+void Texture::min_filter_changed(Field_info* info)
+{
+  set_min_filter(m_min_filter_name);
+  m_dirty = true;
+  set_rendering_required(info);
+}
+
+void Texture::mag_filter_changed(Field_info* info)
+{
+  set_mag_filter(m_mag_filter_name);
+  m_dirty = true;
+  set_rendering_required(info);
+}
+
+} // namespace VESK

@@ -1,0 +1,199 @@
+#include "nodes/Url_image.h"
+
+#include "core/Dir_search.h"
+#include "nodes/Jpeg_error.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <iostream>
+#include <new>
+
+namespace VESK {
+
+namespace {
+
+//! What a decode left; plain data, so that nothing needs destroying on a jump.
+struct Decoded {
+  enum Status { DONE, JPEG_ERROR, BAD_COMPONENTS, TOO_LARGE, NO_MEMORY } m_status;
+  int m_width;
+  int m_height;
+  int m_components;      // of the file's output (bad ones are reported)
+  int m_format;
+  unsigned char* m_pixels;  // new[]; the caller takes it
+};
+
+//! Adobe's CMYK JPEGs store the inks inverted; the others store them plain.
+void cmyk_to_rgb(const JSAMPLE* cmyk, unsigned char* rgb, int width, bool inverted)
+{
+  for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+    const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned ink = inverted ? cmyk[c] : 255u - cmyk[c];
+      rgb[c] = static_cast<unsigned char>((ink * k + 127) / 255);
+    }
+  }
+}
+
+/* Decodes the open JPEG file. libjpeg's errors jump back into this function:
+ * no object with a destructor lives in it, the buffer is a plain pointer
+ * freed on the jump. */
+void decode(std::FILE* file, bool reflect, Decoded* out)
+{
+  jpeg_decompress_struct info;
+  Jpeg_error error;
+  error.install(info);
+  unsigned char* volatile pixels = nullptr;
+  out->m_pixels = nullptr;
+  if (setjmp(error.m_jump)) {
+    jpeg_destroy_decompress(&info);
+    delete[] pixels;
+    out->m_status = Decoded::JPEG_ERROR;
+    return;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, file);
+  jpeg_read_header(&info, TRUE);
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  if (cmyk) info.out_color_space = JCS_CMYK;
+  jpeg_calc_output_dimensions(&info);
+  out->m_width = static_cast<int>(info.output_width);
+  out->m_height = static_cast<int>(info.output_height);
+  out->m_components = info.output_components;
+  switch (cmyk ? 3 : info.output_components) {
+   case 1: out->m_format = Image::LUMINANCE8; break;
+   case 3: out->m_format = Image::RGB8_8_8; break;
+   default:
+    jpeg_destroy_decompress(&info);
+    out->m_status = Decoded::BAD_COMPONENTS;
+    return;
+  }
+  const std::size_t size = Image::compute_size(out->m_width, out->m_height, out->m_format);
+  if (size > Image::s_max_size) {
+    jpeg_destroy_decompress(&info);
+    out->m_status = Decoded::TOO_LARGE;
+    return;
+  }
+  pixels = new (std::nothrow) unsigned char[size];
+  if (!pixels) {
+    jpeg_destroy_decompress(&info);
+    out->m_status = Decoded::NO_MEMORY;
+    return;
+  }
+  jpeg_start_decompress(&info);
+  const std::size_t stride = size / (out->m_height ? out->m_height : 1);
+  JSAMPARRAY cmyk_row = cmyk ?
+    (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                              info.output_width * 4, 1) : nullptr;
+  const bool inverted = info.saw_Adobe_marker;
+  while (info.output_scanline < info.output_height) {
+    const std::size_t k = info.output_scanline;
+    unsigned char* row = pixels + (reflect ? out->m_height - 1 - k : k) * stride;
+    if (cmyk) {
+      jpeg_read_scanlines(&info, cmyk_row, 1);
+      cmyk_to_rgb(cmyk_row[0], row, out->m_width, inverted);
+    }
+    else {
+      JSAMPROW rows[1] = {row};
+      jpeg_read_scanlines(&info, rows, 1);
+    }
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  out->m_pixels = pixels;
+  out->m_status = Decoded::DONE;
+}
+
+} // namespace
+
+Url_image::Url_image(bool proto) :
+  Image(proto),
+  m_dirty(true),
+  m_image(false),
+  m_dir_search(nullptr),
+  m_reflect(true)
+{}
+
+Url_image::~Url_image() = default;
+
+Container* Url_image::clone() { return new Url_image(false); }
+
+int Url_image::get_width()
+{
+  if (m_dirty) update();
+  return m_image.get_width();
+}
+
+int Url_image::get_height()
+{
+  if (m_dirty) update();
+  return m_image.get_height();
+}
+
+int Url_image::get_format()
+{
+  if (m_dirty) update();
+  return m_image.get_format();
+}
+
+unsigned char* Url_image::get_pixels()
+{
+  if (m_dirty) update();
+  return m_image.get_pixels();
+}
+
+void Url_image::update()
+{
+  std::string path = m_url;
+  if (m_dir_search && !m_dir_search->find(m_url.c_str(), path)) {
+    std::cerr << "Cannot find file " << path << "!" << std::endl;
+    return;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    std::cerr << "Cannot open file " << path << "!" << std::endl;
+    return;
+  }
+  deallocate();
+  m_image.set_width(0);
+  m_image.set_height(0);
+  m_image.set_format(ILLEGAL);
+  Decoded decoded{};
+  decode(file, m_reflect, &decoded);
+  std::fclose(file);
+  // A file libjpeg cannot read, or one this image cannot hold, is reported
+  // once: reading it again would fail again.
+  m_dirty = false;
+  switch (decoded.m_status) {
+   case Decoded::DONE:
+    m_buffer.reset(decoded.m_pixels);
+    m_image.set_pixels(decoded.m_pixels);
+    m_image.set_width(decoded.m_width);
+    m_image.set_height(decoded.m_height);
+    m_image.set_format(decoded.m_format);
+    break;
+   case Decoded::JPEG_ERROR: break;
+   case Decoded::BAD_COMPONENTS:
+    std::cerr << "Unsuported number of components (" << decoded.m_components << ") in file "
+              << path << "!" << std::endl;
+    break;
+   case Decoded::TOO_LARGE:
+   case Decoded::NO_MEMORY:
+    std::cerr << "Url_image::update(): image too large (" << decoded.m_width << "x"
+              << decoded.m_height << ") in file " << path << std::endl;
+    break;
+  }
+}
+
+void Url_image::allocate(std::size_t size)
+{
+  m_buffer.reset(new unsigned char[size]);
+  m_image.set_pixels(m_buffer.get());
+}
+
+void Url_image::deallocate()
+{
+  m_buffer.reset();
+  m_image.set_pixels(nullptr);
+}
+
+} // namespace VESK

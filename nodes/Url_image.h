@@ -1,0 +1,68 @@
+#ifndef VESK_URL_IMAGE_H
+#define VESK_URL_IMAGE_H
+
+#include "nodes/Image.h"
+
+#include <memory>
+#include <string>
+
+namespace VESK {
+
+class Dir_search;
+
+/*! @brief An image that loads itself from a JPEG file on first use.
+ *
+ * Asking for the width, height, format or pixels loads the file while the
+ * image is dirty. A file that cannot be found or opened leaves the image
+ * dirty, so the next query tries again (and reports again); a file that
+ * libjpeg cannot decode, with an unsupported number of components or too
+ * large to hold is reported once and leaves the image empty.
+ *
+ * Grey files load as "Luminance8", colour files as "RGB8_8_8"; CMYK files
+ * are converted to "RGB8_8_8". With reflect on (the default) the rows are
+ * stored bottom row first, as OpenGL expects.
+ */
+class Url_image : public Image {
+public:
+  explicit Url_image(bool proto = false);
+  //! Frees the pixels it loaded.
+  ~Url_image() override;
+  Container* clone() override;
+
+  /// \name What the loaded image holds (loads first while dirty)
+  /// @{
+  int get_width() override;
+  int get_height() override;
+  int get_format() override;
+  unsigned char* get_pixels() override;
+  bool is_dirty() const override { return m_dirty; }
+  //! Loads the file (see the class comment).
+  void update() override;
+  /// @}
+
+  //! The file name, looked up in the directory search when one is set.
+  void set_url(const std::string& url) { m_url = url; m_dirty = true; }
+  const std::string& get_url() const { return m_url; }
+  //! \p dirs stay the caller's; null: the URL is the path.
+  void set_dir_search(const Dir_search* dirs) { m_dir_search = dirs; }
+  //! Whether rows are stored bottom row first (true) or in file order.
+  void set_reflect(bool reflect) { m_reflect = reflect; }
+  bool get_reflect() const { return m_reflect; }
+
+  //! Gives the image a new, uninitialised buffer of \p size bytes (owned).
+  void allocate(std::size_t size);
+  //! Frees the image's buffer.
+  void deallocate();
+
+private:
+  std::string m_url;
+  bool m_dirty;
+  Image m_image;                             // the loaded picture
+  std::unique_ptr<unsigned char[]> m_buffer; // its pixels, owned
+  const Dir_search* m_dir_search;            // not owned
+  bool m_reflect;
+};
+
+} // namespace VESK
+
+#endif

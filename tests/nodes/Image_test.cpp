@@ -1,0 +1,471 @@
+// Images, image files and the attributes of textures and snapshots, without
+// a window: the format table, JPEG loading (files written here with
+// libjpeg), the bitmap writer and the attribute readers.
+#include "core/Bindable_node.h"
+#include "core/Container_factory.h"
+#include "core/Dir_search.h"
+#include "core/Element.h"
+#include "nodes/Bitmap_writer.h"
+#include "nodes/Color_background.h"
+#include "nodes/Environment_background.h"
+#include "nodes/Image.h"
+#include "nodes/Image_background.h"
+#include "nodes/Image_texture_template.h"
+#include "nodes/Snapshot.h"
+#include "nodes/Sphere_environment.h"
+#include "nodes/Texture.h"
+#include "nodes/Url_image.h"
+#include "support/Cerr_capture.h"
+#include "support/Jpeg_file.h"
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace VESK;
+using vesk_test::Cerr_capture;
+using vesk_test::Jpeg_space;
+
+namespace {
+
+struct Case_name {
+  template <class Case>
+  std::string operator()(const testing::TestParamInfo<Case>& info) const
+  { return info.param.name; }
+};
+
+// A sample of the format table, one row each, from the documented table.
+struct Format_row {
+  const char* name;
+  int index;
+  int components;
+  int gl_type;
+  int gl_format;
+  int bits;
+};
+
+void PrintTo(const Format_row& c, std::ostream* os) { *os << c.name; }
+
+class Image_format_table : public testing::TestWithParam<Format_row> {};
+
+TEST_P(Image_format_table, HoldsTheDocumentedRow)
+{
+  const Format_row& row = GetParam();
+  EXPECT_EQ(Image::find_format(row.name), row.index);
+  EXPECT_STREQ(Image::s_format_names[row.index], row.name);
+  EXPECT_EQ(Image::get_format_components(row.index), row.components);
+  EXPECT_EQ(Image::get_format_gl_type(row.index), row.gl_type);
+  EXPECT_EQ(Image::get_format_gl_format(row.index), row.gl_format);
+  EXPECT_EQ(Image::get_format_bits(row.index), row.bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Image_format_table,
+  testing::Values(
+    Format_row{"Illegal", 0, -1, -1, -1, 0},
+    Format_row{"Format8", 4, -1, GL_UNSIGNED_BYTE, -1, 8},
+    Format_row{"Palette16", 13, -1, GL_UNSIGNED_SHORT, -1, 16},
+    Format_row{"Alpha4", 14, 1, -1, GL_ALPHA4, 4},
+    Format_row{"Luminance8", 19, 1, GL_UNSIGNED_BYTE, GL_LUMINANCE, 8},
+    Format_row{"Intensity8", 23, 1, GL_UNSIGNED_BYTE, GL_INTENSITY8, 8},
+    Format_row{"LuminanceAlpha8_8", 29, 2, GL_UNSIGNED_BYTE, GL_LUMINANCE_ALPHA, 16},
+    Format_row{"AlphaLuminance8_8", 34, -1, GL_UNSIGNED_BYTE, GL_LUMINANCE8_ALPHA8, 16},
+    Format_row{"RGB3_3_2", 35, 3, GL_UNSIGNED_BYTE_3_3_2, GL_R3_G3_B2, 8},
+    Format_row{"RGB8_8_8", 38, 3, GL_UNSIGNED_BYTE, GL_RGB, 24},
+    Format_row{"RGB10_10_10", 39, 3, -1, GL_RGB10, 30},
+    Format_row{"YIQ4_2_2", 42, -1, -1, -1, 8},
+    Format_row{"RGBA5_5_5_1", 45, 4, GL_UNSIGNED_SHORT_5_5_5_1, GL_RGB5_A1, 16},
+    Format_row{"RGBA8_8_8_8", 46, 4, GL_UNSIGNED_BYTE, GL_RGBA, 32},
+    Format_row{"RGBA16_16_16_16", 49, 4, -1, GL_RGBA16, 64},
+    Format_row{"ARGB1_5_5_5", 51, -1, GL_UNSIGNED_SHORT_1_5_5_5_REV, -1, 16},
+    Format_row{"ARGB4_4_4_4", 52, 4, GL_UNSIGNED_SHORT_4_4_4_4, -1, 16},
+    Format_row{"Depth32", 56, 1, GL_UNSIGNED_INT, GL_DEPTH_COMPONENT, 32},
+    Format_row{"Stencil", 57, 1, GL_UNSIGNED_BYTE, GL_STENCIL_INDEX, 1},
+    Format_row{"DepthStencil", 58, -1, GL_UNSIGNED_INT, -1, 32}),
+  [](const testing::TestParamInfo<Format_row>& info) { return std::string(info.param.name); });
+
+// Reads one attribute into a fresh container of type T.
+template <class T>
+void read(T& node, const std::string& name, const std::string& value)
+{
+  Element elem;
+  elem.add_attribute(name, value);
+  node.set_attributes(&elem, nullptr);
+}
+
+TEST(Image, ReadsItsFormatByNameAndReportsUnknownOnes)
+{
+  Image image;
+  EXPECT_EQ(image.get_format(), 38);
+  read(image, "format", "\"RGBA8_8_8_8\"");
+  EXPECT_EQ(image.get_format(), 46);
+  read(image, "format", "Luminance8");
+  EXPECT_EQ(image.get_format(), 19);
+  Cerr_capture err;
+  read(image, "format", "\"Bogus\"");
+  EXPECT_EQ(err.str(), "Illegal format name (\"Bogus\")!\n");
+  EXPECT_EQ(image.get_format(), 0);
+}
+
+TEST(Image, SizeCountsWholeBytesAPixelIn64Bits)
+{
+  Image image;
+  read(image, "width", "3");
+  read(image, "height", "5");
+  EXPECT_EQ(image.get_size(), 45u);
+  read(image, "format", "RGB10_10_10");  // 30 bits: 4 bytes
+  EXPECT_EQ(image.get_size(), 60u);
+  read(image, "format", "Stencil");      // 1 bit: 1 byte
+  EXPECT_EQ(image.get_size(), 15u);
+  // No wrap round past 32 bits.
+  EXPECT_EQ(Image::compute_size(70000, 70000, 46), 70000ull * 70000ull * 4ull);
+  EXPECT_EQ(Image::compute_size(-1, 5, 38), 0u);
+}
+
+TEST(Image, ReportsWhatItCannotDraw)
+{
+  // Neither case reaches OpenGL.
+  Image image;
+  image.set_format(58);
+  Cerr_capture err;
+  image.draw();
+  image.set_format(59);
+  image.draw();
+  image.set_format(-1);
+  image.draw();
+  EXPECT_EQ(err.str(), "Image of Format 58 cannot be drawn!\n"
+                       "Illegal image format 59!\n"
+                       "Illegal image format -1!\n");
+}
+
+// JPEG files in a fresh directory.
+class UrlImage : public testing::Test {
+protected:
+  std::string path(const std::string& name) const { return m_dir + "/" + name; }
+
+  //! Writes a \p width x \p height grid of 2 x 1 cells: red left, green right,
+  //! over blue left, white right (rows from the top).
+  std::string write_grid(const std::string& name, int width, int height)
+  {
+    const auto pixels = vesk_test::grid_picture(width, height, 2, 2,
+      {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+    EXPECT_TRUE(vesk_test::write_jpeg(path(name), width, height, pixels));
+    return path(name);
+  }
+
+  std::string m_dir = vesk_test::temp_dir();
+};
+
+// Expects the RGB pixel at byte offset within 8 of the colour.
+testing::AssertionResult rgb_near(const unsigned char* p, int r, int g, int b)
+{
+  const int got[3] = {p[0], p[1], p[2]};
+  const int want[3] = {r, g, b};
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(got[c] - want[c]) > 8)
+      return testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", "
+                                         << got[2] << "), want (" << r << ", " << g << ", "
+                                         << b << ")";
+  return testing::AssertionSuccess();
+}
+
+TEST_F(UrlImage, LoadsOnFirstUseBottomRowFirstUnlessNotReflected)
+{
+  const std::string file = write_grid("grid.jpg", 16, 16);
+  for (bool reflect : {true, false}) {
+    SCOPED_TRACE(reflect ? "reflected" : "in file order");
+    Url_image image;
+    image.set_url(file);
+    image.set_reflect(reflect);
+    EXPECT_TRUE(image.is_dirty());
+    ASSERT_EQ(image.get_width(), 16);
+    EXPECT_FALSE(image.is_dirty());
+    EXPECT_EQ(image.get_height(), 16);
+    EXPECT_EQ(image.get_format(), 38);
+    ASSERT_EQ(image.get_size(), 16u * 16u * 3u);
+    const unsigned char* first_row = image.get_pixels();
+    const unsigned char* last_row = first_row + 15 * 16 * 3;
+    // The file's top row is red then green; its bottom row blue then white.
+    const unsigned char* top = reflect ? last_row : first_row;
+    const unsigned char* bottom = reflect ? first_row : last_row;
+    EXPECT_TRUE(rgb_near(top, 255, 0, 0));
+    EXPECT_TRUE(rgb_near(top + 15 * 3, 0, 255, 0));
+    EXPECT_TRUE(rgb_near(bottom, 0, 0, 255));
+    EXPECT_TRUE(rgb_near(bottom + 15 * 3, 255, 255, 255));
+  }
+}
+
+TEST_F(UrlImage, LoadsGreyAsLuminanceAndCmykAsRgb)
+{
+  ASSERT_TRUE(vesk_test::write_jpeg(path("grey.jpg"), 8, 8,
+                                    std::vector<std::uint8_t>(64, 200), Jpeg_space::grey));
+  Url_image grey;
+  grey.set_url(path("grey.jpg"));
+  EXPECT_EQ(grey.get_format(), Image::find_format("Luminance8"));
+  ASSERT_EQ(grey.get_size(), 64u);
+  EXPECT_NEAR(grey.get_pixels()[0], 200, 2);
+
+  // Red: no cyan, full magenta and yellow, no black (inverted inks).
+  std::vector<std::uint8_t> red;
+  for (int i = 0; i < 64; ++i) red.insert(red.end(), {255, 0, 0, 255});
+  ASSERT_TRUE(vesk_test::write_jpeg(path("cmyk.jpg"), 8, 8, red, Jpeg_space::cmyk));
+  Url_image cmyk;
+  cmyk.set_url(path("cmyk.jpg"));
+  EXPECT_EQ(cmyk.get_format(), 38);
+  ASSERT_EQ(cmyk.get_size(), 8u * 8u * 3u);
+  EXPECT_TRUE(rgb_near(cmyk.get_pixels() + 27 * 3, 255, 0, 0));
+}
+
+TEST_F(UrlImage, MissingFileIsReportedAtEveryQueryAndFoundOnceItExists)
+{
+  Dir_search dirs;
+  dirs.add(m_dir.c_str());
+  Url_image image;
+  image.set_url("late.jpg");
+  image.set_dir_search(&dirs);
+  {
+    Cerr_capture err;
+    EXPECT_EQ(image.get_width(), 0);
+    EXPECT_EQ(image.get_pixels(), nullptr);
+    const std::string line = "Cannot find file " + path("late.jpg") + "!\n";
+    EXPECT_EQ(err.str(), line + line);
+  }
+  EXPECT_TRUE(image.is_dirty());
+  write_grid("late.jpg", 4, 2);
+  EXPECT_EQ(image.get_width(), 4);
+
+  Url_image unopened;
+  unopened.set_url(path("nowhere.jpg"));
+  Cerr_capture err;
+  EXPECT_EQ(unopened.get_height(), 0);
+  EXPECT_EQ(err.str(), "Cannot open file " + path("nowhere.jpg") + "!\n");
+}
+
+TEST_F(UrlImage, CorruptFileGivesLibjpegsMessageOnceAndStaysEmpty)
+{
+  vesk_test::write_file(path("bad.jpg"), "not a JPEG file at all");
+  Url_image image;
+  image.set_url(path("bad.jpg"));
+  Cerr_capture err;
+  EXPECT_EQ(image.get_width(), 0);
+  EXPECT_EQ(image.get_pixels(), nullptr);
+  EXPECT_EQ(image.get_height(), 0);
+  EXPECT_EQ(err.str(), "Not a JPEG file: starts with 0x6e 0x6f\n");
+}
+
+TEST_F(UrlImage, RefusesAHeaderTooLargeToHold)
+{
+  // A valid small file whose frame header is then made to claim 60000 x 60000.
+  const std::string file = write_grid("huge.jpg", 8, 8);
+  std::string bytes = vesk_test::read_file(file);
+  const std::size_t sof = bytes.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  for (std::size_t at : {sof + 5, sof + 7}) {  // height, then width: big-endian 16 bits
+    bytes[at] = static_cast<char>(60000 >> 8);
+    bytes[at + 1] = static_cast<char>(60000 & 0xff);
+  }
+  vesk_test::write_file(file, bytes);
+  Url_image image;
+  image.set_url(file);
+  Cerr_capture err;
+  EXPECT_EQ(image.get_pixels(), nullptr);
+  EXPECT_EQ(image.get_width(), 0);
+  EXPECT_EQ(err.str(), "Url_image::update(): image too large (60000x60000) in file " + file + "\n");
+}
+
+// The little-endian 32-bit value at offset in bytes.
+unsigned dword_at(const std::string& bytes, std::size_t at)
+{
+  unsigned value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+TEST(BitmapWriter, PadsRowsAlsoWhenTheImageSizeIsNotGiven)
+{
+  const std::string file = vesk_test::temp_dir() + "/b.bmp";
+  BITMAPINFO info;
+  std::memset(&info, 0, sizeof(info));
+  info.bmiHeader.biSize = 40;
+  info.bmiHeader.biWidth = 3;
+  info.bmiHeader.biHeight = 2;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  std::vector<unsigned char> bits(24, 7);
+  ASSERT_EQ(SaveDIBitmap(file.c_str(), &info, bits.data()), 0);
+  const std::string bytes = vesk_test::read_file(file);
+  ASSERT_EQ(bytes.size(), 54u + 24u);  // two rows of 9 bytes padded to 12
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  EXPECT_EQ(dword_at(bytes, 2), 78u);   // file size
+  EXPECT_EQ(dword_at(bytes, 10), 54u);  // pixel offset
+  EXPECT_EQ(dword_at(bytes, 14), 40u);
+  EXPECT_EQ(dword_at(bytes, 18), 3u);
+  EXPECT_EQ(dword_at(bytes, 22), 2u);
+  EXPECT_EQ(dword_at(bytes, 34), 0u);   // the size field as given
+
+  EXPECT_EQ(SaveDIBitmap("/nonexistent-dir/b.bmp", &info, bits.data()), -1);
+}
+
+TEST(BitmapWriter, WritesThePaletteAnEightBitHeaderAnnounces)
+{
+  const std::string file = vesk_test::temp_dir() + "/p.bmp";
+  // The header followed by 256 colour entries, as callers lay it out.
+  std::vector<unsigned char> memory(sizeof(BITMAPINFOHEADER) + 256 * 4, 0);
+  auto* info = reinterpret_cast<BITMAPINFO*>(memory.data());
+  info->bmiHeader.biSize = 40;
+  info->bmiHeader.biWidth = 4;
+  info->bmiHeader.biHeight = -1;  // top-down
+  info->bmiHeader.biPlanes = 1;
+  info->bmiHeader.biBitCount = 8;
+  memory[40 + 255 * 4] = 0xAB;    // blue of the last entry
+  const unsigned char bits[4] = {1, 2, 3, 4};
+  ASSERT_EQ(SaveDIBitmap(file.c_str(), info, bits), 0);
+  const std::string bytes = vesk_test::read_file(file);
+  ASSERT_EQ(bytes.size(), 14u + 40u + 1024u + 4u);
+  EXPECT_EQ(dword_at(bytes, 10), 14u + 40u + 1024u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[54 + 255 * 4]), 0xAB);
+  EXPECT_EQ(bytes.substr(1078), std::string("\1\2\3\4"));
+}
+
+struct Filter_case {
+  const char* name;
+  const char* min_filter;
+  int min_token;
+};
+
+void PrintTo(const Filter_case& c, std::ostream* os) { *os << c.name; }
+
+class Texture_filters : public testing::TestWithParam<Filter_case> {};
+
+TEST_P(Texture_filters, SelectTheTokenOfTheNamesIndex)
+{
+  Texture texture;
+  read(texture, "veskMinFilter", GetParam().min_filter);
+  EXPECT_EQ(Texture::s_min_filter_tokens[texture.get_min_filter()], GetParam().min_token);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Names, Texture_filters,
+  testing::Values(
+    Filter_case{"Nearest", "nearest", GL_NEAREST},
+    Filter_case{"MipmapNearest", "\"mipmapNearest\"", GL_NEAREST_MIPMAP_NEAREST},
+    Filter_case{"MipmapLinear", "mipmapLinear", GL_LINEAR_MIPMAP_NEAREST},
+    Filter_case{"LinearMipmapLinear", "linearMipmapLinear", GL_NEAREST_MIPMAP_LINEAR},
+    Filter_case{"UnknownKeepsLinear", "cubic", GL_LINEAR}),
+  Case_name());
+
+TEST(Texture, ReadsWrapsScaleAndMagnification)
+{
+  Texture texture;
+  EXPECT_EQ(Texture::s_wrap_tokens[texture.get_wraps()], GL_REPEAT);
+  read(texture, "repeatS", "FALSE");
+  read(texture, "veskMagFilter", "nearest");
+  read(texture, "veskScale", "2.5");
+  EXPECT_EQ(Texture::s_wrap_tokens[texture.get_wraps()], GL_CLAMP);
+  EXPECT_EQ(Texture::s_wrap_tokens[texture.get_wrapt()], GL_REPEAT);
+  EXPECT_EQ(Texture::sMagFilterTokens[texture.get_mag_filter()], GL_NEAREST);
+  EXPECT_FLOAT_EQ(texture.get_scale(), 2.5f);
+  Texture other;
+  EXPECT_FALSE(texture.is_equal(&other));
+  read(other, "repeatS", "false");
+  read(other, "veskMagFilter", "nearest");
+  EXPECT_TRUE(texture.is_equal(&other));
+}
+
+TEST(ImageTexture, StripsTheUrlsQuotesAndPrintsItsSize)
+{
+  const std::string dir = vesk_test::temp_dir();
+  ASSERT_TRUE(vesk_test::write_jpeg(dir + "/t.jpg", 2, 2,
+                                    std::vector<std::uint8_t>(12, 128)));
+  Image_texture_template<Texture> texture;
+  read(texture, "url", "\"" + dir + "/t.jpg\"");
+  EXPECT_EQ(texture.get_url_image().get_url(), dir + "/t.jpg");
+  EXPECT_TRUE(texture.get_url_image().is_dirty());  // not loaded by reading
+  testing::internal::CaptureStdout();
+  texture.print_info();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Texture size: 12\n");
+  EXPECT_FALSE(texture.empty());
+  EXPECT_EQ(texture.get_num_components(), 3);
+  EXPECT_FALSE(texture.is_sphere_environment());
+
+  // A list of names is taken as one name.
+  read(texture, "url", "\"a.jpg\"\"b.jpg\"");
+  EXPECT_EQ(texture.get_url_image().get_url(), "a.jpg\"\"b.jpg");
+}
+
+TEST(SphereEnvironment, IsASphereMapWithItsOwnAttributes)
+{
+  Image_texture_template<Sphere_environment> map;
+  EXPECT_TRUE(map.is_sphere_environment());
+  EXPECT_FLOAT_EQ(map.get_alpha(), 0.5f);
+  read(map, "veskAlpha", "0.25");
+  read(map, "quality", "TRUE");
+  read(map, "repeatT", "FALSE");
+  EXPECT_FLOAT_EQ(map.get_alpha(), 0.25f);
+  EXPECT_TRUE(map.get_quality());
+  EXPECT_EQ(map.get_wrapt(), 0);
+  EXPECT_NE(map.get_field_info("veskAlpha"), nullptr);
+  EXPECT_NE(map.get_field_info("repeatS"), nullptr);
+}
+
+TEST(Factory, CreatesTheImageTextureBackgroundAndSnapshotNodes)
+{
+  Container_factory* factory = Container_factory::get_instance();
+  const struct { const char* tag; bool (*is)(Container*); } rows[] = {
+    {"Image", [](Container* c) { return dynamic_cast<Image*>(c) != nullptr; }},
+    {"veskImageTexture",
+     [](Container* c) { return dynamic_cast<Image_texture_template<Texture>*>(c) != nullptr; }},
+    {"veskImageSphereEnvironment", [](Container* c) {
+       return dynamic_cast<Image_texture_template<Sphere_environment>*>(c) != nullptr; }},
+    {"veskSphericalEnvironmentMap",
+     [](Container* c) { return dynamic_cast<Sphere_environment*>(c) != nullptr; }},
+    {"veskColorBackground",
+     [](Container* c) { return dynamic_cast<Color_background*>(c) != nullptr; }},
+    {"veskImageBackground",
+     [](Container* c) { return dynamic_cast<Image_background*>(c) != nullptr; }},
+    {"Background",
+     [](Container* c) { return dynamic_cast<Environment_background*>(c) != nullptr; }},
+    {"veskSnapshot", [](Container* c) { return dynamic_cast<Snapshot*>(c) != nullptr; }},
+    // The background base answers to the bindable node's tag with a plain one.
+    {"BindableNode", [](Container* c) {
+       return dynamic_cast<Bindable_node*>(c) && !dynamic_cast<Background*>(c); }},
+  };
+  for (const auto& row : rows) {
+    std::unique_ptr<Container> node(factory->create(row.tag));
+    ASSERT_NE(node, nullptr) << row.tag;
+    EXPECT_TRUE(row.is(node.get())) << row.tag;
+    EXPECT_STREQ(node->get_tag(), row.tag);
+  }
+  EXPECT_EQ(factory->create("Texture"), nullptr);
+}
+
+TEST(Snapshot, ReadsItsAttributes)
+{
+  Snapshot snapshot;
+  EXPECT_EQ(snapshot.get_dir_name(), ".");
+  EXPECT_EQ(snapshot.get_file_name(), "snaphsot");
+  EXPECT_EQ(snapshot.get_file_format(), Snapshot::PPM);
+  read(snapshot, "dirName", "\"out/\"");
+  EXPECT_EQ(snapshot.get_dir_name(), "out");
+  read(snapshot, "dirName", "\"\"");
+  EXPECT_EQ(snapshot.get_dir_name(), ".");
+  read(snapshot, "fileName", "\"shot\"");
+  EXPECT_EQ(snapshot.get_file_name(), "shot");
+  read(snapshot, "fileFormat", "\"bmp\"");
+  EXPECT_EQ(snapshot.get_file_format(), Snapshot::BMP);
+  read(snapshot, "sequence", "TRUE");
+  EXPECT_TRUE(snapshot.get_sequence());
+  Cerr_capture err;
+  read(snapshot, "fileFormat", "\"jpeg\"");
+  EXPECT_EQ(err.str(), "Illegal file format (\"jpeg\")!\n");
+  EXPECT_EQ(snapshot.get_file_format(), Snapshot::BMP);
+}
+
+} // namespace

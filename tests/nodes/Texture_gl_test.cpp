@@ -1,0 +1,306 @@
+// Textures and backgrounds in scenes drawn into a real window and read back:
+// JPEG textures (written here with libjpeg) on a box that fills the window,
+// their filters and environments, and the backgrounds that start a frame.
+#include "core/Field.h"
+#include "nodes/Appearance.h"
+#include "nodes/Image.h"
+#include "nodes/Image_texture_template.h"
+#include "nodes/Texture.h"
+#include "support/Cerr_capture.h"
+#include "support/Jpeg_file.h"
+#include "tests/nodes/Scene_gl_test.h"
+
+#include <GL/gl.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace VESK;
+using vesk_test::color_near;
+
+namespace {
+
+struct Case_name {
+  template <class Case>
+  std::string operator()(const testing::TestParamInfo<Case>& info) const
+  { return info.param.name; }
+};
+
+// Red, green over blue, white: the picture of most texture tests.
+const std::vector<std::uint8_t> s_four_colors = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+
+/*! A viewpoint from which the front face of a 2 x 2 x 2 box fills the
+ *  window, and that box with the given appearance. */
+std::string box_scene(const std::string& appearance)
+{
+  return "Viewpoint { position 0 0 3 }\n"
+         "Shape { appearance " + appearance + " geometry Box { size 2 2 2 } }\n";
+}
+
+//! An appearance with a white material and an image texture.
+std::string textured(const std::string& texture_attributes)
+{
+  return "Appearance { material Material { diffuseColor 1 1 1 }\n"
+         "  texture ImageTexture { " + texture_attributes + " } }";
+}
+
+class TextureGl : public vesk_test::Scene_gl_test {
+protected:
+  //! Writes a width x height picture of columns x rows flat colours.
+  void write_picture(const std::string& name, int width, int height, int columns, int rows,
+                     const std::vector<std::uint8_t>& colors)
+  {
+    ASSERT_TRUE(vesk_test::write_jpeg(path(name), width, height,
+                                      vesk_test::grid_picture(width, height, columns, rows,
+                                                              colors)));
+  }
+};
+
+struct Reflect_case {
+  const char* name;
+  const char* reflect;
+  bool upright;
+};
+
+void PrintTo(const Reflect_case& c, std::ostream* os) { *os << c.name; }
+
+class Texture_reflect : public TextureGl, public testing::WithParamInterface<Reflect_case> {};
+
+TEST_P(Texture_reflect, ShowsTheFourColoursOfATinyJpeg)
+{
+  write_picture("four.jpg", 2, 2, 2, 2, s_four_colors);
+  load(box_scene(textured(std::string("url \"four.jpg\" ") + GetParam().reflect)));
+  frame();
+  // Texel centres: the face reaches a sixth of the window beyond its edges.
+  const bool up = GetParam().upright;
+  EXPECT_TRUE(color_near(at(0.2, up ? 0.8 : 0.2), 255, 0, 0, 20));
+  EXPECT_TRUE(color_near(at(0.8, up ? 0.8 : 0.2), 0, 255, 0, 20));
+  EXPECT_TRUE(color_near(at(0.2, up ? 0.2 : 0.8), 0, 0, 255, 20));
+  EXPECT_TRUE(color_near(at(0.8, up ? 0.2 : 0.8), 255, 255, 255, 20));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Texture_reflect,
+  testing::Values(Reflect_case{"Reflected", "", true},
+                  Reflect_case{"NotReflected", "reflect FALSE", false}),
+  Case_name());
+
+TEST_F(TextureGl, DecalShowsTheTextureAndModulateScalesItByTheLitColour)
+{
+  write_picture("red.jpg", 4, 4, 1, 1, {255, 0, 0});
+  // The lit colour of the grey material without a texture is the oracle.
+  load(box_scene("Appearance { material Material { diffuseColor 0.5 0.5 0.5 } }"));
+  frame();
+  const auto lit = at(0.5, 0.5);
+  ASSERT_GT(lit[0], 60);
+  ASSERT_LT(lit[0], 200);
+
+  restart();
+  load(box_scene("Appearance { material Material { diffuseColor 0.5 0.5 0.5 }\n"
+                 "  texture ImageTexture { url \"red.jpg\" } }"));
+  frame();
+  EXPECT_TRUE(color_near(at(0.5, 0.5), lit[0], 0, 0, 6));
+
+  // A black material without ambient light gives DECAL, even when MODULATE is asked.
+  restart();
+  load(box_scene("Appearance { veskTexEnv \"MODULATE\"\n"
+                 "  material Material { diffuseColor 0 0 0 ambientIntensity 0 }\n"
+                 "  texture ImageTexture { url \"red.jpg\" } }"));
+  frame();
+  EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 0, 0, 6));
+}
+
+struct Upload_case {
+  const char* name;
+  int width;
+  const char* filter;
+  bool textured;
+};
+
+void PrintTo(const Upload_case& c, std::ostream* os) { *os << c.name; }
+
+class Texture_upload : public TextureGl, public testing::WithParamInterface<Upload_case> {};
+
+TEST_P(Texture_upload, DependsOnTheWidthUnlessMipmapped)
+{
+  write_picture("red.jpg", GetParam().width, 256, 1, 1, {255, 0, 0});
+  load(box_scene(textured(std::string("url \"red.jpg\" ") + GetParam().filter)));
+  frame();
+  if (GetParam().textured) EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 0, 0, 6));
+  else EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 255, 255, 6));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Texture_upload,
+  testing::Values(
+    Upload_case{"PowerOfTwo", 256, "", true},
+    Upload_case{"PowerOfTwoPlusBorder", 258, "veskMinFilter \"nearest\"", true},
+    Upload_case{"OtherWidthWithLinear", 300, "", false},
+    Upload_case{"OtherWidthWithNearest", 300, "veskMinFilter \"nearest\"", false},
+    Upload_case{"OtherWidthMipmapped", 300, "veskMinFilter \"mipmapLinear\"", true}),
+  Case_name());
+
+TEST_F(TextureGl, GreyJpegShows)
+{
+  ASSERT_TRUE(vesk_test::write_jpeg(path("grey.jpg"), 8, 8, std::vector<std::uint8_t>(64, 100),
+                                    vesk_test::Jpeg_space::grey));
+  load(box_scene(textured("url \"grey.jpg\"")));
+  frame();
+  EXPECT_TRUE(color_near(at(0.5, 0.5), 100, 100, 100, 6));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(TextureGl, UnreadableFilesAreReportedAndTheShapeDrawsUntextured)
+{
+  vesk_test::write_file(path("corrupt.jpg"), "not a JPEG file at all");
+  for (const char* name : {"missing.jpg", "corrupt.jpg"}) {
+    SCOPED_TRACE(name);
+    restart();
+    vesk_test::Cerr_capture err;
+    load(box_scene(textured(std::string("url \"") + name + "\"")));
+    frame();
+    EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 255, 255, 6));
+    frame();
+    EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 255, 255, 6));
+    if (std::string(name) == "corrupt.jpg") {
+      EXPECT_EQ(err.str(), "Not a JPEG file: starts with 0x6e 0x6f\n");
+    }
+    else {
+      const std::string line = "Cannot find file " + path(name) + "!\n";
+      EXPECT_NE(err.str().find(line), std::string::npos);
+      EXPECT_EQ(err.str().find_first_not_of(line), std::string::npos);
+    }
+  }
+}
+
+TEST_F(TextureGl, UploadsOnceAndReplacesItsTextureObjectWhenAFieldChanges)
+{
+  write_picture("four.jpg", 2, 2, 2, 2, s_four_colors);
+  load(box_scene("Appearance { material Material { diffuseColor 1 1 1 }\n"
+                 "  texture DEF TEX ImageTexture { url \"four.jpg\" } }"));
+  auto* texture = dynamic_cast<Texture*>(m_graph->get_container("TEX"));
+  ASSERT_NE(texture, nullptr);
+  frame();
+  const unsigned first = texture->get_texture_name();
+  ASSERT_TRUE(glIsTexture(first));
+  frame();
+  EXPECT_EQ(texture->get_texture_name(), first);
+
+  // A value routed into repeatT: a new object next frame, the old one deleted.
+  Texture source;
+  source.add_field("repeatT")->connect(texture->add_field("repeatT"));
+  for (int tick = 0; tick < 3; ++tick) {
+    source.get_field("repeatT")->cascade();
+    frame();
+  }
+  EXPECT_NE(texture->get_texture_name(), first);
+  EXPECT_FALSE(glIsTexture(first));
+  EXPECT_TRUE(glIsTexture(texture->get_texture_name()));
+  EXPECT_TRUE(color_near(at(0.2, 0.8), 255, 0, 0, 20));
+}
+
+TEST_F(TextureGl, SphereEnvironmentGeneratesItsCoordinates)
+{
+  // Yellow in the middle of a black 3 x 3 grid. Mapped as a sphere map, a
+  // face turned to the eye shows the middle everywhere; mapped plainly, its
+  // corners are black.
+  std::vector<std::uint8_t> colors(27, 0);
+  colors[12] = colors[13] = 255;
+  write_picture("middle.jpg", 64, 64, 3, 3, colors);
+  const std::string material = "material Material { diffuseColor 0 0 0 ambientIntensity 0 } ";
+  load(box_scene("Appearance { " + material +
+                 "texture ImageTexture { url \"middle.jpg\" } }"));
+  frame();
+  EXPECT_TRUE(color_near(at(0.05, 0.05), 0, 0, 0, 12));
+  EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 255, 0, 12));
+
+  restart();
+  load(box_scene("Appearance { " + material +
+                 "texture veskImageSphereEnvironment { url \"middle.jpg\" } }"));
+  frame();
+  EXPECT_TRUE(color_near(at(0.05, 0.05), 255, 255, 0, 12));
+  EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 255, 0, 12));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(TextureGl, ImageDrawsItsPixelsAtTheRasterPosition)
+{
+  unsigned char rgb[2][3] = {{255, 0, 0}, {0, 255, 0}};
+  Image image;
+  image.set_width(2);
+  image.set_height(1);
+  image.set_pixels(&rgb[0][0]);
+  clear(0, 0, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glRasterPos2f(-1, -1);
+  image.draw();
+  glFinish();
+  EXPECT_TRUE(color_near(read_pixel(0, 0), 255, 0, 0));
+  EXPECT_TRUE(color_near(read_pixel(1, 0), 0, 255, 0));
+  EXPECT_TRUE(color_near(read_pixel(2, 0), 0, 0, 0));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+struct Background_case {
+  const char* name;
+  const char* scene;
+  int r, g, b;
+};
+
+void PrintTo(const Background_case& c, std::ostream* os) { *os << c.name; }
+
+class Background_clear : public TextureGl,
+                         public testing::WithParamInterface<Background_case> {};
+
+TEST_P(Background_clear, StartsTheFrame)
+{
+  load(GetParam().scene);
+  clear(1, 0, 1);  // what an earlier frame left
+  frame();
+  EXPECT_TRUE(color_near(at(0.1, 0.9), GetParam().r, GetParam().g, GetParam().b, 2));
+  EXPECT_TRUE(color_near(at(0.5, 0.5), GetParam().r, GetParam().g, GetParam().b, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Background_clear,
+  testing::Values(
+    Background_case{"None", "", 0, 0, 0},
+    Background_case{"SkyColor", "Background { skyColor 0.2 0.3 0.4 groundColor 1 1 1 }", 51,
+                    77, 102},
+    Background_case{"SkyColorList", "Background { skyColor [0.2 0.3 0.4, 1 1 1] }", 51, 77, 102},
+    Background_case{"ColorBackground", "veskColorBackground { color 0 1 0 1 }", 0, 255, 0},
+    Background_case{"DefaultColorBackground", "veskColorBackground { }", 255, 255, 255},
+    Background_case{"FirstOfTwo",
+                    "veskColorBackground { color 0 1 0 1 }\n"
+                    "veskColorBackground { color 1 0 0 1 }", 0, 255, 0},
+    Background_case{"ImageBackgroundWithoutAppearance", "veskImageBackground { }", 0, 0, 0}),
+  Case_name());
+
+TEST_F(TextureGl, BackImagesFillTheWindowBehindTheScene)
+{
+  write_picture("rg.jpg", 16, 16, 2, 1, {255, 0, 0, 0, 255, 0});
+  const std::string blue_box =
+    "Viewpoint { position 0 0 10 }\n"
+    "Shape { appearance Appearance { material Material {\n"
+    "  diffuseColor 0 0 0 emissiveColor 0 0 1 } } geometry Box { } }\n";
+  for (const std::string background :
+       {"Background { skyColor 1 1 1 backUrl [\"rg.jpg\" \"other.jpg\"] }",
+        "veskImageBackground { appearance Appearance {\n"
+        "  texture ImageTexture { url \"rg.jpg\" } } }"}) {
+    SCOPED_TRACE(background);
+    restart();
+    load(background + "\n" + blue_box);
+    for (int i = 0; i < 2; ++i) {
+      frame();
+      EXPECT_TRUE(color_near(at(0.05, 0.5), 255, 0, 0, 8));
+      EXPECT_TRUE(color_near(at(0.95, 0.5), 0, 255, 0, 8));
+      EXPECT_TRUE(color_near(at(0.5, 0.5), 0, 0, 255, 8));
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  }
+}
+
+} // namespace

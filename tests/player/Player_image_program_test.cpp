@@ -1,0 +1,298 @@
+// The player with textures, backgrounds and snapshots, run as a user runs it:
+// the files it writes, what it prints and what its window shows. Textures
+// are JPEG files written here with libjpeg.
+#include "support/Jpeg_file.h"
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using vesk_test::Program;
+using vesk_test::Run_options;
+using vesk_test::Run_result;
+
+namespace {
+
+std::string player() { return vesk_test::built("apps/player/player"); }
+
+// A name no other window on the display has as its title.
+std::string unique_name(const std::string& stem)
+{
+  static int count = 0;
+  return stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".wrl";
+}
+
+/*! Red over the upper half of each view, blue over the lower half; a
+ *  snapshot with the given attributes is armed when the background is bound,
+ *  so the first complete frame is written. */
+std::string snapshot_scene(const std::string& attributes)
+{
+  return "#VRML V2.0 utf8\n"
+         "DEF BG veskColorBackground { color 0 0 0 1 }\n"
+         "Viewpoint { position 0 0 3 }\n"
+         "Transform { translation 0 1 0 children Shape { appearance Appearance {\n"
+         "  material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } }\n"
+         "  geometry Box { size 100 2 0.1 } } }\n"
+         "Transform { translation 0 -1 0 children Shape { appearance Appearance {\n"
+         "  material Material { diffuseColor 0 0 0 emissiveColor 0 0 1 } }\n"
+         "  geometry Box { size 100 2 0.1 } } }\n"
+         "DEF SNAP veskSnapshot { " + attributes + " }\n"
+         "ROUTE BG.isBound TO SNAP.trigger\n";
+}
+
+//! Size of a file, or -1 when it does not exist.
+long file_size(const std::string& path)
+{
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
+//! Waits until the file holds at least \p size bytes; false after the timeout.
+bool wait_for_file(const std::string& path, long size, double timeout_seconds = 30)
+{
+  const auto end = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(static_cast<long>(timeout_seconds * 1000));
+  while (std::chrono::steady_clock::now() < end) {
+    if (file_size(path) >= size) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+/*! The player on scene text in a fresh directory (its working directory),
+ *  with the given options before the file name. */
+class Player_run {
+public:
+  Player_run(const std::string& scene, const std::vector<std::string>& options,
+             const std::string& subdir = "")
+    : m_dir(vesk_test::temp_dir()), m_name(unique_name("images"))
+  {
+    const std::string relative = subdir.empty() ? m_name : subdir + "/" + m_name;
+    m_title = relative;  // the file name as typed
+    if (!subdir.empty()) mkdir((m_dir + "/" + subdir).c_str(), 0755);
+    vesk_test::write_file(m_dir + "/" + relative, scene);
+    m_args = {player()};
+    m_args.insert(m_args.end(), options.begin(), options.end());
+    m_args.push_back(relative);
+  }
+
+  //! Starts the program and waits for its window; false when none appears.
+  bool start()
+  {
+    Run_options options;
+    options.cwd = m_dir;
+    m_program.reset(new Program(m_args, options));
+    m_window = m_program->find_window(m_title);
+    return !m_window.empty();
+  }
+
+  //! Escape, then the finished run.
+  Run_result quit()
+  {
+    m_program->key(m_window, "Escape");
+    return m_program->wait();
+  }
+
+  //! Waits until the window shows the pixel (x, y) near the colour: a frame was drawn.
+  bool wait_for_color(int x, int y, int r, int g, int b, std::string* got = nullptr)
+  {
+    for (int attempt = 0; attempt < 150; ++attempt) {
+      const vesk_test::Image_rgb image = m_program->screenshot(m_window);
+      if (x < image.width && y < image.height) {
+        const auto c = image.at(x, y);
+        if (got) *got = std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+        if (std::abs(c[0] - r) <= 24 && std::abs(c[1] - g) <= 24 && std::abs(c[2] - b) <= 24)
+          return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  }
+
+  std::string path(const std::string& name) const { return m_dir + "/" + name; }
+  Program& program() { return *m_program; }
+  const std::string& window() const { return m_window; }
+  const std::string& dir() const { return m_dir; }
+
+private:
+  std::string m_dir;
+  std::string m_name;
+  std::string m_title;
+  std::vector<std::string> m_args;
+  std::unique_ptr<Program> m_program;
+  std::string m_window;
+};
+
+TEST(PlayerSnapshot, WritesThePixmapOfTheFirstFrameTopRowsFirst)
+{
+  Player_run run(snapshot_scene("fileName \"shot\""), {"-W", "200", "-H", "100"});
+  ASSERT_TRUE(run.start());
+  const std::string header = "P6\n# Generated by VESK\n200 100 255\n";
+  const long size = static_cast<long>(header.size()) + 200 * 100 * 3;
+  ASSERT_TRUE(wait_for_file(run.path("shot.ppm"), size));
+  const Run_result result = run.quit();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string bytes = vesk_test::read_file(run.path("shot.ppm"));
+  ASSERT_EQ(static_cast<long>(bytes.size()), size);
+  EXPECT_EQ(bytes.substr(0, header.size()), header);
+  // The first rows are red, the last blue, in both views.
+  for (int x : {10, 100, 190}) {
+    EXPECT_EQ(bytes.substr(header.size() + x * 3, 3), std::string("\xFF\0\0", 3)) << x;
+    EXPECT_EQ(bytes.substr(header.size() + (99 * 200 + x) * 3, 3), std::string("\0\0\xFF", 3))
+      << x;
+  }
+}
+
+TEST(PlayerSnapshot, WritesAPaddedBitmapForAnOddWidth)
+{
+  Player_run run(snapshot_scene("fileName \"shot\" fileFormat \"bmp\""),
+                 {"-W", "721", "-H", "100"});
+  ASSERT_TRUE(run.start());
+  const long row = 2164;  // 721 * 3 = 2163 bytes padded to a multiple of 4
+  ASSERT_TRUE(wait_for_file(run.path("shot.bmp"), 54 + row * 100));
+  EXPECT_EQ(run.quit().status, 0);
+  const std::string bytes = vesk_test::read_file(run.path("shot.bmp"));
+  ASSERT_EQ(static_cast<long>(bytes.size()), 54 + row * 100);
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  const auto dword = [&bytes](std::size_t at) {
+    unsigned v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  EXPECT_EQ(dword(2), 54u + 2164u * 100u);
+  EXPECT_EQ(dword(18), 721u);
+  EXPECT_EQ(dword(34), 2164u * 100u);
+  // The top row is stored last; its red pixels as blue, green, red.
+  EXPECT_EQ(bytes.substr(54 + 99 * row + 10 * 3, 3), std::string("\0\0\xFF", 3));
+  EXPECT_EQ(bytes.substr(54 + 10 * 3, 3), std::string("\xFF\0\0", 3));
+}
+
+TEST(PlayerSnapshot, WritesAJpegOfTheWindowsSizeIntoItsDirectory)
+{
+  Player_run run(snapshot_scene("dirName \"out/\" fileName \"shot\" fileFormat \"jpg\""),
+                 {"-W", "320", "-H", "240"});
+  mkdir(run.path("out").c_str(), 0755);
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(wait_for_file(run.path("out/shot.jpg"), 300));
+  EXPECT_EQ(run.quit().status, 0);
+  const std::string bytes = vesk_test::read_file(run.path("out/shot.jpg"));
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xD8");
+  const std::size_t sof = bytes.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  const auto u16 = [&bytes](std::size_t at) {
+    return static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]);
+  };
+  EXPECT_EQ(u16(sof + 5), 240);
+  EXPECT_EQ(u16(sof + 7), 320);
+}
+
+TEST(PlayerSnapshot, MissingDirectoryIsReportedAndTheProgramEndsWell)
+{
+  Player_run run(snapshot_scene("dirName \"missing\" fileName \"shot\""), {"-W", "200", "-H", "100"});
+  ASSERT_TRUE(run.start());
+  // The snapshot is processed right after the frame that shows.
+  ASSERT_TRUE(run.wait_for_color(10, 10, 255, 0, 0));
+  const Run_result result = run.quit();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "Failed to open file missing/shot.ppm for writing!\n");
+}
+
+TEST(PlayerSnapshot, UnsupportedFormatLeavesAnExistingFileAlone)
+{
+  Player_run run(snapshot_scene("fileName \"shot\" fileFormat \"png\""), {"-W", "200", "-H", "100"});
+  vesk_test::write_file(run.path("shot.png"), "an older picture");
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(run.wait_for_color(10, 10, 255, 0, 0));
+  const Run_result result = run.quit();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "Attempting to write to a file with an illegal format!\n");
+  EXPECT_EQ(vesk_test::read_file(run.path("shot.png")), "an older picture");
+}
+
+// Red, green over blue, white.
+const std::vector<std::uint8_t> s_four_colors = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+
+const char* const s_textured_box =
+  "#VRML V2.0 utf8\n"
+  "Viewpoint { position 0 0 2.5 }\n"
+  "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 }\n"
+  "  texture ImageTexture { url \"four.jpg\" veskMagFilter \"nearest\" } }\n"
+  "  geometry Box { size 2 2 2 } }\n";
+
+TEST(PlayerTexture, ShowsTheFourColoursOfATinyJpegOnABox)
+{
+  Player_run run(s_textured_box, {"-W", "400", "-H", "200", "-X", "20", "-Y", "20"});
+  ASSERT_TRUE(vesk_test::write_jpeg(run.path("four.jpg"), 2, 2, s_four_colors));
+  ASSERT_TRUE(run.start());
+  // The left view's quarters, from its top left.
+  std::string got;
+  EXPECT_TRUE(run.wait_for_color(75, 75, 255, 0, 0, &got)) << got;
+  EXPECT_TRUE(run.wait_for_color(125, 75, 0, 255, 0, &got)) << got;
+  EXPECT_TRUE(run.wait_for_color(75, 125, 0, 0, 255, &got)) << got;
+  EXPECT_TRUE(run.wait_for_color(125, 125, 255, 255, 255, &got)) << got;
+  EXPECT_EQ(run.quit().status, 0);
+}
+
+TEST(PlayerTexture, PrintsTheSizeOfEachTextureFoundBesideTheScene)
+{
+  const char* scene =
+    "#VRML V2.0 utf8\n"
+    "Shape { appearance Appearance { texture ImageTexture { url \"four.jpg\" } }\n"
+    "  geometry Box { } }\n"
+    "Shape { appearance Appearance { texture DEF BIG ImageTexture { url \"big.jpg\" } }\n"
+    "  geometry Box { } }\n"
+    "Shape { appearance Appearance { texture USE BIG } geometry Box { } }\n";
+  // Found beside the scene in its subdirectory, run from the parent.
+  Player_run run(scene, {"--display-texture-info", "true"}, "scenes");
+  ASSERT_TRUE(vesk_test::write_jpeg(run.path("scenes/four.jpg"), 2, 2, s_four_colors));
+  ASSERT_TRUE(vesk_test::write_jpeg(run.path("scenes/big.jpg"), 256, 256,
+                                    std::vector<std::uint8_t>(256 * 256 * 3, 90)));
+  ASSERT_TRUE(run.start());
+  const Run_result result = run.quit();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  // The reader keeps a named node in the DEF map only: used twice, it is
+  // one texture, listed once.
+  const auto lines = vesk_test::lines(result.out);
+  ASSERT_EQ(lines.size(), 4u) << result.out;
+  EXPECT_EQ(lines[1], "Texture size: 12");
+  EXPECT_EQ(lines[2], "Texture size: 196608");
+  EXPECT_EQ(lines[3], "0");
+}
+
+TEST(PlayerTexture, UnreadableFilesAreReportedAndTheSceneKeepsDrawing)
+{
+  const char* scene =
+    "#VRML V2.0 utf8\n"
+    "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 }\n"
+    "  texture ImageTexture { url \"missing.jpg\" } } geometry Box { } }\n"
+    "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 }\n"
+    "  texture ImageTexture { url \"corrupt.jpg\" } } geometry Box { } }\n";
+  Player_run run(scene, {"-W", "200", "-H", "100"});
+  vesk_test::write_file(run.path("corrupt.jpg"), "not a JPEG file at all");
+  ASSERT_TRUE(run.start());
+  // The white box, untextured, in the left view.
+  EXPECT_TRUE(run.wait_for_color(50, 50, 255, 255, 255));
+  ASSERT_TRUE(run.program().running());
+  const Run_result result = run.quit();
+  EXPECT_EQ(result.status, 0);
+  const auto lines = vesk_test::lines(result.err);
+  int missing = 0, corrupt = 0;
+  for (const std::string& line : lines) {
+    if (line == "Cannot find file ./missing.jpg!") ++missing;
+    else if (line == "Not a JPEG file: starts with 0x6e 0x6f") ++corrupt;
+    else ADD_FAILURE() << line;
+  }
+  EXPECT_GE(missing, 1);
+  EXPECT_EQ(corrupt, 1);
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "support/Jpeg_file.h"
+
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace vesk_test {
+
+bool write_jpeg(const std::string& path, int width, int height,
+                const std::vector<std::uint8_t>& pixels, Jpeg_space space)
+{
+  const int components = space == Jpeg_space::grey ? 1 : space == Jpeg_space::rgb ? 3 : 4;
+  if (pixels.size() != static_cast<std::size_t>(width) * height * components) return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = width;
+  info.image_height = height;
+  info.input_components = components;
+  info.in_color_space = space == Jpeg_space::grey ? JCS_GRAYSCALE :
+                        space == Jpeg_space::rgb ? JCS_RGB : JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 100, TRUE);
+  for (int c = 0; c < info.num_components; ++c) {
+    info.comp_info[c].h_samp_factor = 1;
+    info.comp_info[c].v_samp_factor = 1;
+  }
+  jpeg_start_compress(&info, TRUE);
+  const std::size_t stride = static_cast<std::size_t>(width) * components;
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPLE*>(pixels.data() + info.next_scanline * stride);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return std::fclose(file) == 0;
+}
+
+std::vector<std::uint8_t> grid_picture(int width, int height, int columns, int rows,
+                                       const std::vector<std::uint8_t>& colors)
+{
+  std::vector<std::uint8_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int cell = (y * rows / height) * columns + x * columns / width;
+      for (int c = 0; c < 3; ++c) pixels.push_back(colors[cell * 3 + c]);
+    }
+  }
+  return pixels;
+}
+
+} // namespace vesk_test
