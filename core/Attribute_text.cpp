@@ -1,6 +1,7 @@
 #include "core/Attribute_text.h"
 
 #include <cctype>
+#include <cstdlib>
 
 namespace VESK {
 
@@ -32,6 +33,26 @@ unsigned get_num_tokens(const std::string& text)
     in_token = !separator;
   }
   return count;
+}
+
+float next_number(const char*& p)
+{
+  auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (separator(*p)) ++p;
+  char* end = nullptr;
+  const float value = std::strtof(p, &end);
+  p = end;
+  while (*p && !separator(*p)) ++p;  // the rest of a malformed token
+  return value;
+}
+
+float to_float(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+
+unsigned to_unsigned(const std::string& text)
+{
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  if (value < 0) return 0;
+  return value > (long long)(~0u) ? ~0u : static_cast<unsigned>(value);
 }
 
 } // namespace VESK

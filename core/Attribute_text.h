@@ -17,6 +17,16 @@ std::string strip_double_quotes(std::string text);
  *  comma, blank, tab, line feed and carriage return. */
 unsigned get_num_tokens(const std::string& text);
 
+/*! The number of the token at \p p, which moves past it; commas separate
+ *  numbers like blanks do. A token that is no number gives 0. */
+float next_number(const char*& p);
+
+//! The number at the start of \p text; 0 when there is none.
+float to_float(const std::string& text);
+/*! The integer at the start of \p text; 0 when there is none or it is
+ *  negative, the largest unsigned value when it is larger. */
+unsigned to_unsigned(const std::string& text);
+
 } // namespace VESK
 
 #endif

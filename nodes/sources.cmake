@@ -7,6 +7,10 @@ target_sources(vesk PRIVATE
   nodes/Cone.cpp
   nodes/Cylinder.cpp
   nodes/Directional_light.cpp
+  nodes/Ellipsoid.cpp
+  nodes/Extrusion.cpp
+  nodes/Piece.cpp
+  nodes/Torus.cpp
   nodes/Geometry.cpp
   nodes/Light.cpp
   nodes/Material.cpp

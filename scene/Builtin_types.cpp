@@ -19,9 +19,12 @@
 #include "nodes/Cone.h"
 #include "nodes/Cylinder.h"
 #include "nodes/Directional_light.h"
+#include "nodes/Ellipsoid.h"
+#include "nodes/Extrusion.h"
 #include "nodes/Indexed_face_set.h"
 #include "nodes/Material.h"
 #include "nodes/Normal_array.h"
+#include "nodes/Piece.h"
 #include "nodes/Point_light.h"
 #include "nodes/Shape.h"
 #include "nodes/Sphere.h"
@@ -29,6 +32,7 @@
 #include "nodes/Tex_coord_array.h"
 #include "nodes/Tex_gen.h"
 #include "nodes/Texture_transform.h"
+#include "nodes/Torus.h"
 
 namespace VESK {
 
@@ -51,10 +55,13 @@ void register_builtin_types(Container_factory& factory)
   factory.doregister(new Cone(true));                   // 11 Cone
   factory.doregister(Cylinder::prototype());            // 14 Cylinder
   factory.doregister(new Directional_light(true));      // 15 DirectionalLight
+  factory.doregister(Ellipsoid::prototype());           // 16 Ellipsoid
+  factory.doregister(Extrusion::prototype());           // 17 Extrusion
   factory.doregister(new Group(true));                  // 20 veskGroup
   factory.doregister(Indexed_face_set::prototype());    // 25 veskIndexedFaceSet
   factory.doregister(new Material(true));               // 28 Material
   factory.doregister(Normal_array::prototype());        // 31 Normal
+  factory.doregister(Piece::prototype());               // 32 Piece
   factory.doregister(new Point_light(true));            // 33 PointLight
   factory.doregister(new Route(true));                  // 37 ROUTE
   factory.doregister(new Shape(true));                  // 38 veskShape
@@ -64,6 +71,7 @@ void register_builtin_types(Container_factory& factory)
   factory.doregister(Tex_coord_array::prototype());     // 46 TextureCoordinate
   factory.doregister(new Tex_gen(true));                // 47 TexGen
   factory.doregister(new Texture_transform(true));      // 49 TextureTransform
+  factory.doregister(Torus::prototype());               // 52 Torus
   factory.doregister(new Transform(true));              // 53 Transform
   factory.doregister(new World_info(true));             // 54 WorldInfo
 }

@@ -56,3 +56,4 @@ vesk_add_test(test_core_scene_graph_frame SOURCES core/Scene_graph_frame_test.cp
 vesk_add_test(test_player_program SOURCES player/Player_program_test.cpp LABELS program SERIAL)
 add_dependencies(test_player_program player)
 vesk_add_test(test_player_scene SOURCES player/Player_scene_test.cpp LIBS player_lib)
+vesk_add_test(test_nodes_generated_mesh SOURCES nodes/Generated_mesh_test.cpp)
