@@ -57,3 +57,4 @@ vesk_add_test(test_player_program SOURCES player/Player_program_test.cpp LABELS 
 add_dependencies(test_player_program player)
 vesk_add_test(test_player_scene SOURCES player/Player_scene_test.cpp LIBS player_lib)
 vesk_add_test(test_nodes_generated_mesh SOURCES nodes/Generated_mesh_test.cpp)
+vesk_add_test(test_nodes_generated_mesh_gl SOURCES nodes/Generated_mesh_gl_test.cpp LABELS gl)
