@@ -29,6 +29,7 @@ target_sources(vesk PRIVATE
   nodes/Geo_set.cpp
   nodes/Indexed_face_set.cpp
   nodes/Indexed_face_set_draw.cpp
+  nodes/Indexed_line_set.cpp
   nodes/Mesh_set.cpp
   nodes/Normal_array.cpp
   nodes/Tex_coord_array.cpp

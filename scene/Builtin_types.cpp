@@ -22,6 +22,7 @@
 #include "nodes/Ellipsoid.h"
 #include "nodes/Extrusion.h"
 #include "nodes/Indexed_face_set.h"
+#include "nodes/Indexed_line_set.h"
 #include "nodes/Material.h"
 #include "nodes/Normal_array.h"
 #include "nodes/Piece.h"
@@ -59,6 +60,7 @@ void register_builtin_types(Container_factory& factory)
   factory.doregister(Extrusion::prototype());           // 17 Extrusion
   factory.doregister(new Group(true));                  // 20 veskGroup
   factory.doregister(Indexed_face_set::prototype());    // 25 veskIndexedFaceSet
+  factory.doregister(Indexed_line_set::prototype());    // 26 veskIndexedLineSet
   factory.doregister(new Material(true));               // 28 Material
   factory.doregister(Normal_array::prototype());        // 31 Normal
   factory.doregister(Piece::prototype());               // 32 Piece
