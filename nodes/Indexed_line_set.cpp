@@ -162,7 +162,32 @@ void Indexed_line_set::draw(Draw_action* action)
   const bool per_vertex = values && attachment == AT_PER_VERTEX;
   const bool per_primitive = values && attachment == AT_PER_PRIMITIVE;
 
-  if (m_primitive_type == PT_LINES) {
+  if (!per_primitive && !(per_vertex && vi)) {
+    // Values, if any, follow the coordinate index: hand GL the arrays and
+    // the index itself.
+    const GLenum value_array = colored ? GL_COLOR_ARRAY : GL_NORMAL_ARRAY;
+    if (per_vertex) {
+      glEnableClientState(value_array);
+      if (colored) glColorPointer(3, GL_FLOAT, 0, values);
+      else glNormalPointer(GL_FLOAT, 0, values);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, coords);
+    if (m_primitive_type == PT_LINES)
+      glDrawElements(GL_LINES, GLsizei(2 * m_num_primitives), GL_UNSIGNED_INT, ci);
+    else {
+      unsigned i = 0;
+      for (unsigned s = 0; s < m_num_primitives; ++s) {
+        unsigned end = i;
+        while (ci[end] != s_terminator) ++end;
+        glDrawElements(GL_LINE_STRIP, GLsizei(end - i), GL_UNSIGNED_INT, ci + i);
+        i = end + 1;
+      }
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (per_vertex) glDisableClientState(value_array);
+  }
+  else if (m_primitive_type == PT_LINES) {
     glBegin(GL_LINES);
     for (unsigned j = 0; j < m_num_primitives; ++j) {
       if (per_primitive) issue(vi ? vi[j] : j);
