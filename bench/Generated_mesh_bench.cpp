@@ -14,12 +14,10 @@
 #include "nodes/Indexed_line_set.h"
 #include "nodes/Piece.h"
 
-#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -176,18 +174,3 @@ BENCHMARK(BM_Draw_face_set)
   ->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowSize(256, 256);
-  if (glutCreateWindow("generated mesh bench") <= 0) {
-    std::cerr << "generated mesh bench: no window" << std::endl;
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
