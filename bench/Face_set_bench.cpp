@@ -9,12 +9,10 @@
 #include "nodes/Coord_array.h"
 #include "nodes/Indexed_face_set.h"
 
-#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -102,18 +100,3 @@ BENCHMARK(BM_Draw)
   ->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowSize(256, 256);
-  if (glutCreateWindow("face set bench") <= 0) {
-    std::cerr << "face set bench: no window" << std::endl;
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

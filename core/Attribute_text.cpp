@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <sstream>
+#include <cstdlib>
 
 namespace VESK {
 
@@ -40,6 +41,24 @@ void read_floats(const std::string& text, float* values, int n)
   std::istringstream is(text);
   for (int i = 0; i < n; ++i)
     if (!(is >> values[i])) values[i] = 0.0f;
+float next_number(const char*& p)
+{
+  auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (separator(*p)) ++p;
+  char* end = nullptr;
+  const float value = std::strtof(p, &end);
+  p = end;
+  while (*p && !separator(*p)) ++p;  // the rest of a malformed token
+  return value;
+}
+
+float to_float(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+
+unsigned to_unsigned(const std::string& text)
+{
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  if (value < 0) return 0;
+  return value > (long long)(~0u) ? ~0u : static_cast<unsigned>(value);
 }
 
 } // namespace VESK

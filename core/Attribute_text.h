@@ -20,6 +20,15 @@ unsigned get_num_tokens(const std::string& text);
 /*! Reads up to \p n numbers separated by blanks from \p text into
  *  \p values; those missing or unreadable (and all after them) are 0. */
 void read_floats(const std::string& text, float* values, int n);
+/*! The number of the token at \p p, which moves past it; commas separate
+ *  numbers like blanks do. A token that is no number gives 0. */
+float next_number(const char*& p);
+
+//! The number at the start of \p text; 0 when there is none.
+float to_float(const std::string& text);
+/*! The integer at the start of \p text; 0 when there is none or it is
+ *  negative, the largest unsigned value when it is larger. */
+unsigned to_unsigned(const std::string& text);
 
 } // namespace VESK
 

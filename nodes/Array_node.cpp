@@ -13,23 +13,6 @@
 
 namespace VESK {
 
-namespace {
-
-/*! The number of the token at \p p, which moves past it; commas separate
- *  numbers like blanks do. A token that is no number gives 0. */
-float next_number(const char*& p)
-{
-  auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (separator(*p)) ++p;
-  char* end = nullptr;
-  const float value = std::strtof(p, &end);
-  p = end;
-  while (*p && !separator(*p)) ++p;  // the rest of a malformed token
-  return value;
-}
-
-} // namespace
-
 template <class Derived, class T, unsigned Width>
 Array_node<Derived, T, Width>::~Array_node() = default;
 

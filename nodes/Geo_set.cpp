@@ -9,6 +9,7 @@
 #include "nodes/Normal_array.h"
 #include "nodes/Tex_coord_array.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -230,6 +231,13 @@ bool Geo_set::read_coord_indices(const std::string& text)
      break;
    }
    case PT_LINES:
+    // A list with terminators (VRML's polylines) means line strips: taken
+    // as pairs, its -1 would be read as a coordinate index.
+    if (std::find(m_coord_indices.begin(), m_coord_indices.end(), s_terminator) !=
+        m_coord_indices.end()) {
+      m_primitive_type = PT_LINE_STRIPS;
+      return read_line_strips();
+    }
     if (m_coord_indices.size() % 2 != 0) {
       discarded = "has an odd number of entries for lines";
       culprit = m_coord_indices.size();
@@ -238,10 +246,7 @@ bool Geo_set::read_coord_indices(const std::string& text)
     m_num_primitives = m_coord_indices.size() / 2;
     break;
    case PT_LINE_STRIPS:
-    close_last_face(m_coord_indices);
-    for (unsigned index : m_coord_indices)
-      if (index == s_terminator) ++m_num_primitives;
-    break;
+    return read_line_strips();
    default:
     std::cerr << "Geo_set::set_attributes(): coordIndex cannot be read as "
               << s_primitive_type_names[m_primitive_type] << ", list discarded" << std::endl;
@@ -257,6 +262,15 @@ bool Geo_set::read_coord_indices(const std::string& text)
     return false;
   }
   return polygonal;
+}
+
+bool Geo_set::read_line_strips()
+{
+  close_last_face(m_coord_indices);
+  m_num_primitives = 0;
+  for (unsigned index : m_coord_indices)
+    if (index == s_terminator) ++m_num_primitives;
+  return false;
 }
 
 void Geo_set::flatten_indices()

@@ -63,6 +63,7 @@ public:
   /*! Reads, in the order they stand, "colorAttachment", "primitiveType"
    *  (a type affects only the "coordIndex" read after it), the four index
    *  lists, then the nodes "coord", "normal", "color" and "texCoord".
+   *  A coordinate index with -1 read as lines is read as line strips.
    *  An unusable coordinate index is reported on std::cerr and discarded. */
   void set_attributes(Element* elem, Scene_graph* sg) override;
 
@@ -115,6 +116,8 @@ protected:
    *  primitive type in force. \return whether the list was classified as
    *  polygons (so that the other lists want flattening) */
   bool read_coord_indices(const std::string& text);
+  //! Counts the strips of the coordinate index, closing the last. \return false
+  bool read_line_strips();
 
   unsigned m_num_primitives;
   Attachment m_normal_attachment;

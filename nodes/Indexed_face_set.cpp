@@ -194,6 +194,36 @@ void Indexed_face_set::clear()
 
 bool Indexed_face_set::is_empty() { return Geo_set::is_empty(); }
 
+const unsigned long long Indexed_face_set::s_max_generated_coords = 1ull << 26;
+const unsigned long long Indexed_face_set::s_max_generated_indices = 1ull << 28;
+
+bool Indexed_face_set::size_generated_mesh(const char* who, unsigned long long num_coords,
+                                           unsigned long long num_indices,
+                                           unsigned long long num_primitives)
+{
+  if (!m_coord_array) {
+    if (!m_generated_coords) m_generated_coords.reset(new Coord_array(false));
+    set_coord_array(m_generated_coords.get());
+  }
+  m_primitive_type = PT_POLYGONS;
+  if (num_coords > s_max_generated_coords || num_indices > s_max_generated_indices) {
+    std::cerr << who << "(): mesh too large (" << num_coords << " vertices)" << std::endl;
+    empty_generated_mesh();
+    return false;
+  }
+  m_coord_array->resize(static_cast<unsigned>(num_coords));
+  m_coord_indices.resize(static_cast<unsigned>(num_indices));
+  m_num_primitives = static_cast<unsigned>(num_primitives);
+  return true;
+}
+
+void Indexed_face_set::empty_generated_mesh()
+{
+  if (m_coord_array) m_coord_array->resize(0);
+  m_coord_indices.resize(0);
+  m_num_primitives = 0;
+}
+
 unsigned Indexed_face_set::create_display_list(Draw_action* action)
 {
   const unsigned id = glGenLists(1);
@@ -244,10 +274,12 @@ bool Indexed_face_set::uses_normal_indices() const
 
 namespace {
 
-/*! The normal of the face whose first three vertices are the coordinates
- *  \p ci[0..2], of unit length unless it is 0 (a degenerate face). */
-Vector3f face_normal(const Vector3f* coords, const unsigned* ci, bool ccw)
+/*! The normal of the face of \p count vertices whose first three are the
+ *  coordinates \p ci[0..2], of unit length unless it is 0 (a degenerate
+ *  face, among them a face of fewer than three vertices). */
+Vector3f face_normal(const Vector3f* coords, const unsigned* ci, unsigned count, bool ccw)
 {
+  if (count < 3) return Vector3f(0, 0, 0);
   const Vector3f& p0 = coords[ci[0]];
   const Vector3f& p1 = coords[ci[1]];
   const Vector3f& p2 = coords[ci[2]];
@@ -278,12 +310,10 @@ void Indexed_face_set::calculate_normals_per_polygon()
   const unsigned k = vertices_per_face(m_primitive_type);
   unsigned p = 0;
   for (unsigned j = 0; j < m_num_primitives; ++j) {
-    normals[j] = face_normal(coords, ci + p, m_ccw);
-    if (k != 0) p += k;
-    else {
-      while (ci[p] != s_terminator) ++p;
-      ++p;
-    }
+    unsigned end = p + k;
+    if (k == 0) while (ci[end] != s_terminator) ++end;
+    normals[j] = face_normal(coords, ci + p, end - p, m_ccw);
+    p = k != 0 ? end : end + 1;
   }
   m_normal_array = m_generated_normals.get();
   set_normal_per_vertex(false);
@@ -303,7 +333,7 @@ void Indexed_face_set::calculate_normals_per_vertex()
     unsigned end = p;
     if (k != 0) end = p + k;
     else while (ci[end] != s_terminator) ++end;
-    const Vector3f n = face_normal(coords, ci + p, m_ccw);
+    const Vector3f n = face_normal(coords, ci + p, end - p, m_ccw);
     if (n.length() > 0) {  // a degenerate face has no direction to give
       Vector3f centroid;
       for (unsigned i = p; i < end; ++i) centroid.add(coords[ci[i]]);

@@ -10,6 +10,7 @@
 namespace VESK {
 
 class Container_proto;
+class Coord_array;
 class Draw_action;
 class Element;
 class Isect_action;
@@ -111,6 +112,22 @@ public:
   bool has_generated_normals() const;
   unsigned get_display_list_id() const { return m_display_list_id; }
 
+  /*! The most coordinates, and the most coordinate-index entries, that a
+   *  node generating its own mesh makes. */
+  static const unsigned long long s_max_generated_coords;
+  static const unsigned long long s_max_generated_indices;
+
+protected:
+  /*! Sizes a generated mesh of polygons: \p num_coords points in the
+   *  coordinate array (one is created and kept when the node has none),
+   *  \p num_indices coordinate-index entries to fill, \p num_primitives
+   *  polygons. A mesh beyond the limits above is reported on one line
+   *  naming \p who and emptied instead. \return whether the caller may fill it */
+  bool size_generated_mesh(const char* who, unsigned long long num_coords,
+                           unsigned long long num_indices, unsigned long long num_primitives);
+  //! Makes the generated mesh empty: no point, no index, no polygon.
+  void empty_generated_mesh();
+
 private:
   //! A draw routine: one straight loop for one combination of inputs.
   typedef void (Indexed_face_set::*Draw_routine)();
@@ -150,6 +167,7 @@ private:
   bool m_drawable;
   bool m_fault_reported;  // since the last clear
   std::unique_ptr<Normal_array> m_generated_normals;  // owned; attached while in use
+  std::unique_ptr<Coord_array> m_generated_coords;    // owned; made for a generated mesh
 };
 
 } // namespace VESK

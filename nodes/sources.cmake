@@ -10,6 +10,10 @@ target_sources(vesk PRIVATE
   nodes/Coord_transformer.cpp
   nodes/Cylinder.cpp
   nodes/Directional_light.cpp
+  nodes/Ellipsoid.cpp
+  nodes/Extrusion.cpp
+  nodes/Piece.cpp
+  nodes/Torus.cpp
   nodes/Geometry.cpp
   nodes/Light.cpp
   nodes/Material.cpp
@@ -28,6 +32,7 @@ target_sources(vesk PRIVATE
   nodes/Geo_set.cpp
   nodes/Indexed_face_set.cpp
   nodes/Indexed_face_set_draw.cpp
+  nodes/Indexed_line_set.cpp
   nodes/Mesh_set.cpp
   nodes/Normal_array.cpp
   nodes/Tex_coord_array.cpp

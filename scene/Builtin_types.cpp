@@ -26,9 +26,13 @@
 #include "nodes/Image.h"
 #include "nodes/Image_background.h"
 #include "nodes/Image_texture_template.h"
+#include "nodes/Ellipsoid.h"
+#include "nodes/Extrusion.h"
 #include "nodes/Indexed_face_set.h"
+#include "nodes/Indexed_line_set.h"
 #include "nodes/Material.h"
 #include "nodes/Normal_array.h"
+#include "nodes/Piece.h"
 #include "nodes/Point_light.h"
 #include "nodes/Shape.h"
 #include "nodes/Snapshot.h"
@@ -45,6 +49,7 @@
 #include "interaction/Single_key_sensor.h"
 #include "interaction/Time_sensor.h"
 #include "interaction/Touch_sensor.h"
+#include "nodes/Torus.h"
 
 namespace VESK {
 
@@ -71,6 +76,8 @@ void register_builtin_types(Container_factory& factory)
   factory.doregister(Cylinder::prototype());            // 14 Cylinder
   factory.doregister(new Directional_light(true));      // 15 DirectionalLight
   factory.doregister(new Environment_background(true)); // 18 Background
+  factory.doregister(Ellipsoid::prototype());           // 16 Ellipsoid
+  factory.doregister(Extrusion::prototype());           // 17 Extrusion
   factory.doregister(new Group(true));                  // 20 veskGroup
   factory.doregister(new Image(true));                  // 21 Image
   factory.doregister(new Image_background(true));       // 22 veskImageBackground
@@ -78,10 +85,12 @@ void register_builtin_types(Container_factory& factory)
   factory.doregister(new Image_texture_template<Texture>(true));            // 24 veskImageTexture
   factory.doregister(Indexed_face_set::prototype());    // 25 veskIndexedFaceSet
   factory.doregister(new Key_sensor(true));             // 27 KeySensor
+  factory.doregister(Indexed_line_set::prototype());    // 26 veskIndexedLineSet
   factory.doregister(new Material(true));               // 28 Material
   factory.doregister(new Navigation_info(true));        // 29 NavigationInfo
   factory.doregister(Navigation_sensor::prototype());   // 30 NavigationSensor
   factory.doregister(Normal_array::prototype());        // 31 Normal
+  factory.doregister(Piece::prototype());               // 32 Piece
   factory.doregister(new Point_light(true));            // 33 PointLight
   factory.doregister(new Route(true));                  // 37 ROUTE
   factory.doregister(new Shape(true));                  // 38 veskShape
@@ -96,6 +105,7 @@ void register_builtin_types(Container_factory& factory)
   factory.doregister(new Texture_transform(true));      // 49 TextureTransform
   factory.doregister(new Time_sensor(true));            // 50 veskTimeSensor
   factory.doregister(new Touch_sensor(true));           // 51 veskTouchSensor
+  factory.doregister(Torus::prototype());               // 52 Torus
   factory.doregister(new Transform(true));              // 53 Transform
   factory.doregister(new World_info(true));             // 54 WorldInfo
 }

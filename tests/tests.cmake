@@ -84,3 +84,6 @@ vesk_add_test(test_nodes_snapshot_gl SOURCES nodes/Snapshot_gl_test.cpp LABELS g
 vesk_add_test(test_player_images_program SOURCES player/Player_image_program_test.cpp
   LABELS program SERIAL)
 add_dependencies(test_player_images_program player)
+vesk_add_test(test_nodes_generated_mesh SOURCES nodes/Generated_mesh_test.cpp)
+vesk_add_test(test_nodes_generated_mesh_gl SOURCES nodes/Generated_mesh_gl_test.cpp LABELS gl)
+vesk_add_test(test_nodes_line_set_gl SOURCES nodes/Indexed_line_set_gl_test.cpp LABELS gl)

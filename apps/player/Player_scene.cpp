@@ -189,6 +189,8 @@ void Player_scene::print_geometry_info(VESK::Box* /* box */)
 
 void Player_scene::print_geometry_info(VESK::Indexed_face_set* ifs)
 {
+  // A generated mesh counts its polygons when it is built.
+  if (ifs->is_dirty()) ifs->clean();
   const unsigned int type = ifs->get_primitive_type();
   std::cout << "Geometry: Indexed_face_set" << ", No. primitives: " << ifs->get_num_primitives()
             << ", Types: ";

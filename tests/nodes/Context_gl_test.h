@@ -71,6 +71,17 @@ protected:
     return mask;
   }
 
+  //! One white directional light shining down -z, without ambient or specular.
+  void light_down_z()
+  {
+    const GLfloat direction[] = {0, 0, 1, 0}, white[] = {1, 1, 1, 1}, black[] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, black);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, black);
+    glEnable(GL_LIGHT0);
+  }
+
   std::unique_ptr<VESK::Context> m_context;
   VESK::Draw_action m_action;
 

@@ -69,12 +69,7 @@ protected:
   void SetUp() override
   {
     Context_gl_test::SetUp();
-    const GLfloat direction[] = {0, 0, 1, 0}, white[] = {1, 1, 1, 1}, black[] = {0, 0, 0, 1};
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, black);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, black);
-    glEnable(GL_LIGHT0);
+    light_down_z();
   }
 
   /*! Loads \p body, sets the drawing mode of the face set F to \p mode and

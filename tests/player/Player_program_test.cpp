@@ -611,6 +611,43 @@ TEST(PlayerInformation, ListsBoxesAndFaceSets)
                         "0\n");
 }
 
+TEST(PlayerInformation, CountsGeneratedMeshes)
+{
+  const char* scene =
+    "#VRML V2.0 utf8\n"
+    "Shape { geometry Ellipsoid { } }\n"
+    "Shape { geometry Ellipsoid { stacks 2 } }\n"
+    "Shape { geometry Torus { } }\n"
+    "Shape { geometry Torus { slices 8 stacks 4 } }\n"
+    "Shape { geometry Extrusion { crossSection [1 1, 1 -1, -1 -1, -1 1] spine [0 0 0, 0 1 0] } }\n"
+    "Shape { geometry Extrusion { crossSection [1 1, 1 -1, -1 -1, -1 1] spine [0 0 0, 0 1 0]\n"
+    "  beginCap FALSE endCap FALSE } }\n"
+    "Shape { geometry Piece { width 1 height 1 depth 1 composition [1] } }\n"
+    "Shape { geometry Piece { width 2 height 1 depth 1 composition [1 1] } }\n"
+    "Shape { geometry Piece { width 2 height 1 depth 1 composition [1 0] } }\n"
+    "Shape { geometry Piece { width 2 height 2 depth 2 composition [1 1 1 1 1 1 1 1] } }\n"
+    "Shape { geometry Piece { width 3 height 3 depth 3 composition [1 1 1 1 1 1 1 1 1\n"
+    "  1 1 1 1 0 1 1 1 1  1 1 1 1 1 1 1 1 1] } }\n"
+    "Shape { geometry Piece { } }\n"
+    "Shape { geometry Extrusion { } }\n"
+    "Shape { geometry Ellipsoid { stacks 1 slices 1 } }\n";
+  const std::string cwd = vesk_test::temp_dir();
+  const std::string name = write_scene(cwd, "generated", scene);
+  Run_options options;
+  options.cwd = cwd;
+  Program program({player(), "--display-geometry-info", "true", name}, options);
+  const std::string window = window_of(program, name);
+  ASSERT_FALSE(window.empty());
+  const Run_result result = quit(program, window);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  std::string expected = "./" + name + "\n";
+  for (unsigned count : {32, 16, 256, 32, 6, 4, 6, 10, 6, 24, 60, 0, 0, 0})
+    expected += "Geometry: Indexed_face_set, No. primitives: " + std::to_string(count) +
+                ", Types: POLYGONS\n";
+  EXPECT_EQ(result.out, expected + "0\n");
+}
+
 TEST(PlayerInformation, SilentByDefault)
 {
   const std::string cwd = vesk_test::temp_dir();

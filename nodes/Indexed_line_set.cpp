@@ -1,0 +1,233 @@
+#include "nodes/Indexed_line_set.h"
+
+#include "core/Attribute_text.h"
+#include "core/Container_proto.h"
+#include "core/Context.h"
+#include "core/Draw_action.h"
+#include "core/Element.h"
+#include "core/Field_declarer.h"
+#include "nodes/Color_array.h"
+#include "nodes/Coord_array.h"
+#include "nodes/Normal_array.h"
+
+#include <GL/gl.h>
+
+#include <iostream>
+#include <string>
+
+namespace VESK {
+
+const char* Indexed_line_set::s_tag = "veskIndexedLineSet";
+Container_proto* Indexed_line_set::s_prototype = nullptr;
+
+const bool Indexed_line_set::s_def_color_per_vertex = true;
+const bool Indexed_line_set::s_def_normal_per_vertex = true;
+const float Indexed_line_set::s_def_line_width = 1.0f;
+
+Indexed_line_set::Indexed_line_set(bool proto) :
+  Geo_set(proto),
+  m_color_per_vertex(s_def_color_per_vertex),
+  m_normal_per_vertex(s_def_normal_per_vertex),
+  m_line_width(s_def_line_width),
+  m_fault_reported(false)
+{
+  m_primitive_type = PT_LINES;
+}
+
+Indexed_line_set::~Indexed_line_set() = default;
+
+Container* Indexed_line_set::clone() { return new Indexed_line_set(false); }
+
+void Indexed_line_set::init_prototype()
+{
+  if (s_prototype) return;
+  s_prototype = new Container_proto(Geo_set::get_prototype());
+  Field_declarer<Indexed_line_set> declare_field(s_prototype);
+  //            id          name         member                          on change
+  declare_field(LINE_WIDTH, "lineWidth", &Indexed_line_set::m_line_width, nullptr);
+}
+
+void Indexed_line_set::delete_prototype()
+{
+  delete s_prototype;
+  s_prototype = nullptr;
+}
+
+Container_proto* Indexed_line_set::get_prototype()
+{
+  if (!s_prototype) Indexed_line_set::init_prototype();
+  return s_prototype;
+}
+
+void Indexed_line_set::set_attributes(Element* elem, Scene_graph* sg)
+{
+  Geo_set::set_attributes(elem, sg);
+  for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
+    const std::string& name = elem->get_name(ai);
+    const std::string& value = elem->get_value(ai);
+    if (name == "colorPerVertex") set_color_per_vertex(compare_to_true(value));
+    else if (name == "normalPerVertex") set_normal_per_vertex(compare_to_true(value));
+    else if (name == "lineWidth") m_line_width = to_float(value);
+    else continue;
+    elem->mark_delete(ai);
+  }
+  elem->delete_marked();
+}
+
+const char* Indexed_line_set::get_tag() const { return s_tag; }
+
+void Indexed_line_set::set_color_per_vertex(bool per_vertex)
+{
+  m_color_per_vertex = per_vertex;
+  m_color_attachment = per_vertex ? AT_PER_VERTEX : AT_PER_PRIMITIVE;
+}
+
+void Indexed_line_set::set_normal_per_vertex(bool per_vertex)
+{
+  m_normal_per_vertex = per_vertex;
+  m_normal_attachment = per_vertex ? AT_PER_VERTEX : AT_PER_PRIMITIVE;
+}
+
+bool Indexed_line_set::check_indices()
+{
+  const bool colored = m_color_array && m_color_array->size() > 0;
+  const Attachment attachment = colored ? m_color_attachment : m_normal_attachment;
+  const unsigned num_values =
+    colored ? m_color_array->size() : m_normal_array ? m_normal_array->size() : 0;
+  const Array<unsigned>& value_indices = colored ? m_color_indices : m_normal_indices;
+  const bool with_values = colored || (m_normal_array && m_normal_array->size() > 0);
+  const unsigned num_coords = m_coord_array->size();
+
+  std::string fault;
+  long long culprit = 0;
+  for (unsigned i = 0; i < m_coord_indices.size() && fault.empty(); ++i) {
+    const unsigned index = m_coord_indices[i];
+    if (index != s_terminator && index >= num_coords) {
+      fault = "coordIndex entry out of range";
+      culprit = index;
+    }
+  }
+  if (fault.empty() && with_values && attachment != AT_PER_MESH) {
+    // The value of each vertex (or primitive): through the value index when
+    // there is one, else the coordinate index (or the primitive's number).
+    const bool per_vertex = attachment == AT_PER_VERTEX;
+    const unsigned used = per_vertex ? m_coord_indices.size() : m_num_primitives;
+    const bool indexed = !value_indices.empty();
+    if (indexed && value_indices.size() < used) {
+      fault = colored ? "colorIndex is shorter than the lines" : "normalIndex is shorter than the lines";
+      culprit = value_indices.size();
+    }
+    for (unsigned i = 0; i < used && fault.empty(); ++i) {
+      if (per_vertex && m_coord_indices[i] == s_terminator) continue;
+      const unsigned value = indexed ? value_indices[i] : per_vertex ? m_coord_indices[i] : i;
+      if (value >= num_values) {
+        fault = colored ? "color entry out of range" : "normal entry out of range";
+        culprit = value == s_terminator ? -1 : (long long)value;
+      }
+    }
+  }
+  if (!fault.empty() && !m_fault_reported)
+    std::cerr << "Indexed_line_set::draw(): " << fault << " (" << culprit << ")" << std::endl;
+  m_fault_reported = !fault.empty();
+  return fault.empty();
+}
+
+void Indexed_line_set::draw(Draw_action* action)
+{
+  if (is_empty() || m_coord_indices.empty() || m_num_primitives == 0) return;
+  if (m_primitive_type != PT_LINES && m_primitive_type != PT_LINE_STRIPS) return;
+  if (!check_indices()) return;
+  Context* context = action->get_context();
+  const bool colored = m_color_array && m_color_array->size() > 0;
+  const bool was_lit = context && context->get_current_state().m_light_enable;
+  if (context) {
+    context->draw_depth_mask(false);
+    context->draw_depth_enable(false);
+    context->draw_line_width(m_line_width);
+    if (colored) context->draw_light_enable(false);
+  }
+
+  const Vector3f* coords = m_coord_array->get_vector();
+  const unsigned* ci = m_coord_indices.get_vector();
+  const Attachment attachment = colored ? m_color_attachment : m_normal_attachment;
+  const Vector3f* values = colored ? m_color_array->get_vector() :
+    m_normal_array && m_normal_array->size() > 0 ? m_normal_array->get_vector() : nullptr;
+  const unsigned* vi = colored ? m_color_indices.get_vector() : m_normal_indices.get_vector();
+  if (values && vi && (colored ? m_color_indices.empty() : m_normal_indices.empty())) vi = nullptr;
+  auto issue = [colored, values](unsigned index) {
+    if (colored) glColor3fv(values[index].data());
+    else glNormal3fv(values[index].data());
+  };
+  if (values && attachment == AT_PER_MESH) issue(0);
+  const bool per_vertex = values && attachment == AT_PER_VERTEX;
+  const bool per_primitive = values && attachment == AT_PER_PRIMITIVE;
+
+  if (!per_primitive && !(per_vertex && vi)) {
+    // Values, if any, follow the coordinate index: hand GL the arrays and
+    // the index itself.
+    const GLenum value_array = colored ? GL_COLOR_ARRAY : GL_NORMAL_ARRAY;
+    if (per_vertex) {
+      glEnableClientState(value_array);
+      if (colored) glColorPointer(3, GL_FLOAT, 0, values);
+      else glNormalPointer(GL_FLOAT, 0, values);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, coords);
+    if (m_primitive_type == PT_LINES)
+      glDrawElements(GL_LINES, GLsizei(2 * m_num_primitives), GL_UNSIGNED_INT, ci);
+    else {
+      unsigned i = 0;
+      for (unsigned s = 0; s < m_num_primitives; ++s) {
+        unsigned end = i;
+        while (ci[end] != s_terminator) ++end;
+        glDrawElements(GL_LINE_STRIP, GLsizei(end - i), GL_UNSIGNED_INT, ci + i);
+        i = end + 1;
+      }
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (per_vertex) glDisableClientState(value_array);
+  }
+  else if (m_primitive_type == PT_LINES) {
+    glBegin(GL_LINES);
+    for (unsigned j = 0; j < m_num_primitives; ++j) {
+      if (per_primitive) issue(vi ? vi[j] : j);
+      for (unsigned i = 2 * j; i < 2 * j + 2; ++i) {
+        if (per_vertex) issue(vi ? vi[i] : ci[i]);
+        glVertex3fv(coords[ci[i]].data());
+      }
+    }
+    glEnd();
+  }
+  else {
+    unsigned i = 0;
+    for (unsigned s = 0; s < m_num_primitives; ++s, ++i) {
+      if (per_primitive) issue(vi ? vi[s] : s);
+      glBegin(GL_LINE_STRIP);
+      for (; ci[i] != s_terminator; ++i) {
+        if (per_vertex) issue(vi ? vi[i] : ci[i]);
+        glVertex3fv(coords[ci[i]].data());
+      }
+      glEnd();
+    }
+  }
+
+  if (context) {
+    context->draw_line_width(1.0f);
+    context->draw_depth_enable(true);
+    context->draw_depth_mask(true);
+    if (colored) context->draw_light_enable(was_lit);
+  }
+}
+
+void Indexed_line_set::isect(Isect_action* /* action */) {}
+
+bool Indexed_line_set::calculate_sphere_bound()
+{
+  if (!m_dirty_sphere_bound) return false;
+  if (m_coord_array)
+    m_sphere_bound.set_around(m_coord_array->get_array().begin(), m_coord_array->get_array().end());
+  m_dirty_sphere_bound = false;
+  return true;
+}
+
+} // namespace VESK
