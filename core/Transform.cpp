@@ -1,5 +1,6 @@
 #include "core/Transform.h"
 
+#include "core/Attribute_text.h"
 #include "core/Container_proto.h"
 #include "core/Cull_context.h"
 #include "core/Element.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 namespace VESK {
@@ -28,27 +28,7 @@ const Vector3f Transform::s_def_center(0.0f, 0.0f, 0.0f);
 
 namespace {
 
-//! Reads up to \p n numbers separated by blanks; missing ones are 0.
-void read_floats(const std::string& text, float* values, int n)
-{
-  std::istringstream is(text);
-  for (int i = 0; i < n; ++i)
-    if (!(is >> values[i])) values[i] = 0.0f;
-}
-
-Vector3f read_vector(const std::string& text)
-{
-  float v[3];
-  read_floats(text, v, 3);
-  return Vector3f(v[0], v[1], v[2]);
-}
-
-Rotation read_rotation(const std::string& text)
-{
-  float v[4];
-  read_floats(text, v, 4);
-  return Rotation(v[0], v[1], v[2], v[3]);
-}
+const char* const s_where = "Transform::set_attributes";
 
 //! \p r with its axis normalised, unless the axis has length 0.
 Rotation normalized(const Rotation& r)
@@ -108,21 +88,30 @@ void Transform::set_attributes(Element* elem, Scene_graph* sg)
     if (elem->is_marked(ai)) continue;
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
-    if (name == "translation") set_translation(read_vector(value));
-    else if (name == "center") set_center(read_vector(value));
-    else if (name == "rotation") set_rotation(read_rotation(value));
-    else if (name == "scale") set_scale(read_vector(value));
-    else if (name == "scaleOrientation") set_scale_orientation(read_rotation(value));
-    else if (name == "bboxCenter") {
-      m_sphere_bound.set_center(read_vector(value));
-      m_dirty_sphere_bound = false;
+    const bool vector = name == "translation" || name == "center" || name == "scale" ||
+                        name == "bboxCenter" || name == "bboxSize";
+    const bool rotation = name == "rotation" || name == "scaleOrientation";
+    if (!vector && !rotation) continue;
+    // A value that is not read is reported and changes nothing.
+    float v[4];
+    if (read_attribute(s_where, name, value, v, vector ? 3 : 4)) {
+      const Vector3f vec(v[0], v[1], v[2]);
+      const Rotation rot(v[0], v[1], v[2], v[3]);
+      if (name == "translation") set_translation(vec);
+      else if (name == "center") set_center(vec);
+      else if (name == "rotation") set_rotation(rot);
+      else if (name == "scale") set_scale(vec);
+      else if (name == "scaleOrientation") set_scale_orientation(rot);
+      else if (name == "bboxCenter") {
+        m_sphere_bound.set_center(vec);
+        m_dirty_sphere_bound = false;
+      }
+      else {
+        // The full diagonal of the box, not half of it.
+        m_sphere_bound.set_radius(vec.length());
+        m_dirty_sphere_bound = false;
+      }
     }
-    else if (name == "bboxSize") {
-      // The full diagonal of the box, not half of it.
-      m_sphere_bound.set_radius(read_vector(value).length());
-      m_dirty_sphere_bound = false;
-    }
-    else continue;
     elem->mark_delete(ai);
   }
   elem->delete_marked();
