@@ -61,9 +61,10 @@ char end_literal_unclosed()
 
 std::string* end_literal()
 {
-  std::string* result = new_text(s_literal.data(), s_literal.size());
-  // A very long literal does not keep its buffer for the rest of the run.
-  if (s_literal.capacity() > 4096) std::string().swap(s_literal);
+  if (s_literal.size() <= s_max_spare_capacity) return new_text(s_literal.data(), s_literal.size());
+  // A long literal is handed over as it is, without a copy.
+  std::string* result = new std::string(std::move(s_literal));
+  s_literal.clear();
   return result;
 }
 
