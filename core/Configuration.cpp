@@ -112,7 +112,7 @@ void Configuration::set_attributes(Element* elem, Scene_graph* sg)
       read_attribute("Configuration::set_attributes", name, value, m_min_zoom_distance);
     }
     else if (name == "maxModelName") {
-      m_max_model_name = value;
+      m_max_model_name = elem->get_text(ai);
     }
     else if (name == "textureMap") {
       m_texture_map = compare_to_true(value);

@@ -56,6 +56,7 @@ TEST_F(AttributeReading, QuotedWordsSelectTheirModes)
   load("DEF P Appearance { veskPolyFillMode \"line\" veskShadeModel \"flat\" veskTexEnv \"DECAL\" }\n"
        "DEF Q Appearance { veskPolyFillMode \"point\" veskTexEnv \"MODULATE\" }\n"
        "DEF C veskConfiguration { polyMode \"line\" geometryDrawingMode \"displayList\"\n"
+       "  maxModelName \"cube\""
        "  accumulation DEF A Accumulation { quality \"low\" } }\n"
        "DEF F IndexedFaceSet { colorAttachment \"perMesh\" primitiveType \"triangles\" }\n"
        "DEF V Viewpoint { description \"Front view\" }\n");
@@ -73,6 +74,7 @@ TEST_F(AttributeReading, QuotedWordsSelectTheirModes)
   EXPECT_EQ(q->get_tex_env(), Gfx::TENV_MODULATE);
   EXPECT_EQ(c->get_poly_mode(), Gfx::PM_LINE);
   EXPECT_EQ(c->get_geometry_drawing_mode(), Configuration::GDM_DISPLAY_LIST);
+  EXPECT_EQ(c->get_max_model_name(), "cube");
   EXPECT_EQ(a->get_quality(), Accumulation::QUALITY_LOW);
   EXPECT_EQ(f->get_color_attachment(), Geo_set::AT_PER_MESH);
   EXPECT_EQ(f->get_primitive_type(), Geo_set::PT_TRIANGLES);
