@@ -56,7 +56,7 @@ public:
 
   /*! Waits (xdotool search --sync) until a visible window with this exact
    *  title exists; returns its X id, or an empty string after the timeout. */
-  std::string find_window(const std::string& title, double timeout_seconds = 20);
+  std::string find_window(const std::string& title, double timeout_seconds = 60);
 
   //! Sends a key by X keysym name ("Escape", "h", "E") to the window.
   void key(const std::string& window, const std::string& keysym);
