@@ -1,12 +1,12 @@
 #include "core/Configuration.h"
 
+#include "core/Accumulation_interface.h"
 #include "core/Attribute_text.h"
 #include "core/Container_proto.h"
 #include "core/Element.h"
 #include "core/Field.h"
 #include "core/Field_declarer.h"
 #include "core/Scene_graph.h"
-#include "nodes/Accumulation.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -127,7 +127,7 @@ void Configuration::set_attributes(Element* elem, Scene_graph* sg)
   }
   for (auto ai = elem->cont_attrs_begin(); ai != elem->cont_attrs_end(); ++ai) {
     if (elem->get_name(ai) != "accumulation") continue;
-    m_accumulation = dynamic_cast<Accumulation*>(elem->get_value(ai));
+    m_accumulation = dynamic_cast<Accumulation_interface*>(elem->get_value(ai));
     elem->mark_delete(ai);
   }
   elem->delete_marked();
@@ -141,10 +141,7 @@ void Configuration::set_default(Geometry_drawing_mode mode, bool global_lights_s
                                 Gfx::Poly_mode poly_mode, bool display_fps,
                                 float min_zoom_distance)
 {
-  if (m_accumulation) {
-    m_accumulation->set_default(Accumulation::s_def_enabled, Accumulation::s_def_delay,
-                                Accumulation::s_def_quality);
-  }
+  if (m_accumulation) m_accumulation->set_default();
   m_geometry_drawing_mode = mode;
   m_are_global_lights_stationary = global_lights_stationary;
   m_is_fixed_head_light = fixed_head_light;

@@ -8,7 +8,7 @@
 
 namespace VESK {
 
-class Accumulation;
+class Accumulation_interface;
 class Container_proto;
 class Element;
 class Scene_graph;
@@ -81,8 +81,8 @@ public:
   /// \name Settings
   /// @{
   //! The antialiasing node (not owned), or null.
-  Accumulation* get_accumulation() const { return m_accumulation; }
-  void set_accumulation(Accumulation* acc) { m_accumulation = acc; }
+  Accumulation_interface* get_accumulation() const { return m_accumulation; }
+  void set_accumulation(Accumulation_interface* acc) { m_accumulation = acc; }
   Geometry_drawing_mode get_geometry_drawing_mode() const { return m_geometry_drawing_mode; }
   void set_geometry_drawing_mode(Geometry_drawing_mode mode) { m_geometry_drawing_mode = mode; }
   bool are_global_lights_stationary() const { return m_are_global_lights_stationary; }
@@ -110,7 +110,7 @@ public:
   /// @}
 
 private:
-  Accumulation* m_accumulation;  // not owned
+  Accumulation_interface* m_accumulation;  // not owned
   Geometry_drawing_mode m_geometry_drawing_mode;
   bool m_are_global_lights_stationary;
   bool m_texture_map;

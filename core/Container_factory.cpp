@@ -1,33 +1,6 @@
 #include "core/Container_factory.h"
 
-#include "core/Bindable_node.h"
-#include "core/Collision.h"
-#include "core/Configuration.h"
 #include "core/Container.h"
-#include "core/Group.h"
-#include "core/Route.h"
-#include "core/Switch.h"
-#include "core/Transform.h"
-#include "core/World_info.h"
-#include "nodes/Accumulation.h"
-#include "nodes/Camera.h"
-#include "nodes/Appearance.h"
-#include "nodes/Box.h"
-#include "nodes/Color_array.h"
-#include "nodes/Coord_array.h"
-#include "nodes/Cone.h"
-#include "nodes/Cylinder.h"
-#include "nodes/Directional_light.h"
-#include "nodes/Indexed_face_set.h"
-#include "nodes/Material.h"
-#include "nodes/Normal_array.h"
-#include "nodes/Point_light.h"
-#include "nodes/Shape.h"
-#include "nodes/Sphere.h"
-#include "nodes/Spot_light.h"
-#include "nodes/Tex_coord_array.h"
-#include "nodes/Tex_gen.h"
-#include "nodes/Texture_transform.h"
 
 #include <cassert>
 
@@ -41,45 +14,9 @@ Container_factory* Container_factory::get_instance()
 {
   if (!m_instance) {
     m_instance = new Container_factory();
-    m_instance->initialize();
+    register_builtin_types(*m_instance);
   }
   return m_instance;
-}
-
-void Container_factory::initialize()
-{
-  // The built-in classes, one line each, in the order of the table of
-  // built-in registrations (its row number in the comment). Add a class at
-  // its place as it is written.
-  doregister(new Accumulation(true));                   // 1 veskAccumulation
-  doregister(new Appearance(true));                     // 2 veskAppearance
-  // The background base class answers to this tag with the bindable node's
-  // clone: a plain bindable node.
-  doregister(new Bindable_node(true));                  // 3 BindableNode
-  doregister(Box::prototype());                         // 4 Box
-  doregister(new Camera(true));                         // 5 Viewpoint
-  doregister(new Collision(true));                      // 6 Collision
-  doregister(new Color_array(true));                    // 8 Color
-  doregister(new Coord_array(true));                    // 9 Coordinate
-  doregister(new Configuration(true));                  // 10 veskConfiguration
-  doregister(new Cone(true));                           // 11 Cone
-  doregister(Cylinder::prototype());                    // 14 Cylinder
-  doregister(new Directional_light(true));              // 15 DirectionalLight
-  doregister(new Group(true));                          // 20 veskGroup
-  doregister(Indexed_face_set::prototype());            // 25 veskIndexedFaceSet
-  doregister(new Material(true));                       // 28 Material
-  doregister(Normal_array::prototype());                // 31 Normal
-  doregister(new Point_light(true));                    // 33 PointLight
-  doregister(new Route(true));                          // 37 ROUTE
-  doregister(new Shape(true));                          // 38 veskShape
-  doregister(Sphere::prototype());                      // 42 Sphere
-  doregister(new Spot_light(true));                     // 44 SpotLight
-  doregister(new Switch(true));                         // 45 Switch
-  doregister(Tex_coord_array::prototype());             // 46 TextureCoordinate
-  doregister(new Tex_gen(true));                        // 47 TexGen
-  doregister(new Texture_transform(true));              // 49 TextureTransform
-  doregister(new Transform(true));                      // 53 Transform
-  doregister(new World_info(true));                     // 54 WorldInfo
 }
 
 void Container_factory::doregister(Container* prototype)

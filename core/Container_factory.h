@@ -12,9 +12,10 @@ class Container;
 /*! Process-wide map from tag to a prototype instance of each container
  *  class; `create` clones the prototype, giving a fresh default instance.
  *
- *  The built-in classes are registered on first use (`get_instance`), by an
- *  explicit list, so registration depends neither on static initialisation
- *  order nor on which object files the linker keeps. Other classes register
+ *  The built-in classes are registered on first use (`get_instance`), by
+ *  `register_builtin_types`, an explicit list kept above the node layers, so
+ *  registration depends neither on static initialisation order nor on which
+ *  object files the linker keeps. Other classes register
  *  through `doregister` (a later registration of a tag replaces the
  *  earlier). Prototypes live until the process ends. */
 class Container_factory {
@@ -36,13 +37,16 @@ public:
 
 private:
   Container_factory() = default;
-  //! Registers the built-in classes.
-  void initialize();
 
   std::map<std::string, Container*> m_prototypes; // by tag; in m_owned
   std::vector<Container*> m_owned;                // every prototype registered, kept to the end
   static Container_factory* m_instance;
 };
+
+/*! Registers the library's built-in classes into \p factory, in their fixed
+ *  order. Defined by the library's top layer (`scene/`), which knows every
+ *  concrete class; the factory calls it once, from `get_instance`. */
+void register_builtin_types(Container_factory& factory);
 
 } // namespace VESK
 

@@ -7,7 +7,7 @@
 
 namespace VESK {
 
-class Camera;
+class Viewpoint_interface;
 class Light_interface;
 class Override_geo_prop;
 
@@ -276,8 +276,8 @@ public:
 
   /// \name Camera of the frame being drawn
   /// @{
-  void set_active_camera(Camera* camera) { m_camera = camera; }
-  Camera* get_active_camera() const { return m_camera; }
+  void set_active_camera(Viewpoint_interface* camera) { m_camera = camera; }
+  Viewpoint_interface* get_active_camera() const { return m_camera; }
   /// @}
 
   /// \name Frame-buffer bit depths, read at construction
@@ -337,7 +337,7 @@ private:
   bool m_viewport_known;
 
   const Gfx* m_last_app;       // not owned; only compared
-  Camera* m_camera;            // not owned
+  Viewpoint_interface* m_camera; // not owned
 
   int m_red_bits, m_green_bits, m_blue_bits, m_alpha_bits;
   int m_accum_red_bits, m_accum_green_bits, m_accum_blue_bits, m_accum_alpha_bits;

@@ -1,5 +1,6 @@
 #include "core/Scene_graph.h"
 
+#include "core/Accumulation_interface.h"
 #include "core/Background_interface.h"
 #include "core/Bindable_node.h"
 #include "core/Configuration.h"
@@ -11,17 +12,17 @@
 #include "core/Event_sensor_interface.h"
 #include "core/Field.h"
 #include "core/Group.h"
+#include "core/Head_light_interface.h"
 #include "core/Isect_action.h"
 #include "core/Key_sensor_interface.h"
+#include "core/Light_interface.h"
 #include "core/Navigation_info_interface.h"
 #include "core/Route.h"
 #include "core/Simulation_interface.h"
 #include "core/Sphere_bound.h"
 #include "core/Touch_sensor_interface.h"
 #include "core/Transform.h"
-#include "nodes/Accumulation.h"
-#include "nodes/Camera.h"
-#include "nodes/Point_light.h"
+#include "core/Viewpoint_interface.h"
 
 #include <GL/gl.h>
 
@@ -50,8 +51,10 @@ const unsigned navigation_min_zoom_distance = 6;
 // The examine navigation type.
 const int examine_type = 1;
 
-// The tag of the navigation information, made through the factory.
+// The tags of the defaults made through the factory, which knows their classes.
 const char* const navigation_info_tag = "NavigationInfo";
+const char* const viewpoint_tag = "Viewpoint";
+const char* const head_light_tag = "PointLight";
 
 // The frame rate is measured over this many frame intervals.
 const int frames_per_measure = 20;
@@ -92,7 +95,9 @@ Scene_graph::~Scene_graph()
   m_container_map.clear();
   destroy_or_release_context();
   m_isect_action.reset();
-  delete_once(m_default_camera.release());
+  Viewpoint_interface* camera = m_default_camera.release();
+  if (auto* container = dynamic_cast<Container*>(camera)) delete_once(container);
+  else delete camera;
   delete_once(m_default_navigation_info.release());
   delete_once(m_root);
   m_root = nullptr;
@@ -159,10 +164,10 @@ bool Scene_graph::route(Container* src, const char* src_field, Container* dst,
   return route->set(src, source, dst, destination);
 }
 
-Camera* Scene_graph::get_active_camera() const
+Viewpoint_interface* Scene_graph::get_active_camera() const
 {
   // Only cameras go on the viewpoint stack.
-  return static_cast<Camera*>(m_viewpoint_stack.top());
+  return dynamic_cast<Viewpoint_interface*>(m_viewpoint_stack.top());
 }
 
 void Scene_graph::route_navigation_info(Bindable_node* navigation_info, int type)
@@ -177,7 +182,7 @@ void Scene_graph::route_navigation_info(Bindable_node* navigation_info, int type
   if (rotation) rotation->connect(m_navigation_root->add_field(Transform::ROTATION));
 }
 
-void Scene_graph::set_default_camera(Camera* camera) { m_default_camera.reset(camera); }
+void Scene_graph::set_default_camera(Viewpoint_interface* camera) { m_default_camera.reset(camera); }
 
 void Scene_graph::set_default_navigation_info(Bindable_node* navigation_info)
 {
@@ -284,20 +289,34 @@ void Scene_graph::create_defaults()
     }
   }
   if (!get_active_camera()) {
-    Camera* camera = new Camera(false);
-    camera->set_scene_graph(this);
-    set_default_camera(camera);
-    camera->utilize();
-    m_viewpoint_stack.insert(camera);
+    Container* made = Container_factory::get_instance()->create(viewpoint_tag);
+    auto* node = dynamic_cast<Bindable_node*>(made);
+    auto* camera = dynamic_cast<Viewpoint_interface*>(made);
+    if (node && camera) {
+      camera->set_scene_graph(this);
+      set_default_camera(camera);
+      camera->utilize();
+      m_viewpoint_stack.insert(node);
+    }
+    else {
+      delete made;
+    }
   }
   if (!m_configuration) set_default_configuration(new Configuration(false));
   if (!m_have_lights) {
-    Point_light* light = new Point_light(false);
-    set_head_light_node(light);
-    set_head_light(m_configuration);
-    light->set_ambient_intensity(1);
-    if (m_root) m_root->add_child(light);
-    set_have_lights(true);
+    Container* made = Container_factory::get_instance()->create(head_light_tag);
+    auto* node = dynamic_cast<Node*>(made);
+    auto* light = dynamic_cast<Head_light_interface*>(made);
+    if (node && light) {
+      set_head_light_node(node);
+      set_head_light(m_configuration);
+      light->set_ambient_intensity(1);
+      if (m_root) m_root->add_child(node);
+      set_have_lights(true);
+    }
+    else {
+      delete made;
+    }
   }
   // The configuration's minimum zoom distance reaches the navigation when
   // cascaded (by the options, say).
@@ -328,7 +347,7 @@ void Scene_graph::bind()
 
 void Scene_graph::set_head_light(Configuration* configuration)
 {
-  auto* light = dynamic_cast<Point_light*>(m_head_light.get());
+  auto* light = dynamic_cast<Head_light_interface*>(m_head_light.get());
   if (!light) return;
   if (!configuration || configuration->is_fixed_head_light())
     light->set_location(Vector3f(0, 0, 1000));
@@ -348,7 +367,7 @@ void Scene_graph::draw(Draw_action* action)
 
   Configuration* configuration = action->get_configuration();
   Gfx::Poly_mode poly_mode = Gfx::PM_FILL;
-  Accumulation* accumulation = nullptr;
+  Accumulation_interface* accumulation = nullptr;
   if (configuration) {
     poly_mode = configuration->get_poly_mode();
     accumulation = configuration->get_accumulation();
@@ -390,7 +409,7 @@ void Scene_graph::initialize_rendering(Draw_action* action)
   if (!m_context) return;
   action->reset_pass_no();
   m_context->make_current();
-  Camera* camera = get_active_camera();
+  Viewpoint_interface* camera = get_active_camera();
   m_context->set_active_camera(camera);
   set_head_light(action->get_configuration());
   if (action->is_draw_background()) {
@@ -442,7 +461,7 @@ void Scene_graph::isect(unsigned x, unsigned y)
   if (!m_drawing_enabled || !m_context) return;
 
   Isect_action* action = m_isect_action.get();
-  if (Camera* camera = get_active_camera()) camera->draw(action);
+  if (Viewpoint_interface* camera = get_active_camera()) camera->draw(action);
   unsigned x0 = 0, y0 = 0, width = 0, height = 0;
   m_context->get_viewport(x0, y0, width, height);
   if (width == 0) return;

@@ -13,7 +13,7 @@
 namespace VESK {
 
 class Bindable_node;
-class Camera;
+class Viewpoint_interface;
 class Configuration;
 class Cull_context;
 class Container;
@@ -104,7 +104,7 @@ public:
   //! The top of the navigation-information stack, or null.
   Bindable_node* get_active_navigation_info() const { return m_navigation_info_stack.top(); }
   //! The top of the viewpoint stack, or null.
-  Camera* get_active_camera() const;
+  Viewpoint_interface* get_active_camera() const;
   //! The top of the background stack, or null.
   Bindable_node* get_active_background() const { return m_background_stack.top(); }
   /*! For the examine type (1) only: creates the navigation information's
@@ -117,9 +117,9 @@ public:
   /// \name Defaults
   /// @{
   //! The viewpoint the graph made (owned), or null.
-  Camera* get_default_camera() const { return m_default_camera.get(); }
+  Viewpoint_interface* get_default_camera() const { return m_default_camera.get(); }
   //! Takes ownership of the viewpoint made for a scene that has none.
-  void set_default_camera(Camera* camera);
+  void set_default_camera(Viewpoint_interface* camera);
   //! The navigation information the graph made (owned), or null.
   Bindable_node* get_default_navigation_info() const { return m_default_navigation_info.get(); }
   //! Takes ownership of the navigation information made for a scene that has none.
@@ -258,7 +258,7 @@ private:
   Group* m_root;                  // owned
   Transform* m_navigation_root;   // owned as a container
   std::unique_ptr<Node> m_head_light;
-  std::unique_ptr<Camera> m_default_camera;
+  std::unique_ptr<Viewpoint_interface> m_default_camera;
   std::unique_ptr<Bindable_node> m_default_navigation_info;
   std::unique_ptr<Configuration> m_default_configuration;
   Context* m_context;             // shared; see the class comment

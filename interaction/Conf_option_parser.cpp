@@ -87,7 +87,7 @@ void Conf_option_parser::resolve_second_names(po::variables_map& variable_map,
 void Conf_option_parser::configure(const po::variables_map& variable_map, Configuration* conf)
 {
   if (!conf) return;
-  if (Accumulation* accumulation = conf->get_accumulation())
+  if (Accumulation_interface* accumulation = conf->get_accumulation())
     accumulation->set_enabled(variable_map["accumulate"].as<bool>());
   conf->set_texture_map(variable_map["map-texture"].as<bool>());
   if (!variable_map["use-vertex-buffer-object"].as<bool>())

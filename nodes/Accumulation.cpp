@@ -297,4 +297,6 @@ void Accumulation::set_default(bool enabled, unsigned int delay, Quality quality
   m_quality = quality;
 }
 
+void Accumulation::set_default() { set_default(s_def_enabled, s_def_delay, s_def_quality); }
+
 } // namespace VESK

@@ -1,6 +1,7 @@
 #ifndef VESK_ACCUMULATION_H
 #define VESK_ACCUMULATION_H
 
+#include "core/Accumulation_interface.h"
 #include "core/Container.h"
 
 namespace VESK {
@@ -22,7 +23,7 @@ class Scene_graph;
  * `post_render`, until `is_done()`; the application then makes the node
  * inactive (`set_active(false)`).
  */
-class Accumulation : public Container {
+class Accumulation : public Container, public Accumulation_interface {
 public:
   enum Field_id { ENABLED = 0, DELAY, QUALITY };
   enum Quality { QUALITY_HIGH = 0, QUALITY_LOW };
@@ -86,36 +87,38 @@ public:
    *  \pre \p n is not 0 */
   void set_num_iters(unsigned int n);
   //! Starts a run at sample 0 (the done flag stays until the next `post_render`).
-  void enactivate();
+  void enactivate() override;
   //! Clears the accumulation buffer before the first sample of a run.
-  void pre_render(Draw_action* action);
+  void pre_render(Draw_action* action) override;
   /*! Adds the sample just drawn to the accumulation buffer; after the last
    *  one, writes the average into the colour buffer. `GL_BLEND` is left as
    *  it was found. */
-  void post_render(Draw_action* action);
+  void post_render(Draw_action* action) override;
   //! Whether every sample of the run has been accumulated.
-  bool is_done() const { return m_sample_counter == m_num_samples; }
+  bool is_done() const override { return m_sample_counter == m_num_samples; }
   //! Whether the last `post_render` completed the run.
-  bool get_done() const { return m_done; }
+  bool get_done() const override { return m_done; }
   /*! The offset, in pixels, of the sample to draw next. Past the end of a
    *  run the offsets start over from the first. */
-  void get_jitter(float& x, float& y) const;
+  void get_jitter(float& x, float& y) const override;
   //! Does nothing.
-  void reset_delay_time() {}
+  void reset_delay_time() override {}
   /// @}
 
   /// \name Settings
   /// @{
   //! Stores the three; the number of samples does not change.
   void set_default(bool enabled, unsigned int delay, Quality quality);
-  bool is_enabled() const { return m_enabled; }
-  void set_enabled(bool enabled) { m_enabled = enabled; }
+  //! `set_default` with `s_def_enabled`, `s_def_delay` and `s_def_quality`.
+  void set_default() override;
+  bool is_enabled() const override { return m_enabled; }
+  void set_enabled(bool enabled) override { m_enabled = enabled; }
   unsigned int get_delay() const { return m_delay; }
   void set_delay(unsigned int delay) { m_delay = delay; }
   Quality get_quality() const { return static_cast<Quality>(m_quality); }
   void set_quality(Quality quality) { m_quality = quality; }
-  bool is_active() const { return m_active; }
-  void set_active(bool active) { m_active = active; }
+  bool is_active() const override { return m_active; }
+  void set_active(bool active) override { m_active = active; }
   unsigned int get_num_samples() const { return m_num_samples; }
   //! The number of entries of the table in use.
   unsigned int get_table_size() const { return m_table_size; }

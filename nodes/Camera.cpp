@@ -167,7 +167,7 @@ void Camera::draw()
 void Camera::draw(Draw_action* action)
 {
   Configuration* conf = action ? action->get_configuration() : nullptr;
-  Accumulation* acc = conf ? conf->get_accumulation() : nullptr;
+  Accumulation_interface* acc = conf ? conf->get_accumulation() : nullptr;
   if (acc && acc->is_enabled() && acc->is_active()) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);

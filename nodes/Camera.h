@@ -2,7 +2,7 @@
 #define VESK_CAMERA_H
 
 #include "core/Bindable_node.h"
-#include "core/Camera_interface.h"
+#include "core/Viewpoint_interface.h"
 #include "core/Frustum.h"
 #include "core/Matrix4f.h"
 #include "core/Rotation.h"
@@ -33,7 +33,7 @@ class Scene_graph;
  * Values routed into `position` and `orientation` are stored but leave the
  * view as it was; `set_position` and `set_orientation` change the view.
  */
-class Camera : public Bindable_node, public Camera_interface {
+class Camera : public Bindable_node, public Viewpoint_interface {
 public:
   enum Field_id {
     POSITION = Bindable_node::IS_BOUND + 1,
@@ -88,9 +88,9 @@ public:
   void draw();
   /*! Sets the frustum's jitter to the accumulation sample's offset over the
    *  viewport size while the configuration's accumulation runs, then `draw()`. */
-  virtual void draw(Draw_action* action);
+  void draw(Draw_action* action) override;
   //! `draw()`.
-  virtual void draw(Isect_action* action);
+  void draw(Isect_action* action) override;
   /// @}
 
   /// \name Fitting
@@ -98,7 +98,7 @@ public:
   //! The frustum's aspect ratio becomes the context's; nothing without a context.
   void set_aspect_ratio(const Context* context);
   //! `set_aspect_ratio`, then `set_dynamic_clipping_planes`.
-  void init(const Context* context);
+  void init(const Context* context) override;
   /*! Places the camera on the +z side of the sphere (\p center, \p radius
    *  times the radius scale) so that the sphere fills the field of view; sets
    *  the near and far planes. The view matrix is not marked for rebuilding. */
@@ -108,7 +108,7 @@ public:
   /*! Renderer work-around: on the few renderers that need it, writes
    *  "right" on std::cout and uses a near distance of 1. Nothing happens
    *  when no OpenGL context is current. */
-  void utilize();
+  void utilize() override;
   /// @}
 
   /// \name Change callbacks
@@ -122,7 +122,7 @@ public:
   /// \name Accessors
   /// @{
   Scene_graph* get_scene_graph() const { return m_scene_graph; }
-  void set_scene_graph(Scene_graph* sg) { m_scene_graph = sg; }
+  void set_scene_graph(Scene_graph* sg) override { m_scene_graph = sg; }
   //! The eye position (the `position` field).
   Vector3f get_position() const override { return m_position; }
   //! Stores \p position and marks the view for rebuilding.

@@ -1,6 +1,7 @@
 #ifndef VESK_POINT_LIGHT_H
 #define VESK_POINT_LIGHT_H
 
+#include "core/Head_light_interface.h"
 #include "nodes/Spot_light.h"
 
 namespace VESK {
@@ -9,7 +10,7 @@ namespace VESK {
  *  a spot light drawn with a cut-off of 180 degrees. It shares the spot
  *  light's fields and attributes; direction, beam width and cut-off are
  *  accepted and not sent. */
-class Point_light : public Spot_light {
+class Point_light : public Spot_light, public Head_light_interface {
 public:
   static const char* s_tag;
 
@@ -23,6 +24,12 @@ public:
 
   //! While on: the light's slot and colours, then its location, cut-off 180 and attenuations.
   void draw(Draw_action* action) override;
+
+  /// \name As the graph's head light
+  /// @{
+  void set_ambient_intensity(float intensity) override { Spot_light::set_ambient_intensity(intensity); }
+  void set_location(const Vector3f& location) override { Spot_light::set_location(location); }
+  /// @}
 };
 
 } // namespace VESK

@@ -65,7 +65,7 @@ void Player2_scene::draw_view(VESK::Draw_action* action, const Viewport& viewpor
                           static_cast<unsigned int>(viewport.y),
                           static_cast<unsigned int>(viewport.width),
                           static_cast<unsigned int>(viewport.height));
-  if (VESK::Camera* camera = m_scene_graph->get_active_camera()) camera->init(m_context);
+  if (VESK::Viewpoint_interface* camera = m_scene_graph->get_active_camera()) camera->init(m_context);
 #ifdef PLAYER_WITH_GAUSSIAN_MAP
   if (m_geom) m_geom->set_draw_dual(dual);
 #else
@@ -94,7 +94,7 @@ void Player2_scene::draw_scene(unsigned int /* window */, bool& swap, bool& accu
   // The background, once for the whole window.
   m_context->make_current();
   m_context->set_viewport(0, 0, m_width, m_height);
-  if (VESK::Camera* camera = m_scene_graph->get_active_camera()) camera->init(m_context);
+  if (VESK::Viewpoint_interface* camera = m_scene_graph->get_active_camera()) camera->init(m_context);
   if (auto* background =
         dynamic_cast<VESK::Background_interface*>(m_scene_graph->get_active_background()))
     background->draw(&action);
@@ -102,7 +102,7 @@ void Player2_scene::draw_scene(unsigned int /* window */, bool& swap, bool& accu
     m_context->clear_color_depth_buffer();
 
   // Antialiasing runs in the right view only.
-  VESK::Accumulation* accumulation =
+  VESK::Accumulation_interface* accumulation =
     configuration ? configuration->get_accumulation() : nullptr;
   const bool enabled = accumulation && accumulation->is_enabled();
   if (accumulation) accumulation->set_enabled(false);

@@ -211,7 +211,7 @@ void Player_scene::reshape_scene(unsigned int /* window */, unsigned int width,
   m_height = height;
   if (!is_loaded()) return;
   m_context->set_viewport(0, 0, width, height);
-  if (VESK::Camera* camera = m_scene_graph->get_active_camera()) camera->init(m_context);
+  if (VESK::Viewpoint_interface* camera = m_scene_graph->get_active_camera()) camera->init(m_context);
 }
 
 void Player_scene::draw_scene(unsigned int /* window */, bool& swap, bool& accumulating,
@@ -235,7 +235,7 @@ bool Player_scene::end_frame(VESK::Draw_action* action, bool& swap, bool& accumu
   swap = true;
   accumulating = false;
   VESK::Configuration* configuration = m_scene_graph->get_configuration();
-  VESK::Accumulation* accumulation =
+  VESK::Accumulation_interface* accumulation =
     configuration ? configuration->get_accumulation() : nullptr;
   if (!accumulation || !accumulation->is_enabled() || one_pass) {
     m_scene_graph->process_snapshots(action);

@@ -1,0 +1,71 @@
+// The library's built-in container classes. This is the one place that knows
+// every concrete class of the layers below; the factory in core/ calls it when
+// it is first used.
+#include "core/Bindable_node.h"
+#include "core/Collision.h"
+#include "core/Configuration.h"
+#include "core/Container_factory.h"
+#include "core/Group.h"
+#include "core/Route.h"
+#include "core/Switch.h"
+#include "core/Transform.h"
+#include "core/World_info.h"
+#include "nodes/Accumulation.h"
+#include "nodes/Appearance.h"
+#include "nodes/Box.h"
+#include "nodes/Camera.h"
+#include "nodes/Color_array.h"
+#include "nodes/Coord_array.h"
+#include "nodes/Cone.h"
+#include "nodes/Cylinder.h"
+#include "nodes/Directional_light.h"
+#include "nodes/Indexed_face_set.h"
+#include "nodes/Material.h"
+#include "nodes/Normal_array.h"
+#include "nodes/Point_light.h"
+#include "nodes/Shape.h"
+#include "nodes/Sphere.h"
+#include "nodes/Spot_light.h"
+#include "nodes/Tex_coord_array.h"
+#include "nodes/Tex_gen.h"
+#include "nodes/Texture_transform.h"
+
+namespace VESK {
+
+void register_builtin_types(Container_factory& factory)
+{
+  // The built-in classes, one line each, in the order of the table of
+  // built-in registrations (its row number in the comment). Add a class at
+  // its place as it is written.
+  factory.doregister(new Accumulation(true));           // 1 veskAccumulation
+  factory.doregister(new Appearance(true));             // 2 veskAppearance
+  // The background base class answers to this tag with the bindable node's
+  // clone: a plain bindable node.
+  factory.doregister(new Bindable_node(true));          // 3 BindableNode
+  factory.doregister(Box::prototype());                 // 4 Box
+  factory.doregister(new Camera(true));                 // 5 Viewpoint
+  factory.doregister(new Collision(true));              // 6 Collision
+  factory.doregister(new Color_array(true));            // 8 Color
+  factory.doregister(new Coord_array(true));            // 9 Coordinate
+  factory.doregister(new Configuration(true));          // 10 veskConfiguration
+  factory.doregister(new Cone(true));                   // 11 Cone
+  factory.doregister(Cylinder::prototype());            // 14 Cylinder
+  factory.doregister(new Directional_light(true));      // 15 DirectionalLight
+  factory.doregister(new Group(true));                  // 20 veskGroup
+  factory.doregister(Indexed_face_set::prototype());    // 25 veskIndexedFaceSet
+  factory.doregister(new Material(true));               // 28 Material
+  factory.doregister(Normal_array::prototype());        // 31 Normal
+  factory.doregister(new Point_light(true));            // 33 PointLight
+  factory.doregister(new Route(true));                  // 37 ROUTE
+  factory.doregister(new Shape(true));                  // 38 veskShape
+  factory.doregister(Sphere::prototype());              // 42 Sphere
+  factory.doregister(new Spot_light(true));             // 44 SpotLight
+  factory.doregister(new Switch(true));                 // 45 Switch
+  factory.doregister(Tex_coord_array::prototype());     // 46 TextureCoordinate
+  factory.doregister(new Tex_gen(true));                // 47 TexGen
+  factory.doregister(new Texture_transform(true));      // 49 TextureTransform
+  factory.doregister(new Transform(true));              // 53 Transform
+  factory.doregister(new World_info(true));             // 54 WorldInfo
+}
+
+} // namespace VESK
