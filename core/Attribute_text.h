@@ -1,7 +1,9 @@
 #ifndef VESK_ATTRIBUTE_TEXT_H
 #define VESK_ATTRIBUTE_TEXT_H
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace VESK {
 
@@ -17,18 +19,61 @@ std::string strip_double_quotes(std::string text);
  *  comma, blank, tab, line feed and carriage return. */
 unsigned get_num_tokens(const std::string& text);
 
-/*! Reads up to \p n numbers separated by blanks from \p text into
- *  \p values; those missing or unreadable (and all after them) are 0. */
-void read_floats(const std::string& text, float* values, int n);
-/*! The number of the token at \p p, which moves past it; commas separate
- *  numbers like blanks do. A token that is no number gives 0. */
-float next_number(const char*& p);
+/// \name Numbers
+/*! Attribute numbers are read by these functions only. A number is written
+ *  as the scene reader writes it: an optional sign, then digits with an
+ *  optional fraction ("." and digits, possibly none) or "." and at least one
+ *  digit, then an optional exponent (e or E, optional sign, digits); or 0x or
+ *  0X followed by hexadecimal digits. Numbers are separated by the
+ *  characters that separate the tokens `get_num_tokens` counts. An integer
+ *  is a number without fraction or exponent. */
+/// @{
 
-//! The number at the start of \p text; 0 when there is none.
-float to_float(const std::string& text);
-/*! The integer at the start of \p text; 0 when there is none or it is
- *  negative, the largest unsigned value when it is larger. */
-unsigned to_unsigned(const std::string& text);
+/*! Reads the numbers of \p text into \p values (replacing its content).
+ *  \return false when a token is not a number; \p values then holds the
+ *  numbers before it, and \p bad_token, when given, that token. */
+bool read_numbers(const std::string& text, std::vector<double>& values,
+                  std::string* bad_token = nullptr);
+
+/*! Reads the integers of \p text into \p values (replacing its content).
+ *  \return false when a token is not an integer or is beyond the range of
+ *  `long`; \p values then holds the integers before it, and \p bad_token,
+ *  when given, that token. */
+bool read_integers(const std::string& text, std::vector<long>& values,
+                   std::string* bad_token = nullptr);
+
+/*! Reads exactly \p n numbers from \p text into \p v. \return false, with
+ *  \p v unchanged, when \p text holds another count of tokens or a token
+ *  that is not a number or does not fit a finite float. */
+bool read_numbers(const std::string& text, float* v, std::size_t n);
+
+/*! As `read_numbers`, for integers within the range of short. */
+bool read_integers(const std::string& text, short* v, std::size_t n);
+
+/*! As `read_numbers`, for integers within the range of int. */
+bool read_integers(const std::string& text, int* v, std::size_t n);
+
+/*! As `read_numbers`, for integers from 0 to the greatest unsigned int. */
+bool read_integers(const std::string& text, unsigned* v, std::size_t n);
+
+/*! Writes the one-line report of an attribute value that could not be read:
+ *  "\p where(): bad value for \p name (\p text)". */
+void report_bad_value(const char* where, const std::string& name, const std::string& text);
+
+/*! Reads one float attribute into \p v; otherwise \p v is kept and
+ *  `report_bad_value` reports. \return whether it was read */
+bool read_attribute(const char* where, const std::string& name, const std::string& text,
+                    float& v);
+//! As above, for an int attribute.
+bool read_attribute(const char* where, const std::string& name, const std::string& text,
+                    int& v);
+//! As above, for an unsigned attribute.
+bool read_attribute(const char* where, const std::string& name, const std::string& text,
+                    unsigned& v);
+//! As above, for \p n floats (a vector or a rotation).
+bool read_attribute(const char* where, const std::string& name, const std::string& text,
+                    float* v, std::size_t n);
+/// @}
 
 } // namespace VESK
 

@@ -85,13 +85,13 @@ void Configuration::set_attributes(Element* elem, Scene_graph* sg)
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
     if (name == "minFrameRate") {
-      m_min_frame_rate = std::strtof(value.c_str(), nullptr);
+      read_attribute("Configuration::set_attributes", name, value, m_min_frame_rate);
     }
     else if (name == "globalLightsStationary") {
       m_are_global_lights_stationary = compare_to_true(value);
     }
     else if (name == "geometryDrawingMode") {
-      const std::string mode = strip_double_quotes(value);
+      const std::string mode = elem->get_text(ai);
       for (int i = 0; i < 3; ++i)
         if (mode == s_geometry_drawing_mode_names[i])
           m_geometry_drawing_mode = static_cast<Geometry_drawing_mode>(i);
@@ -100,7 +100,7 @@ void Configuration::set_attributes(Element* elem, Scene_graph* sg)
       m_is_fixed_head_light = compare_to_true(value);
     }
     else if (name == "polyMode") {
-      const std::string mode = strip_double_quotes(value);
+      const std::string mode = elem->get_text(ai);
       if (mode == "line") m_poly_mode = Gfx::PM_LINE;
       else if (mode == "point") m_poly_mode = Gfx::PM_POINT;
       else std::cerr << "Unrecognized polygon mode \"" << mode << "\"!" << std::endl;
@@ -109,16 +109,18 @@ void Configuration::set_attributes(Element* elem, Scene_graph* sg)
       m_display_fps = compare_to_true(value);
     }
     else if (name == "minZoomDistance") {
-      m_min_zoom_distance = std::strtof(value.c_str(), nullptr);
+      read_attribute("Configuration::set_attributes", name, value, m_min_zoom_distance);
     }
     else if (name == "maxModelName") {
-      m_max_model_name = value;
+      m_max_model_name = elem->get_text(ai);
     }
     else if (name == "textureMap") {
       m_texture_map = compare_to_true(value);
     }
     else if (name == "verbosityLevel") {
-      set_verbosity_level(static_cast<unsigned int>(std::strtoul(value.c_str(), nullptr, 10)));
+      unsigned int level = m_verbosity_level;
+      if (read_attribute("Configuration::set_attributes", name, value, level))
+        set_verbosity_level(level);
     }
     else continue;
     elem->mark_delete(ai);

@@ -1,5 +1,7 @@
 #include "core/Element.h"
 
+#include "core/Attribute_text.h"
+
 #include <cassert>
 
 namespace VESK {
@@ -64,6 +66,11 @@ const std::string& Element::get_value(Str_attr_iter ai) const
 {
   assert(*ai);
   return (*ai)->second;
+}
+
+std::string Element::get_text(Str_attr_iter ai) const
+{
+  return strip_double_quotes(get_value(ai));
 }
 
 Container* Element::get_value(Cont_attr_iter ai) const

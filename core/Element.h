@@ -80,6 +80,10 @@ public:
   Container* get_value(Cont_attr_iter ai) const;
   //! The list, which the consumer may take (move) before `mark_delete`.
   Cont_list& get_value(Multi_cont_attr_iter ai) const;
+  /*! The value of the text attribute at \p ai as a word or a name: without
+   *  the double quotes with which the reader hands strings over
+   *  (`strip_double_quotes`). \pre the entry is not consumed. */
+  std::string get_text(Str_attr_iter ai) const;
   //! Whether the entry at \p ai was consumed in this pass.
   bool is_marked(Str_attr_iter ai) const { return !*ai; }
   bool is_marked(Cont_attr_iter ai) const { return !*ai; }

@@ -1,5 +1,6 @@
 #include "core/Frustum.h"
 
+#include "core/Attribute_text.h"
 #include "core/Element.h"
 #include "core/Matrix4f.h"
 
@@ -268,7 +269,7 @@ void Frustum::apply()
     glFrustum(l + dx, r + dx, b + dy, t + dy, m_near, m_far);
 }
 
-bool Frustum::set_distance_attribute(const std::string& name, float value)
+bool Frustum::set_distance_attribute(const std::string& name, const std::string& text)
 {
   typedef void (Frustum::*Setter)(float);
   static const struct {
@@ -281,8 +282,11 @@ bool Frustum::set_distance_attribute(const std::string& name, float value)
   };
   for (const auto& d : s_distances) {
     if (name != d.name) continue;
-    (this->*d.set)(value);
-    set_aspect_mode(SIDES);
+    float value = 0;
+    if (read_attribute("Frustum::set_attributes", name, text, value)) {
+      (this->*d.set)(value);
+      set_aspect_mode(SIDES);
+    }
     return true;
   }
   return false;
@@ -296,7 +300,7 @@ void Frustum::set_attributes(Element* elem, Scene_graph*)
     const std::string& value = elem->get_value(ai);
     if (name == "type") {
       parse_type(value);
-    } else if (!set_distance_attribute(name, static_cast<float>(std::atof(value.c_str())))) {
+    } else if (!set_distance_attribute(name, value)) {
       continue;
     }
     elem->mark_delete(ai);

@@ -129,8 +129,10 @@ private:
   //! Corners first..first+3, recomputed first when dirty.
   void get_rectangle(int first, Vector3f& a, Vector3f& b, Vector3f& c, Vector3f& d);
   void set_sides(float left, float right, float bottom, float top, Frustum_type type);
-  //! Sets a side or a distance named by an attribute, and aspect mode 0.
-  bool set_distance_attribute(const std::string& name, float value);
+  /*! Sets a side or a distance named by an attribute from its \p text, and
+   *  aspect mode 0; a text that is no number is reported and changes nothing.
+   *  \return whether \p name is a side or a distance */
+  bool set_distance_attribute(const std::string& name, const std::string& text);
   void clean_corners();
   void clean_planes();
 

@@ -1,5 +1,6 @@
 #include "core/Switch.h"
 
+#include "core/Attribute_text.h"
 #include "core/Container_proto.h"
 #include "core/Cull_context.h"
 #include "core/Draw_action.h"
@@ -47,10 +48,9 @@ void Switch::set_attributes(Element* elem, Scene_graph* sg)
   Group::set_attributes(elem, sg);
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     if (elem->is_marked(ai) || elem->get_name(ai) != "whichChoice") continue;
-    long choice = std::strtol(elem->get_value(ai).c_str(), nullptr, 10);
-    if (choice > INT_MAX) choice = INT_MAX;
-    if (choice < INT_MIN) choice = INT_MIN;
-    set_which_choice(static_cast<int>(choice));
+    int choice = m_which_choice;
+    if (read_attribute("Switch::set_attributes", "whichChoice", elem->get_value(ai), choice))
+      set_which_choice(choice);
     elem->mark_delete(ai);
   }
   elem->delete_marked();

@@ -28,19 +28,7 @@ const Vector3f Transform::s_def_center(0.0f, 0.0f, 0.0f);
 
 namespace {
 
-Vector3f read_vector(const std::string& text)
-{
-  float v[3];
-  read_floats(text, v, 3);
-  return Vector3f(v[0], v[1], v[2]);
-}
-
-Rotation read_rotation(const std::string& text)
-{
-  float v[4];
-  read_floats(text, v, 4);
-  return Rotation(v[0], v[1], v[2], v[3]);
-}
+const char* const s_where = "Transform::set_attributes";
 
 //! \p r with its axis normalised, unless the axis has length 0.
 Rotation normalized(const Rotation& r)
@@ -100,21 +88,30 @@ void Transform::set_attributes(Element* elem, Scene_graph* sg)
     if (elem->is_marked(ai)) continue;
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
-    if (name == "translation") set_translation(read_vector(value));
-    else if (name == "center") set_center(read_vector(value));
-    else if (name == "rotation") set_rotation(read_rotation(value));
-    else if (name == "scale") set_scale(read_vector(value));
-    else if (name == "scaleOrientation") set_scale_orientation(read_rotation(value));
-    else if (name == "bboxCenter") {
-      m_sphere_bound.set_center(read_vector(value));
-      m_dirty_sphere_bound = false;
+    const bool vector = name == "translation" || name == "center" || name == "scale" ||
+                        name == "bboxCenter" || name == "bboxSize";
+    const bool rotation = name == "rotation" || name == "scaleOrientation";
+    if (!vector && !rotation) continue;
+    // A value that is not read is reported and changes nothing.
+    float v[4];
+    if (read_attribute(s_where, name, value, v, vector ? 3 : 4)) {
+      const Vector3f vec(v[0], v[1], v[2]);
+      const Rotation rot(v[0], v[1], v[2], v[3]);
+      if (name == "translation") set_translation(vec);
+      else if (name == "center") set_center(vec);
+      else if (name == "rotation") set_rotation(rot);
+      else if (name == "scale") set_scale(vec);
+      else if (name == "scaleOrientation") set_scale_orientation(rot);
+      else if (name == "bboxCenter") {
+        m_sphere_bound.set_center(vec);
+        m_dirty_sphere_bound = false;
+      }
+      else {
+        // The full diagonal of the box, not half of it.
+        m_sphere_bound.set_radius(vec.length());
+        m_dirty_sphere_bound = false;
+      }
     }
-    else if (name == "bboxSize") {
-      // The full diagonal of the box, not half of it.
-      m_sphere_bound.set_radius(read_vector(value).length());
-      m_dirty_sphere_bound = false;
-    }
-    else continue;
     elem->mark_delete(ai);
   }
   elem->delete_marked();
@@ -144,14 +141,16 @@ void Transform::isect(Isect_action* action)
 bool Transform::calculate_sphere_bound()
 {
   if (m_dirty_matrix) clean_matrix();
-  if (!m_dirty_sphere_bound) return false;
-  m_dirty_sphere_bound = false;
   std::vector<const Sphere_bound*> spheres;
+  const bool changed = m_is_visible
+    ? collect_child_bounds(m_children.data(), m_children.data() + m_children.size(), spheres)
+    : m_sphere_bound.get_radius() != 0.0f;
+  if (!changed && !m_dirty_sphere_bound &&
+      !(m_is_visible && m_sphere_bound.get_radius() == 0.0f))
+    return false;
+
   Sphere_bound local;
-  if (m_is_visible) {
-    collect_child_bounds(m_children.data(), m_children.data() + m_children.size(), spheres);
-    local.set_around(spheres);
-  }
+  if (m_is_visible) local.set_around(spheres);
   Vector3f center;
   center.xform_pt(local.get_center(), m_matrix);
   clean_components();
@@ -161,6 +160,7 @@ bool Transform::calculate_sphere_bound()
                                  std::fabs(m_scale[2]) });
   m_sphere_bound.set_center(center);
   m_sphere_bound.set_radius(local.get_radius() * scale);
+  m_dirty_sphere_bound = false;
   return true;
 }
 
@@ -169,7 +169,7 @@ bool Transform::calculate_sphere_bound()
 void Transform::set_dirty_matrix(Field_info*)
 {
   m_dirty_matrix = true;
-  set_sphere_bound_modified();
+  m_dirty_sphere_bound = true;
   set_rendering_required(nullptr);
 }
 

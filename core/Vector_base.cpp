@@ -1,10 +1,11 @@
 #include "core/Vector_base.h"
 
+#include "core/Attribute_text.h"
+
 #include <cassert>
 #include <cstdio>
 #include <istream>
 #include <ostream>
-#include <sstream>
 
 namespace VESK {
 
@@ -21,12 +22,6 @@ std::istream& read_all(std::istream& is, T* v, std::size_t n)
   return is;
 }
 
-template <typename T>
-bool read_text(const std::string& text, T* v, std::size_t n)
-{
-  std::istringstream is(text);
-  return !read_all(is, v, n).fail();
-}
 
 template <typename T>
 std::ostream& write_all(std::ostream& os, const T* v, std::size_t n)
@@ -50,8 +45,8 @@ std::string format_components(const float* v, std::size_t n)
 
 std::istream& read_components(std::istream& is, float* v, std::size_t n) { return read_all(is, v, n); }
 std::istream& read_components(std::istream& is, short* v, std::size_t n) { return read_all(is, v, n); }
-bool read_components(const std::string& text, float* v, std::size_t n) { return read_text(text, v, n); }
-bool read_components(const std::string& text, short* v, std::size_t n) { return read_text(text, v, n); }
+bool read_components(const std::string& text, float* v, std::size_t n) { return read_numbers(text, v, n); }
+bool read_components(const std::string& text, short* v, std::size_t n) { return read_integers(text, v, n); }
 std::ostream& write_components(std::ostream& os, const float* v, std::size_t n) { return write_all(os, v, n); }
 std::ostream& write_components(std::ostream& os, const short* v, std::size_t n) { return write_all(os, v, n); }
 

@@ -16,7 +16,9 @@ std::string format_components(const float* v, std::size_t n);
  *  stream's failbit is set and \p v is left unchanged. */
 std::istream& read_components(std::istream& is, float* v, std::size_t n);
 std::istream& read_components(std::istream& is, short* v, std::size_t n);
-//! Reads \p n numbers from \p text as `read_components`; false on failure.
+/*! Reads exactly \p n numbers (integers for short) from attribute \p text
+ *  with `read_numbers`; false, \p v unchanged, on another count or a token
+ *  that is not a number. */
 bool read_components(const std::string& text, float* v, std::size_t n);
 bool read_components(const std::string& text, short* v, std::size_t n);
 //! Writes the \p n components separated by single blanks.

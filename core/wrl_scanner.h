@@ -13,6 +13,11 @@
  *  exact text in `yylval.text`, which the receiver frees with
  *  `VESK::wrl::delete_text`.
  *
+ *  A NUL byte comes back as `s_invalid_byte`, which the grammar rejects:
+ *  it is not the end of input. A string that is not closed before a
+ *  backslash and line feed or the end of input gives its opening quote as a
+ *  character (which the grammar rejects) and drops the text scanned so far.
+ *
  *  `lineno()` is the current line: it starts at 1 and counts LF, CR LF and
  *  LF CR line ends and the line feeds inside block comments.
  */
@@ -35,6 +40,20 @@ namespace wrl {
  *  `yylex` and `yyerror` of the grammar go; not owned (the loader owns the
  *  scanner for the duration of one load), null between loads. */
 extern wrlFlexLexer* s_instance;
+
+/*! The token code of a NUL byte: beyond every code of the grammar, so that
+ *  the grammar reports a syntax error, and with the low byte 0. */
+const int s_invalid_byte = 0x200;
+
+//! Starts the text of a string literal with its opening \p quote.
+void begin_literal(const char* quote);
+//! Appends \p length characters of \p text to the string literal.
+void append_literal(const char* text, std::size_t length);
+/*! The string literal scanned, as `new_text` gives it (give it back with
+ *  `delete_text`). */
+std::string* end_literal();
+//! Drops a string literal that is not closed; \return its opening quote.
+char end_literal_unclosed();
 
 /*! A string holding \p length characters of \p text, for the value of a
  *  token; give it back with `delete_text`. */

@@ -37,6 +37,37 @@ std::string* new_text(const char* text, std::size_t length)
   return result;
 }
 
+namespace {
+// The text of the string literal being scanned, quotes included.
+std::string s_literal;
+} // namespace
+
+void begin_literal(const char* quote)
+{
+  s_literal.assign(quote, 1);
+}
+
+void append_literal(const char* text, std::size_t length)
+{
+  s_literal.append(text, length);
+}
+
+char end_literal_unclosed()
+{
+  const char quote = s_literal[0];
+  std::string().swap(s_literal);
+  return quote;
+}
+
+std::string* end_literal()
+{
+  if (s_literal.size() <= s_max_spare_capacity) return new_text(s_literal.data(), s_literal.size());
+  // A long literal is handed over as it is, without a copy.
+  std::string* result = new std::string(std::move(s_literal));
+  s_literal.clear();
+  return result;
+}
+
 void delete_text(std::string* text)
 {
   if (text && text->capacity() <= s_max_spare_capacity &&
@@ -64,7 +95,11 @@ void delete_text(std::string* text)
 %option full
 
 %x MAIN
+%x HEADER_LINE
+%x LINE_COMMENT
 %x BLOCK_COMMENT
+%x DOUBLE_QUOTED
+%x SINGLE_QUOTED
 
 DIGIT       [0-9]
 HEX_DIGIT   [0-9a-fA-F]
@@ -78,13 +113,23 @@ LINE_END    \n\r|\r\n|\n
 
 %%
 
+  /* Header lines, comments and strings are scanned in pieces of at most 64
+     characters: a token longer than the input buffer is scanned again from
+     its start each time the buffer is refilled, so one long token would
+     cost time quadratic in its length. */
+
 <INITIAL>{
-"#VRML V2.0"[^\r\n]*  { BEGIN(MAIN); }
+"#VRML V2.0"          { BEGIN(HEADER_LINE); }
+}
+
+<HEADER_LINE>{
+[^\r\n]{1,64}         { }
+\r|\n                 { yyless(0); BEGIN(MAIN); }
 }
 
 <MAIN>{
 "/*"                  { BEGIN(BLOCK_COMMENT); }
-"#"[^\n]*             { /* line comment; the line feed is scanned next */ }
+"#"                   { BEGIN(LINE_COMMENT); }
 
 "TRUE"                { return K_TRUE; }
 "FALSE"               { return K_FALSE; }
@@ -125,13 +170,47 @@ LINE_END    \n\r|\r\n|\n
 
 {NUMBER}|{HEX_NUMBER} { WRL_TEXT_TOKEN(NUMBER); }
 {ID_FIRST}{ID_REST}*  { WRL_TEXT_TOKEN(IDENTIFIER); }
-\"([^"\\]|\\[^\n])*\" { WRL_TEXT_TOKEN(STRING_LITERAL); }
-'([^'\\]|\\[^\n])*'   { WRL_TEXT_TOKEN(STRING_LITERAL); }
+\"                    { VESK::wrl::begin_literal(YYText()); BEGIN(DOUBLE_QUOTED); }
+'                     { VESK::wrl::begin_literal(YYText()); BEGIN(SINGLE_QUOTED); }
+}
+
+<LINE_COMMENT>{
+[^\n]{1,64}           { }
+\n                    { /* the line feed is scanned as a line end */ yyless(0); BEGIN(MAIN); }
+}
+
+<DOUBLE_QUOTED>{
+[^"\\]{1,64}          { VESK::wrl::append_literal(YYText(), YYLeng()); }
+\"                    {
+                        VESK::wrl::append_literal(YYText(), 1);
+                        BEGIN(MAIN);
+                        yylval.text = VESK::wrl::end_literal();
+                        return STRING_LITERAL;
+                      }
+}
+
+<SINGLE_QUOTED>{
+[^'\\]{1,64}          { VESK::wrl::append_literal(YYText(), YYLeng()); }
+'                     {
+                        VESK::wrl::append_literal(YYText(), 1);
+                        BEGIN(MAIN);
+                        yylval.text = VESK::wrl::end_literal();
+                        return STRING_LITERAL;
+                      }
+}
+
+<DOUBLE_QUOTED,SINGLE_QUOTED>{
+\\[^\n]               { VESK::wrl::append_literal(YYText(), YYLeng()); }
+  /* A backslash before a line feed or the end, or the end itself: the
+     literal is not closed, and its opening quote is a character that no
+     rule of the grammar accepts. */
+\\                    { BEGIN(MAIN); return static_cast<unsigned char>(VESK::wrl::end_literal_unclosed()); }
+<<EOF>>               { BEGIN(MAIN); return static_cast<unsigned char>(VESK::wrl::end_literal_unclosed()); }
 }
 
 <BLOCK_COMMENT>{
 "*/"                  { BEGIN(MAIN); }
-[^*\n]+               { }
+[^*\n]{1,64}           { }
 "*"                   { }
 \n                    { ++yylineno; }
 <<EOF>>               {
@@ -153,6 +232,8 @@ LINE_END    \n\r|\r\n|\n
 "!="                  { return NE; }
 {LINE_END}            { ++yylineno; }
 {BLANK}+              { }
+  /* A NUL byte is no end of input: the grammar rejects it on its line. */
+\0                    { return VESK::wrl::s_invalid_byte; }
 .                     { return static_cast<unsigned char>(YYText()[0]); }
 }
 

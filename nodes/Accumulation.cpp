@@ -222,11 +222,11 @@ void Accumulation::set_attributes(Element* elem, Scene_graph* /* sg */)
       elem->mark_delete(ai);
     }
     else if (name == "delay") {
-      m_delay = static_cast<unsigned int>(std::strtoul(value.c_str(), nullptr, 10));
+      read_attribute("Accumulation::set_attributes", name, value, m_delay);
       elem->mark_delete(ai);
     }
     else if (name == "quality") {
-      const std::string word = strip_double_quotes(value);
+      const std::string word = elem->get_text(ai);
       for (int i = 0; i < 2; ++i)
         if (word == s_quality_names[i]) m_quality = i;
       elem->mark_delete(ai);

@@ -67,19 +67,20 @@ void Appearance::set_attributes(Element* elem, Scene_graph* /* sg */)
 {
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     const std::string& name = elem->get_name(ai);
-    const std::string& value = elem->get_value(ai);
     if (name == "veskPolyFillMode") {
-      set_poly_mode(value == "point" ? Gfx::PM_POINT :
-                    value == "line" ? Gfx::PM_LINE : Gfx::PM_FILL);
+      const std::string mode = elem->get_text(ai);
+      set_poly_mode(mode == "point" ? Gfx::PM_POINT :
+                    mode == "line" ? Gfx::PM_LINE : Gfx::PM_FILL);
       elem->mark_delete(ai);
     }
     else if (name == "veskShadeModel") {
-      set_shade_model(value == "flat" ? Gfx::SM_FLAT : Gfx::SM_SMOOTH);
+      set_shade_model(elem->get_text(ai) == "flat" ? Gfx::SM_FLAT : Gfx::SM_SMOOTH);
       elem->mark_delete(ai);
     }
     else if (name == "veskTexEnv") {
-      if (value == "MODULATE") set_tex_env(Gfx::TENV_MODULATE);
-      else if (value == "DECAL") set_tex_env(Gfx::TENV_DECAL);
+      const std::string mode = elem->get_text(ai);
+      if (mode == "MODULATE") set_tex_env(Gfx::TENV_MODULATE);
+      else if (mode == "DECAL") set_tex_env(Gfx::TENV_DECAL);
       elem->mark_delete(ai);
     }
   }

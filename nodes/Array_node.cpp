@@ -8,10 +8,12 @@
 #include "nodes/Normal_array.h"
 #include "nodes/Tex_coord_array.h"
 
-#include <cstdlib>
+#include <iostream>
 #include <string>
+#include <vector>
 
 namespace VESK {
+
 
 template <class Derived, class T, unsigned Width>
 Array_node<Derived, T, Width>::~Array_node() = default;
@@ -45,11 +47,22 @@ void Array_node<Derived, T, Width>::set_attributes(Element* elem, Scene_graph* /
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     if (elem->get_name(ai) != Derived::s_attribute) continue;
     const std::string& text = elem->get_value(ai);
-    const unsigned count = get_num_tokens(text) / Width;
+    std::vector<double> values;
+    std::string bad;
+    if (!read_numbers(text, values, &bad)) {
+      // One bad value spoils the list: nothing of it is kept.
+      std::cerr << "Array_node::set_attributes(): " << Derived::s_attribute
+                << " entry is not a number (" << bad << ")" << std::endl;
+      values.clear();
+    }
+    else if (values.size() % Width != 0) {
+      std::cerr << "Array_node::set_attributes(): " << Derived::s_attribute << " has "
+                << values.size() % Width << " value(s) beyond its last whole element" << std::endl;
+    }
+    const unsigned count = static_cast<unsigned>(values.size() / Width);
     m_array.resize(count);
-    const char* p = text.c_str();
     for (unsigned i = 0; i < count; ++i)
-      for (unsigned c = 0; c < Width; ++c) m_array[i][c] = next_number(p);
+      for (unsigned c = 0; c < Width; ++c) m_array[i][c] = static_cast<float>(values[i * Width + c]);
     elem->mark_delete(ai);
   }
   elem->delete_marked();

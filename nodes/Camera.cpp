@@ -1,5 +1,6 @@
 #include "nodes/Camera.h"
 
+#include "core/Attribute_text.h"
 #include "core/Configuration.h"
 #include "core/Container_proto.h"
 #include "core/Context.h"
@@ -94,31 +95,37 @@ void Camera::set_attributes(Element* elem, Scene_graph* sg)
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
+    const char* const where = "Camera::set_attributes";
     if (name == "fieldOfView") {
-      set_field_of_view(std::strtof(value.c_str(), nullptr));
+      float field_of_view = 0;
+      if (read_attribute(where, name, value, field_of_view)) set_field_of_view(field_of_view);
     }
     else if (name == "orientation") {
       Rotation orientation;
-      orientation.set_text(value);
-      Vector3f axis = orientation.get_axis();
-      axis.normalize();  // a zero axis stays zero: the identity rotation
-      set_orientation(Rotation(axis, orientation.get_angle()));
-      m_auto_fit = false;
+      if (orientation.set_text(value)) {
+        Vector3f axis = orientation.get_axis();
+        axis.normalize();  // a zero axis stays zero: the identity rotation
+        set_orientation(Rotation(axis, orientation.get_angle()));
+        m_auto_fit = false;
+      }
+      else report_bad_value(where, name, value);
     }
     else if (name == "position") {
       Vector3f position;
-      position.set_text(value);
-      set_position(position);
-      m_auto_fit = false;
+      if (position.set_text(value)) {
+        set_position(position);
+        m_auto_fit = false;
+      }
+      else report_bad_value(where, name, value);
     }
     else if (name == "description") {
-      m_description = value;
+      m_description = elem->get_text(ai);
     }
     else if (name == "radiusScale") {
-      m_radius_scale = std::strtof(value.c_str(), nullptr);
+      read_attribute(where, name, value, m_radius_scale);
     }
     else if (name == "positionTranslation") {
-      m_position_translation.set_text(value);
+      if (!m_position_translation.set_text(value)) report_bad_value(where, name, value);
     }
     else continue;
     elem->mark_delete(ai);

@@ -78,15 +78,17 @@ void Coord_transformer::set_attributes(Element* elem, Scene_graph* /* sg */)
     const std::string& value = elem->get_value(ai);
     if (name == "translation") {
       float v[3];
-      read_floats(value, v, 3);
-      m_translation.set(v[0], v[1], v[2]);
-      m_transform.set_translation(m_translation);
+      if (read_attribute("Coord_transformer::set_attributes", name, value, v, 3)) {
+        m_translation.set(v[0], v[1], v[2]);
+        m_transform.set_translation(m_translation);
+      }
     }
     else if (name == "rotation") {
       float v[4];
-      read_floats(value, v, 4);
-      m_rotation = normalized(Rotation(v[0], v[1], v[2], v[3]));
-      m_transform.set_rotation(m_rotation);
+      if (read_attribute("Coord_transformer::set_attributes", name, value, v, 4)) {
+        m_rotation = normalized(Rotation(v[0], v[1], v[2], v[3]));
+        m_transform.set_rotation(m_rotation);
+      }
     }
     else if (name == "reflection") m_reflection = compare_to_true(value);
     else if (name == "enabled") m_enabled = compare_to_true(value);

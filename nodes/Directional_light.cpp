@@ -1,5 +1,6 @@
 #include "nodes/Directional_light.h"
 
+#include "core/Attribute_text.h"
 #include "core/Container_proto.h"
 #include "core/Element.h"
 #include "core/Field_declarer.h"
@@ -46,7 +47,8 @@ void Directional_light::set_attributes(Element* elem, Scene_graph* sg)
   Light::set_attributes(elem, sg);
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     if (elem->get_name(ai) == "direction") {
-      m_direction.set_text(elem->get_value(ai));
+      if (!m_direction.set_text(elem->get_value(ai)))
+        report_bad_value("Directional_light::set_attributes", "direction", elem->get_value(ai));
       elem->mark_delete(ai);
     }
   }

@@ -64,11 +64,11 @@ void Ellipsoid::set_attributes(Element* elem, Scene_graph* sg)
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
-    if (name == "width") m_width = to_float(value);
-    else if (name == "height") m_height = to_float(value);
-    else if (name == "depth") m_depth = to_float(value);
-    else if (name == "stacks") m_stacks = to_unsigned(value);
-    else if (name == "slices") m_slices = to_unsigned(value);
+    if (name == "width") read_attribute("Ellipsoid::set_attributes", name, value, m_width);
+    else if (name == "height") read_attribute("Ellipsoid::set_attributes", name, value, m_height);
+    else if (name == "depth") read_attribute("Ellipsoid::set_attributes", name, value, m_depth);
+    else if (name == "stacks") read_attribute("Ellipsoid::set_attributes", name, value, m_stacks);
+    else if (name == "slices") read_attribute("Ellipsoid::set_attributes", name, value, m_slices);
     else continue;
     elem->mark_delete(ai);
   }

@@ -23,14 +23,26 @@ namespace {
 
 const float s_pi = 3.14159265358979f;
 
-//! Reads \p text into \p array, \p Width numbers an element.
-template <class T, unsigned Width>
-void read_tuples(const std::string& text, Array<T>& array)
+const char* const s_where = "Extrusion::set_attributes";
+
+/*! Reads the numbers of attribute \p name into \p values; reports and
+ *  returns false when one is not a number. */
+bool read_values(const std::string& name, const std::string& text, std::vector<double>& values)
 {
-  array.resize(get_num_tokens(text) / Width);
-  const char* p = text.c_str();
+  if (read_numbers(text, values)) return true;
+  report_bad_value(s_where, name, text);
+  return false;
+}
+
+//! Reads \p text into \p array, \p Width numbers an element; kept when unreadable.
+template <class T, unsigned Width>
+void read_tuples(const std::string& name, const std::string& text, Array<T>& array)
+{
+  std::vector<double> values;
+  if (!read_values(name, text, values)) return;
+  array.resize(values.size() / Width);
   for (unsigned i = 0; i < array.size(); ++i)
-    for (unsigned c = 0; c < Width; ++c) array[i][c] = next_number(p);
+    for (unsigned c = 0; c < Width; ++c) array[i][c] = static_cast<float>(values[i * Width + c]);
 }
 
 /*! The unit direction from \p a to \p b; \p previous when the two points
@@ -88,18 +100,19 @@ void Extrusion::set_attributes(Element* elem, Scene_graph* sg)
     if (name == "beginCap") m_begin_cap = compare_to_true(value);
     else if (name == "endCap") m_end_cap = compare_to_true(value);
     else if (name == "loop") m_loop = compare_to_true(value);
-    else if (name == "crossSection") read_tuples<Vector2f, 2>(value, m_cross_section);
-    else if (name == "scale") read_tuples<Vector2f, 2>(value, m_scale);
-    else if (name == "spine") read_tuples<Vector3f, 3>(value, m_spine);
+    else if (name == "crossSection") read_tuples<Vector2f, 2>(name, value, m_cross_section);
+    else if (name == "scale") read_tuples<Vector2f, 2>(name, value, m_scale);
+    else if (name == "spine") read_tuples<Vector3f, 3>(name, value, m_spine);
     else if (name == "orientation") {
-      m_orientation.resize(get_num_tokens(value) / 4);
-      const char* p = value.c_str();
-      for (unsigned i = 0; i < m_orientation.size(); ++i) {
-        Vector3f axis;
-        for (unsigned c = 0; c < 3; ++c) axis[c] = next_number(p);
-        const float angle = next_number(p);
-        axis.normalize();
-        m_orientation[i].set(axis, angle);
+      std::vector<double> values;
+      if (read_values(name, value, values)) {
+        m_orientation.resize(values.size() / 4);
+        for (unsigned i = 0; i < m_orientation.size(); ++i) {
+          const double* v = &values[4 * i];
+          Vector3f axis(float(v[0]), float(v[1]), float(v[2]));
+          axis.normalize();
+          m_orientation[i].set(axis, float(v[3]));
+        }
       }
     }
     else continue;

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -31,36 +30,28 @@ const Geo_set::Attachment Geo_set::s_def_attachment = AT_PER_VERTEX;
 
 namespace {
 
-//! Whether \p c separates the tokens of an attribute text (or ends it).
-bool is_separator(char c)
-{
-  return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
-}
-
 /*! Reads an index list into \p list, -1 becoming the terminator. A token
- *  that is not a decimal integer (or is below -1) is reported, and the list
- *  is left empty. \return whether the whole list was read */
+ *  that is not an integer (or is below -1) is reported, and the list is left
+ *  empty. \return whether the whole list was read */
 bool read_index_list(const std::string& name, const std::string& text, Array<unsigned>& list)
 {
-  list.resize(get_num_tokens(text));
-  const char* p = text.c_str();
-  for (unsigned i = 0; i < list.size(); ++i) {
-    while (is_separator(*p)) ++p;
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(p, &end, 10);
-    if (end == p || !is_separator(*end) || errno == ERANGE || value < -1 ||
-        value > long(UINT_MAX - 1u)) {
-      const char* token_end = p;
-      while (!is_separator(*token_end)) ++token_end;
-      std::cerr << "Geo_set::set_attributes(): " << name << " entry is not an index ("
-                << std::string(p, token_end) << ")" << std::endl;
-      list.clear();
-      return false;
-    }
-    list[i] = value == -1 ? Geo_set::s_terminator : static_cast<unsigned>(value);
-    p = end;
+  std::vector<long> values;
+  std::string bad;
+  bool read = read_integers(text, values, &bad);
+  for (std::size_t i = 0; read && i < values.size(); ++i) {
+    if (values[i] >= -1 && values[i] <= long(UINT_MAX - 1u)) continue;
+    bad = std::to_string(values[i]);
+    read = false;
   }
+  if (!read) {
+    std::cerr << "Geo_set::set_attributes(): " << name << " entry is not an index (" << bad << ")"
+              << std::endl;
+    list.clear();
+    return false;
+  }
+  list.resize(static_cast<unsigned>(values.size()));
+  for (unsigned i = 0; i < list.size(); ++i)
+    list[i] = values[i] == -1 ? Geo_set::s_terminator : static_cast<unsigned>(values[i]);
   return true;
 }
 
@@ -134,7 +125,7 @@ void Geo_set::set_attributes(Element* elem, Scene_graph* sg)
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
     if (name == "colorAttachment") {
-      const std::string stripped = strip_double_quotes(value);
+      const std::string stripped = elem->get_text(ai);
       bool found = false;
       for (int i = 0; i <= AT_PER_MESH; ++i) {
         if (stripped != s_attachment_names[i]) continue;
@@ -158,7 +149,7 @@ void Geo_set::set_attributes(Element* elem, Scene_graph* sg)
       elem->mark_delete(ai);
     }
     else if (name == "primitiveType") {
-      const std::string stripped = strip_double_quotes(value);
+      const std::string stripped = elem->get_text(ai);
       bool found = false;
       for (int i = 0; i <= PT_LINE_LOOPS; ++i) {
         if (stripped != s_primitive_type_names[i]) continue;

@@ -1,5 +1,6 @@
 #include "nodes/Geometry.h"
 
+#include "core/Attribute_text.h"
 #include "core/Container_proto.h"
 #include "core/Element.h"
 #include "core/Matrix4f.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 namespace VESK {
 
@@ -49,19 +49,17 @@ void Geometry::set_attributes(Element* elem, Scene_graph* /* sg */)
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
+    float v[3];
     if (name == "bboxCenter") {
-      std::istringstream is(value);
-      float x = 0, y = 0, z = 0;
-      is >> x >> y >> z;
-      m_sphere_bound.set_center(Vector3f(x, y, z));
+      if (read_attribute("Geometry::set_attributes", name, value, v, 3))
+        m_sphere_bound.set_center(Vector3f(v[0], v[1], v[2]));
       elem->mark_delete(ai);
     }
     else if (name == "bboxSize") {
-      std::istringstream is(value);
-      float x = 0, y = 0, z = 0;
-      is >> x >> y >> z;
-      m_sphere_bound.set_radius(std::sqrt(x * x + y * y + z * z));
-      m_bb_is_pre_set = true;
+      if (read_attribute("Geometry::set_attributes", name, value, v, 3)) {
+        m_sphere_bound.set_radius(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+        m_bb_is_pre_set = true;
+      }
       elem->mark_delete(ai);
     }
   }

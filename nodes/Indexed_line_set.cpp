@@ -67,7 +67,7 @@ void Indexed_line_set::set_attributes(Element* elem, Scene_graph* sg)
     const std::string& value = elem->get_value(ai);
     if (name == "colorPerVertex") set_color_per_vertex(compare_to_true(value));
     else if (name == "normalPerVertex") set_normal_per_vertex(compare_to_true(value));
-    else if (name == "lineWidth") m_line_width = to_float(value);
+    else if (name == "lineWidth") read_attribute("Indexed_line_set::set_attributes", name, value, m_line_width);
     else continue;
     elem->mark_delete(ai);
   }

@@ -69,15 +69,15 @@ void Light::set_attributes(Element* elem, Scene_graph* sg)
       elem->mark_delete(ai);
     }
     else if (name == "color") {
-      m_color.set_text(value);
+      if (!m_color.set_text(value)) report_bad_value("Light::set_attributes", name, value);
       elem->mark_delete(ai);
     }
     else if (name == "intensity") {
-      m_intensity = std::strtof(value.c_str(), nullptr);
+      read_attribute("Light::set_attributes", name, value, m_intensity);
       elem->mark_delete(ai);
     }
     else if (name == "ambientIntensity") {
-      m_ambient_intensity = std::strtof(value.c_str(), nullptr);
+      read_attribute("Light::set_attributes", name, value, m_ambient_intensity);
       elem->mark_delete(ai);
     }
   }

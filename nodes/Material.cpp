@@ -1,5 +1,6 @@
 #include "nodes/Material.h"
 
+#include "core/Attribute_text.h"
 #include "core/Container_proto.h"
 #include "core/Element.h"
 #include "core/Field_declarer.h"
@@ -68,27 +69,28 @@ void Material::set_attributes(Element* elem, Scene_graph* /* sg */)
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
     if (name == "ambientIntensity") {
-      m_ambient_intensity = std::strtof(value.c_str(), nullptr);
+      read_attribute("Material::set_attributes", name, value, m_ambient_intensity);
       elem->mark_delete(ai);
     }
     else if (name == "diffuseColor") {
-      m_diffuse_color.set_text(value);
+      if (!m_diffuse_color.set_text(value)) report_bad_value("Material::set_attributes", name, value);
       elem->mark_delete(ai);
     }
     else if (name == "specularColor") {
-      m_specular_color.set_text(value);
+      if (!m_specular_color.set_text(value)) report_bad_value("Material::set_attributes", name, value);
       elem->mark_delete(ai);
     }
     else if (name == "emissiveColor") {
-      m_emissive_color.set_text(value);
+      if (!m_emissive_color.set_text(value)) report_bad_value("Material::set_attributes", name, value);
       elem->mark_delete(ai);
     }
     else if (name == "shininess") {
-      set_shininess(std::strtof(value.c_str(), nullptr));
+      float shininess = 0;
+      if (read_attribute("Material::set_attributes", name, value, shininess)) set_shininess(shininess);
       elem->mark_delete(ai);
     }
     else if (name == "transparency") {
-      m_transparency = std::strtof(value.c_str(), nullptr);
+      read_attribute("Material::set_attributes", name, value, m_transparency);
       elem->mark_delete(ai);
     }
   }

@@ -65,7 +65,7 @@ void Mesh_set::set_attributes(Element* elem, Scene_graph* sg)
     if (name == "ccw") m_ccw = compare_to_true(value);
     else if (name == "solid") m_solid = compare_to_true(value);
     else if (name == "convex") m_convex = compare_to_true(value);
-    else if (name == "creaseAngle") m_crease_angle = static_cast<float>(std::strtod(value.c_str(), nullptr));
+    else if (name == "creaseAngle") read_attribute("Mesh_set::set_attributes", name, value, m_crease_angle);
     else continue;
     elem->mark_delete(ai);
   }

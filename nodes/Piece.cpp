@@ -57,15 +57,17 @@ void Piece::set_attributes(Element* elem, Scene_graph* sg)
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
-    if (name == "size") m_unit_size = to_unsigned(value);
-    else if (name == "width") m_width = to_unsigned(value);
-    else if (name == "height") m_height = to_unsigned(value);
-    else if (name == "depth") m_depth = to_unsigned(value);
+    if (name == "size") read_attribute("Piece::set_attributes", name, value, m_unit_size);
+    else if (name == "width") read_attribute("Piece::set_attributes", name, value, m_width);
+    else if (name == "height") read_attribute("Piece::set_attributes", name, value, m_height);
+    else if (name == "depth") read_attribute("Piece::set_attributes", name, value, m_depth);
     else if (name == "composition") {
-      m_composition.resize(get_num_tokens(value));
-      const char* p = value.c_str();
-      for (unsigned i = 0; i < m_composition.size(); ++i)
-        m_composition[i] = next_number(p) != 0.0f ? 1u : 0u;
+      std::vector<double> values;
+      if (read_numbers(value, values)) {
+        m_composition.resize(values.size());
+        for (unsigned i = 0; i < m_composition.size(); ++i) m_composition[i] = values[i] != 0 ? 1u : 0u;
+      }
+      else report_bad_value("Piece::set_attributes", name, value);
     }
     else continue;
     elem->mark_delete(ai);

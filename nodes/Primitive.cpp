@@ -40,7 +40,7 @@ void Primitive::read_attributes(Element* elem,
     const std::string& name = elem->get_name(ai);
     for (const auto& reader : readers) {
       if (name == reader.first) {
-        reader.second(elem->get_value(ai));
+        reader.second(name, elem->get_value(ai));
         elem->mark_delete(ai);
         break;
       }
@@ -50,31 +50,43 @@ void Primitive::read_attributes(Element* elem,
   calculate_sphere_bound();
 }
 
+namespace {
+const char* const s_where = "Primitive::read_attributes";
+} // namespace
+
 Primitive::Reader Primitive::read_float(float& member)
 {
-  return [&member](const std::string& text) { member = std::strtof(text.c_str(), nullptr); };
+  return [&member](const std::string& name, const std::string& text) {
+    read_attribute(s_where, name, text, member);
+  };
 }
 
 Primitive::Reader Primitive::read_int(int& member)
 {
-  return [&member](const std::string& text) { member = std::atoi(text.c_str()); };
+  return [&member](const std::string& name, const std::string& text) {
+    read_attribute(s_where, name, text, member);
+  };
 }
 
 Primitive::Reader Primitive::read_unsigned(unsigned& member)
 {
-  return [&member](const std::string& text) {
-    member = static_cast<unsigned>(std::strtoul(text.c_str(), nullptr, 10));
+  return [&member](const std::string& name, const std::string& text) {
+    read_attribute(s_where, name, text, member);
   };
 }
 
 Primitive::Reader Primitive::read_bool(bool& member)
 {
-  return [&member](const std::string& text) { member = compare_to_true(text); };
+  return [&member](const std::string& /* name */, const std::string& text) {
+    member = compare_to_true(text);
+  };
 }
 
 Primitive::Reader Primitive::read_vector(Vector3f& member)
 {
-  return [&member](const std::string& text) { member.set_text(text); };
+  return [&member](const std::string& name, const std::string& text) {
+    if (!member.set_text(text)) report_bad_value(s_where, name, text);
+  };
 }
 
 } // namespace VESK

@@ -42,14 +42,14 @@ protected:
   //! The bound of the current dimensions.
   virtual void compute_sphere_bound(Sphere_bound& bound) const = 0;
 
-  //! Reads a text attribute's value into a member.
-  typedef std::function<void(const std::string&)> Reader;
+  //! Reads the text of the named attribute into a member.
+  typedef std::function<void(const std::string& name, const std::string& text)> Reader;
   /*! Hands each text attribute named in \p readers to its reader and consumes
    *  it; then deletes the consumed attributes and recomputes the bound. */
   void read_attributes(Element* elem,
                        std::initializer_list<std::pair<const char*, Reader>> readers);
 
-  /// \name Readers of attribute text (the C library's conversions, unchecked)
+  /// \name Readers of attribute text (a text that is not a value is reported and changes nothing)
   /// @{
   static Reader read_float(float& member);
   static Reader read_int(int& member);

@@ -1,5 +1,6 @@
 #include "nodes/Spot_light.h"
 
+#include "core/Attribute_text.h"
 #include "core/Container_proto.h"
 #include "core/Element.h"
 #include "core/Field_declarer.h"
@@ -73,12 +74,24 @@ void Spot_light::set_attributes(Element* elem, Scene_graph* sg)
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
-    if (name == "attenuation") m_attenuation.set_text(value);
-    else if (name == "location") m_location.set_text(value);
-    else if (name == "radius") m_radius = std::strtof(value.c_str(), nullptr);
-    else if (name == "direction") m_direction.set_text(value);
-    else if (name == "beamWidth") set_beam_width(std::strtof(value.c_str(), nullptr));
-    else if (name == "cutOffAngle") set_cutoff_angle(std::strtof(value.c_str(), nullptr));
+    const char* const where = "Spot_light::set_attributes";
+    float angle = 0;
+    if (name == "attenuation") {
+      if (!m_attenuation.set_text(value)) report_bad_value(where, name, value);
+    }
+    else if (name == "location") {
+      if (!m_location.set_text(value)) report_bad_value(where, name, value);
+    }
+    else if (name == "radius") read_attribute(where, name, value, m_radius);
+    else if (name == "direction") {
+      if (!m_direction.set_text(value)) report_bad_value(where, name, value);
+    }
+    else if (name == "beamWidth") {
+      if (read_attribute(where, name, value, angle)) set_beam_width(angle);
+    }
+    else if (name == "cutOffAngle") {
+      if (read_attribute(where, name, value, angle)) set_cutoff_angle(angle);
+    }
     else continue;
     elem->mark_delete(ai);
   }

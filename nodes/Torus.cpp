@@ -61,10 +61,10 @@ void Torus::set_attributes(Element* elem, Scene_graph* sg)
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
-    if (name == "crossSectionRadius") m_cross_section_radius = to_float(value);
-    else if (name == "spineRadius") m_spine_radius = to_float(value);
-    else if (name == "slices") m_slices = to_unsigned(value);
-    else if (name == "stacks") m_stacks = to_unsigned(value);
+    if (name == "crossSectionRadius") read_attribute("Torus::set_attributes", name, value, m_cross_section_radius);
+    else if (name == "spineRadius") read_attribute("Torus::set_attributes", name, value, m_spine_radius);
+    else if (name == "slices") read_attribute("Torus::set_attributes", name, value, m_slices);
+    else if (name == "stacks") read_attribute("Torus::set_attributes", name, value, m_stacks);
     else continue;
     elem->mark_delete(ai);
   }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and benchmarking VESK
-# need. Safe to run again; asks no questions.
+# need. Safe to run again; asks no questions. With --list it only prints the
+# package names on one line, separated by blanks, and installs nothing.
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config flex bison
+  cmake g++ make pkg-config flex libfl-dev bison
   libcgal-dev libgmp-dev libmpfr-dev
   libboost-program-options-dev libboost-dev
   libgl2ps-dev libjpeg-dev
@@ -13,6 +14,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcoin-dev
 )
+
+if [ "${1:-}" = "--list" ]; then
+  echo "${packages[*]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

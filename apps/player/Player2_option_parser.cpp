@@ -1,14 +1,23 @@
 #include "apps/player/Player2_option_parser.h"
 
-#include <boost/lexical_cast.hpp>
-#include <boost/program_options/cmdline.hpp>
-#include <boost/program_options/errors.hpp>
+#include "apps/player/Checked_option_value.h"
+
 #include <boost/program_options/value_semantic.hpp>
 
 #include <cmath>
 #include <string>
 
 namespace po = boost::program_options;
+
+namespace {
+
+// A view of no size, a mirrored one or an infinite one cannot be drawn.
+bool is_viewport_scale(const std::string& /* text */, const float& value)
+{
+  return std::isfinite(value) && value > 0;
+}
+
+} // namespace
 
 const float Player2_option_parser::s_def_viewport_scale = 1.0f;
 const int Player2_option_parser::s_def_viewport_margin = 0;
@@ -19,7 +28,9 @@ Player2_option_parser::Player2_option_parser()
     m_viewport_margin(s_def_viewport_margin)
 {
   m_player2_opts.add_options()
-    ("viewport-scale", po::value<float>(&m_viewport_scale)->default_value(s_def_viewport_scale),
+    ("viewport-scale",
+     (new VESK::Checked_option_value<float>(&m_viewport_scale, is_viewport_scale))
+       ->default_value(s_def_viewport_scale),
      "scale viewport")
     ("viewport-margin", po::value<int>(&m_viewport_margin)->default_value(s_def_viewport_margin),
      "mrgin viewport");
@@ -28,12 +39,3 @@ Player2_option_parser::Player2_option_parser()
 
 Player2_option_parser::~Player2_option_parser() = default;
 
-void Player2_option_parser::operator()(int argc, char** argv)
-{
-  Player_option_parser::operator()(argc, argv);
-  // A view of no size, a mirrored one or an infinite one cannot be drawn.
-  if (!(std::isfinite(m_viewport_scale) && m_viewport_scale > 0))
-    throw po::validation_error(po::validation_error::invalid_option_value, "viewport-scale",
-                               boost::lexical_cast<std::string>(m_viewport_scale),
-                               po::command_line_style::allow_long);
-}

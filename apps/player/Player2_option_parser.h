@@ -6,7 +6,8 @@
 #include <boost/program_options/options_description.hpp>
 
 /*! @brief The player options with the viewport scale and margin of the two
- *  side-by-side views, listed at the end of "Player options".
+ *  side-by-side views, listed at the end of "Player options". A viewport
+ *  scale that is not a positive finite number is an invalid option value.
  */
 class Player2_option_parser : public Player_option_parser {
 public:
@@ -15,11 +16,6 @@ public:
 
   Player2_option_parser();
   ~Player2_option_parser() override;
-
-  /*! @brief The player's parse; a viewport scale that is not a positive
-   *  finite number is an invalid option value.
-   */
-  void operator()(int argc, char** argv);
 
   //! Each view's size relative to half the window, about the view's centre.
   float get_viewport_scale() const { return m_viewport_scale; }

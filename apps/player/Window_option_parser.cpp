@@ -1,12 +1,37 @@
 #include "apps/player/Window_option_parser.h"
 
+#include "apps/player/Checked_option_value.h"
 #include "interaction/Sim.h"
 
 #include <boost/program_options/value_semantic.hpp>
 
+#include <climits>
+#include <string>
+
 namespace po = boost::program_options;
 
 namespace VESK {
+
+namespace {
+
+// The window manager takes sizes and positions as ints; the option library
+// reads "-1" as an unsigned int near 4 billion, so the sign is looked at too.
+bool is_window_position(const std::string& text, const unsigned int& value)
+{
+  return text.find('-') == std::string::npos && value <= static_cast<unsigned int>(INT_MAX);
+}
+
+bool is_window_size(const std::string& text, const unsigned int& value)
+{
+  return value > 0 && is_window_position(text, value);
+}
+
+po::typed_value<unsigned int>* window_value(unsigned int* store, bool size)
+{
+  return new Checked_option_value<unsigned int>(store, size ? is_window_size : is_window_position);
+}
+
+} // namespace
 
 const unsigned int Window_option_parser::s_def_width = 720;
 const unsigned int Window_option_parser::s_def_height = 576;
@@ -23,10 +48,10 @@ Window_option_parser::Window_option_parser()
     m_full_screen(s_def_full_screen)
 {
   m_window_opts.add_options()
-    ("width,W", po::value<unsigned int>(&m_width)->default_value(s_def_width), "window width")
-    ("height,H", po::value<unsigned int>(&m_height)->default_value(s_def_height), "window height")
-    ("x,X", po::value<unsigned int>(&m_x)->default_value(s_def_x), "window origin X position")
-    ("y,Y", po::value<unsigned int>(&m_y)->default_value(s_def_y), "window origin Y position")
+    ("width,W", window_value(&m_width, true)->default_value(s_def_width), "window width")
+    ("height,H", window_value(&m_height, true)->default_value(s_def_height), "window height")
+    ("x,X", window_value(&m_x, false)->default_value(s_def_x), "window origin X position")
+    ("y,Y", window_value(&m_y, false)->default_value(s_def_y), "window origin Y position")
     ("full-screen,F", po::value<bool>(&m_full_screen)->default_value(s_def_full_screen),
      "full screen");
 }

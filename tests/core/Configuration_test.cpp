@@ -109,13 +109,13 @@ INSTANTIATE_TEST_SUITE_P(Configuration, ConfigurationAttributes, testing::Values
                            return std::string(info.param.name);
                          });
 
-TEST(Configuration, MaxModelNameKeepsTextAsWritten)
+TEST(Configuration, MaxModelNameIsReadWithoutQuotes)
 {
   Configuration conf;
   Element elem;
   elem.add_attribute("maxModelName", "\"GEOM\"");
   conf.set_attributes(&elem, nullptr);
-  EXPECT_EQ(conf.get_max_model_name(), "\"GEOM\"");
+  EXPECT_EQ(conf.get_max_model_name(), "GEOM");  // a name, without the quotes of the file
 }
 
 TEST(Configuration, UnknownPolyModeKeepsPreviousMode)

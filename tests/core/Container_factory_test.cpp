@@ -6,6 +6,9 @@
 #include "core/Container_proto.h"
 #include "core/Field.h"
 #include "core/Field_info.h"
+#include "core/Switch.h"
+#include "core/Transform.h"
+#include "core/Vector3f.h"
 #include "tests/core/Probe_containers.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +64,31 @@ TEST_P(FactoryCreateTest, CreatesFreshDefaultInstance)
       EXPECT_EQ(second->get_field(entry.second), nullptr) << entry.second->get_name();
   }
   prototype->set_name("");
+}
+
+// A prototype whose members were changed still gives instances with the
+// documented defaults: creation does not copy the prototype's values.
+TEST(FactoryCreate, NewInstanceKeepsTheDefaultsWhenThePrototypeChanged)
+{
+  Container_factory* factory = Container_factory::get_instance();
+  auto* transform = dynamic_cast<VESK::Transform*>(factory->get_prototype("Transform"));
+  auto* choice = dynamic_cast<VESK::Switch*>(factory->get_prototype("Switch"));
+  ASSERT_NE(transform, nullptr);
+  ASSERT_NE(choice, nullptr);
+  transform->set_translation(VESK::Vector3f(1, 2, 3));
+  choice->set_which_choice(4);
+  std::unique_ptr<Container> made_transform(factory->create("Transform"));
+  std::unique_ptr<Container> made_choice(factory->create("Switch"));
+  transform->set_translation(VESK::Vector3f(0, 0, 0));
+  choice->set_which_choice(-1);
+  auto* new_transform = dynamic_cast<VESK::Transform*>(made_transform.get());
+  auto* new_choice = dynamic_cast<VESK::Switch*>(made_choice.get());
+  ASSERT_NE(new_transform, nullptr);
+  ASSERT_NE(new_choice, nullptr);
+  VESK::Vector3f translation(9, 9, 9);
+  new_transform->get_translation(translation);
+  EXPECT_EQ(translation, VESK::Vector3f(0, 0, 0));
+  EXPECT_EQ(new_choice->get_which_choice(), -1);
 }
 
 // One row per registered class (add a row as a class is registered), then

@@ -104,6 +104,81 @@ const Count_case token_cases[] = {
 INSTANTIATE_TEST_SUITE_P(AttributeText, NumTokensTest, testing::ValuesIn(token_cases),
                          case_name<Count_case>);
 
+// Numbers are read in exactly the forms the scanner gives: a token the
+// scanner would split or reject is no number, and reading stops there.
+struct Number_case {
+  const char* name;
+  const char* text;
+  bool read;                    // every token was a number
+  std::vector<double> numbers;  // those read before a bad token
+  std::vector<long> integers;   // the integers read the same way
+  bool integers_read;
+};
+
+void PrintTo(const Number_case& c, std::ostream* out) { *out << c.name; }
+
+class ReadNumbersTest : public testing::TestWithParam<Number_case> {};
+
+TEST_P(ReadNumbersTest, AcceptsTheScannerForms)
+{
+  const Number_case& c = GetParam();
+  std::vector<double> numbers{42};
+  std::vector<long> integers{42};
+  EXPECT_EQ(VESK::read_numbers(c.text, numbers), c.read);
+  EXPECT_EQ(numbers, c.numbers);
+  EXPECT_EQ(VESK::read_integers(c.text, integers), c.integers_read);
+  EXPECT_EQ(integers, c.integers);
+}
+
+const Number_case number_cases[] = {
+  {"Decimal", "3 -3 +7 007", true, {3, -3, 7, 7}, {3, -3, 7, 7}, true},
+  {"Fractions", "+.5 5. -2.25", true, {0.5, 5, -2.25}, {}, false},
+  {"Exponents", "1.5e-3 -2E+2 1e2", true, {1.5e-3, -200, 100}, {}, false},
+  {"Hexadecimal", "0x1F 0XaB 0x0", true, {31, 171, 0}, {31, 171, 0}, true},
+  {"CommasAndLineEnds", "1,2\r\n3\t4", true, {1, 2, 3, 4}, {1, 2, 3, 4}, true},
+  {"Empty", " , ", true, {}, {}, true},
+  {"TwoPeriods", "1 1.2.3", false, {1}, {1}, false},
+  {"ExponentWithoutDigits", "2 1e", false, {2}, {2}, false},
+  {"SignedHex", "-0x1F", false, {}, {}, false},
+  {"HexWithoutDigits", "0x", false, {}, {}, false},
+  {"HexFraction", "0x1.8p1", false, {}, {}, false},
+  {"Words", "inf nan", false, {}, {}, false},
+  {"SignAlone", "- 1", false, {}, {}, false},
+  {"TrailingLetters", "5f", false, {}, {}, false},
+  {"IntegerBeyondLong", "99999999999999999999", true, {1e20}, {}, false},
+  {"QuotedNumber", "\"1\"", false, {}, {}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(AttributeText, ReadNumbersTest, testing::ValuesIn(number_cases),
+                         case_name<Number_case>);
+
+// A fixed count of numbers: another count, or a value beyond the type,
+// leaves the destination untouched.
+TEST(AttributeText, FixedCountsAndRanges)
+{
+  float v[3] = {7, 7, 7};
+  EXPECT_FALSE(VESK::read_numbers("1 2", v, 3));
+  EXPECT_FALSE(VESK::read_numbers("1 2 3 4", v, 3));
+  EXPECT_FALSE(VESK::read_numbers("1 2 1e39", v, 3));
+  EXPECT_EQ(v[0], 7);
+  EXPECT_TRUE(VESK::read_numbers("0x10 -1e1 .5", v, 3));
+  EXPECT_EQ(v[0], 16);
+  EXPECT_EQ(v[1], -10);
+  EXPECT_EQ(v[2], 0.5f);
+  short s = 5;
+  EXPECT_FALSE(VESK::read_integers("32768", &s, 1));
+  EXPECT_TRUE(VESK::read_integers("-32768", &s, 1));
+  EXPECT_EQ(s, -32768);
+  int i = 5;
+  EXPECT_FALSE(VESK::read_integers("2147483648", &i, 1));
+  EXPECT_TRUE(VESK::read_integers("0x7fffffff", &i, 1));
+  EXPECT_EQ(i, 2147483647);
+  unsigned u = 5;
+  EXPECT_FALSE(VESK::read_integers("-1", &u, 1));
+  EXPECT_TRUE(VESK::read_integers("0xFFFFFFFF", &u, 1));
+  EXPECT_EQ(u, 4294967295u);
+}
+
 std::vector<std::string> str_names(Element& elem)
 {
   std::vector<std::string> names;

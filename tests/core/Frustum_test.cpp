@@ -294,16 +294,20 @@ TEST(Frustum, AttributesConsumeWhatTheyKnow)
   e.add_attribute("left", "-3");
   e.add_attribute("right", "5");
   e.add_attribute("bottom", "-1.5");
-  e.add_attribute("top", "2.5abc");  // the readable prefix counts
-  e.add_attribute("near", "x");      // unreadable: 0
+  e.add_attribute("top", "2.5");
+  e.add_attribute("top", "7abc");  // not a number: reported, and nothing changes
+  e.add_attribute("near", "x");
   e.add_attribute("far", "40");
   e.add_attribute("position", "0 0 10");
   Frustum f;
+  Cerr_capture capture;
   f.set_attributes(&e, nullptr);
 
   EXPECT_EQ(f.get_type(), Frustum::ORTHOGONAL);
   EXPECT_EQ(f.get_aspect_mode(), Frustum::SIDES);
-  expect_diag_corners(f, {-3.0f, 5.0f, -1.5f, 2.5f, 0.0f, 40.0f});
+  expect_diag_corners(f, {-3.0f, 5.0f, -1.5f, 2.5f, 0.1f, 40.0f});
+  EXPECT_EQ(capture.str(), "Frustum::set_attributes(): bad value for top (7abc)\n"
+                           "Frustum::set_attributes(): bad value for near (x)\n");
 
   // The camera's attributes are left, in their order.
   std::vector<std::string> left;

@@ -92,7 +92,7 @@ TEST(Transform, AttributesSetComponentsAndThePresetBound)
 {
   Transform t;
   VESK::Element elem;
-  elem.add_attribute("translation", "1 2");
+  elem.add_attribute("translation", "1 2 0");
   elem.add_attribute("rotation", "0 0 0 1");
   elem.add_attribute("scale", "2 2 2");
   elem.add_attribute("scaleOrientation", "0 2 0 0.5");

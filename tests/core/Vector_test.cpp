@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
   Vector, Vector3fText,
   ::testing::Values(Text_case{"Plain", "1 2 3", true, {1, 2, 3}},
                     Text_case{"Blanks", "  -1.5\t2e1\n 0.25 ", true, {-1.5f, 20, 0.25f}},
-                    Text_case{"ExtraIgnored", "1 2 3 4", true, {1, 2, 3}},
+                    Text_case{"ExtraIsNotDropped", "1 2 3 4", false, {7, 8, 9}},
                     Text_case{"TooFewKeepsValue", "1 2", false, {7, 8, 9}},
                     Text_case{"NotANumberKeepsValue", "1 x 3", false, {7, 8, 9}},
                     Text_case{"EmptyKeepsValue", "", false, {7, 8, 9}}),

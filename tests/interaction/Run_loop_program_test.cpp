@@ -99,7 +99,9 @@ TEST(Scene_program, OpensItsWindowWithTheDefaultSizePositionAndTitle)
   EXPECT_EQ(geometry[1], 30);
   EXPECT_EQ(geometry[2], 720);
   EXPECT_EQ(geometry[3], 576);
-  const auto shot = program.screenshot(window);
+  const auto shot = program.wait_for_frame(window, [](const vesk_test::Image_rgb& image) {
+    return image.width == 720 && image.height == 576 && image.at(700, 570)[1] == 255;
+  });
   EXPECT_EQ(shot.width, 720);
   EXPECT_EQ(shot.height, 576);
   // The drawn frame was swapped in: grey above, green below.
@@ -181,19 +183,25 @@ TEST(Scene_program, TicksArriveWhileSimulatingAndStopAfterS)
   ASSERT_FALSE(window.empty());
   pause_ms(500);
   program.key(window, "t");
+  ASSERT_TRUE(program.wait_for_output("ticks ", 1));
+  pause_ms(500);
+  program.key(window, "t");
+  ASSERT_TRUE(program.wait_for_output("ticks ", 2));
   program.key(window, "S");
   program.key(window, "t");
+  ASSERT_TRUE(program.wait_for_output("ticks ", 3));
   pause_ms(1000);
   program.key(window, "t");
   const Run_result result = quit(program, window);
   EXPECT_EQ(result.status, 0);
   const auto ticks = lines_starting(result.out, "ticks ");
-  ASSERT_EQ(ticks.size(), 3u) << result.out << result.err;
+  ASSERT_EQ(ticks.size(), 4u) << result.out << result.err;
   const auto count = [](const std::string& line) { return std::atol(line.c_str() + 6); };
   EXPECT_GT(count(ticks[0]), 0);
   EXPECT_EQ(ticks[0].substr(ticks[0].rfind(' ')), " 33333");
-  EXPECT_GE(count(ticks[1]), count(ticks[0]));
-  EXPECT_EQ(count(ticks[2]), count(ticks[1]));
+  // Ticks go on while simulating, and none arrives once S has stopped it.
+  EXPECT_GT(count(ticks[1]), count(ticks[0]));
+  EXPECT_EQ(count(ticks[3]), count(ticks[2]));
 }
 
 // Processor time used over a quiet stretch of about two seconds.

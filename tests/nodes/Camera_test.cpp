@@ -206,7 +206,7 @@ TEST(Camera, ViewpointsFromFileFirstIsBound)
   EXPECT_TRUE(first->is_bound());
   EXPECT_FALSE(second->is_bound());
   EXPECT_EQ(scene.graph.get_active_camera(), first);
-  EXPECT_EQ(first->get_description(), "\"first\"");
+  EXPECT_EQ(first->get_description(), "first");  // without the quotes of the file
 }
 
 TEST(Camera, LoadedSceneBindsItsFirstViewpointAndLastConfiguration)

@@ -111,12 +111,25 @@ TEST_P(ArrayNodeRead, ReadsWholeElements)
 }
 
 const Array_node_case array_node_cases[] = {
-  {"SevenNumbersGiveTwoPoints", "Coordinate", "point", "1 2 3 4 5 6 7", {1, 2, 3, 4, 5, 6}},
   {"EmptyPoint", "Coordinate", "point", "", {}},
+  {"HexadecimalAndExponents", "Coordinate", "point", "0x10 1e1 -.5", {16, 10, -0.5f}},
   {"CommasSeparateColors", "Color", "color", "1,0,0, 0,1,0", {1, 0, 0, 0, 1, 0}},
   {"NormalVectors", "Normal", "vector", "0 0 1\n0 -1 0", {0, 0, 1, 0, -1, 0}},
   {"TextureCoordinatesInPairs", "TextureCoordinate", "point", "0 0 1 0 1 1", {0, 0, 1, 0, 1, 1}},
 };
+
+// Values that cannot be kept are reported, never dropped silently.
+TEST(ArrayNodeRead, ReportsValuesItCannotKeep)
+{
+  VESK::Coord_array coords;
+  EXPECT_EQ(read(coords, {{"point", "1 2 3 4 5 6 7"}}),
+            "Array_node::set_attributes(): point has 1 value(s) beyond its last whole element\n");
+  ASSERT_EQ(coords.size(), 2u);
+  EXPECT_EQ(coords[1], Vector3f(4, 5, 6));
+  EXPECT_EQ(read(coords, {{"point", "1 2 3 4 0x 6"}}),
+            "Array_node::set_attributes(): point entry is not a number (0x)\n");
+  EXPECT_EQ(coords.size(), 0u);
+}
 
 INSTANTIATE_TEST_SUITE_P(Arrays, ArrayNodeRead, testing::ValuesIn(array_node_cases),
                          [](const testing::TestParamInfo<Array_node_case>& info) {

@@ -150,11 +150,12 @@ TEST_P(AppearanceText, SelectsModesAndMarksThem)
 }
 
 const Poly_case poly_cases[] = {
-  {"Point", "veskPolyFillMode", "point", Gfx::PM_POINT, Gfx::SM_SMOOTH},
-  {"Line", "veskPolyFillMode", "line", Gfx::PM_LINE, Gfx::SM_SMOOTH},
-  {"LinesIsFill", "veskPolyFillMode", "lines", Gfx::PM_FILL, Gfx::SM_SMOOTH},
-  {"Flat", "veskShadeModel", "flat", Gfx::PM_FILL, Gfx::SM_FLAT},
-  {"OtherShadeIsSmooth", "veskShadeModel", "FLAT", Gfx::PM_FILL, Gfx::SM_SMOOTH},
+  // The texts as the reader hands them over: strings with their quotes.
+  {"Point", "veskPolyFillMode", "\"point\"", Gfx::PM_POINT, Gfx::SM_SMOOTH},
+  {"Line", "veskPolyFillMode", "\"line\"", Gfx::PM_LINE, Gfx::SM_SMOOTH},
+  {"LinesIsFill", "veskPolyFillMode", "\"lines\"", Gfx::PM_FILL, Gfx::SM_SMOOTH},
+  {"Flat", "veskShadeModel", "\"flat\"", Gfx::PM_FILL, Gfx::SM_FLAT},
+  {"OtherShadeIsSmooth", "veskShadeModel", "\"FLAT\"", Gfx::PM_FILL, Gfx::SM_SMOOTH},
 };
 
 INSTANTIATE_TEST_SUITE_P(Appearance, AppearanceText, testing::ValuesIn(poly_cases),

@@ -217,12 +217,62 @@ INSTANTIATE_TEST_SUITE_P(
     Option_case{"InputFileFoundNowhere", {"nowhere.wrl"}, 255, "", false,
                 "cannot find file  (nowhere.wrl)!\n"},
     Option_case{"ZeroViewportScale", {"--viewport-scale", "0", "x.wrl"}, 1, "", false,
-                "the argument for option '--viewport-scale' is invalid\n"},
+                "the argument ('0') for option '--viewport-scale' is invalid\n"},
     Option_case{"NegativeViewportScale", {"--viewport-scale", "-1.5", "x.wrl"}, 1, "", false,
-                "the argument for option '--viewport-scale' is invalid\n"},
+                "the argument ('-1.5') for option '--viewport-scale' is invalid\n"},
     Option_case{"NanViewportScale", {"--viewport-scale", "nan", "x.wrl"}, 1, "", false,
-                "the argument for option '--viewport-scale' is invalid\n"}),
+                "the argument ('nan') for option '--viewport-scale' is invalid\n"},
+    // The window manager takes ints; a size must be positive, a position not
+    // negative. As for every option error, the command line's message gives
+    // the long name, also for a short option.
+    Option_case{"ZeroWidth", {"--width", "0", "x.wrl"}, 1, "", false,
+                "the argument ('0') for option '--width' is invalid\n"},
+    Option_case{"NegativeHeight", {"-H", "-1", "x.wrl"}, 1, "", false,
+                "the argument ('-1') for option '--height' is invalid\n"},
+    Option_case{"WidthBeyondInt", {"-W", "2147483648", "x.wrl"}, 1, "", false,
+                "the argument ('2147483648') for option '--width' is invalid\n"},
+    Option_case{"HeightBeyondUnsigned", {"--height", "4294967296", "x.wrl"}, 1, "", false,
+                "the argument ('4294967296') for option '--height' is invalid\n"},
+    Option_case{"NegativeX", {"-X", "-1", "x.wrl"}, 1, "", false,
+                "the argument ('-1') for option '--x' is invalid\n"},
+    Option_case{"NegativeY", {"--y", "-30", "x.wrl"}, 1, "", false,
+                "the argument ('-30') for option '--y' is invalid\n"},
+    Option_case{"YBeyondInt", {"--y", "3000000000", "x.wrl"}, 1, "", false,
+                "the argument ('3000000000') for option '--y' is invalid\n"}),
   [](const ::testing::TestParamInfo<Option_case>& info) { return std::string(info.param.name); });
+
+// The configuration file's values are checked as the command line's are;
+// the message names the option as the file writes it.
+struct Config_case {
+  const char* name;
+  std::string config;
+  std::string err;
+};
+
+void PrintTo(const Config_case& c, std::ostream* os) { *os << c.name; }
+
+class Player_config_file : public ::testing::TestWithParam<Config_case> {};
+
+TEST_P(Player_config_file, RejectsAnInvalidValue)
+{
+  Run_options options;
+  options.cwd = vesk_test::temp_dir();
+  options.unset_env = {"ROOT"};
+  vesk_test::write_file(options.cwd + "/.vesk.cfg", GetParam().config);
+  const Run_result result = vesk_test::run({player(), "x.wrl"}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, GetParam().err);
+  EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Table, Player_config_file,
+  ::testing::Values(
+    Config_case{"ZeroWidth", "width = 0\n", "the argument ('0') for option 'width' is invalid\n"},
+    Config_case{"NegativeX", "x = -4\n", "the argument ('-4') for option 'x' is invalid\n"},
+    Config_case{"ZeroViewportScale", "viewport-scale = 0\n",
+                "the argument ('0') for option 'viewport-scale' is invalid\n"}),
+  [](const ::testing::TestParamInfo<Config_case>& info) { return std::string(info.param.name); });
 
 // A negative margin is a valid signed value: the player goes on to look for
 // its file.
@@ -328,7 +378,7 @@ TEST(PlayerLoad, UnloadableFileEndsWithMinusOne)
 struct Window_case {
   const char* name;
   std::vector<std::string> args;
-  int x, y, width, height; // x < 0: the window manager's default position
+  int x, y, width, height;
 };
 
 void PrintTo(const Window_case& c, std::ostream* os) { print_case(c, os); }
@@ -351,14 +401,8 @@ TEST_P(Player_window, TakesItsTitleSizeAndPosition)
   const auto geometry = program.geometry(window);
   EXPECT_EQ(geometry[2], c.width);
   EXPECT_EQ(geometry[3], c.height);
-  if (c.x >= 0) {
-    EXPECT_EQ(geometry[0], c.x);
-    EXPECT_EQ(geometry[1], c.y);
-  }
-  else {
-    // Not moved to the origin the options would have named.
-    EXPECT_FALSE(geometry[0] == 0 && geometry[1] == 0);
-  }
+  EXPECT_EQ(geometry[0], c.x);
+  EXPECT_EQ(geometry[1], c.y);
   const Run_result result = quit(program, window);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
@@ -366,21 +410,25 @@ TEST_P(Player_window, TakesItsTitleSizeAndPosition)
 
 INSTANTIATE_TEST_SUITE_P(
   Table, Player_window,
-  ::testing::Values(Window_case{"Defaults", {}, -1, -1, 720, 576},
+  // The window manager's default position of the first window is (0, 30).
+  ::testing::Values(Window_case{"Defaults", {}, 0, 30, 720, 576},
                     Window_case{"SizeAndPosition", {"-W", "300", "-H", "200", "-X", "40", "-Y", "60"},
                                 40, 60, 300, 200},
                     Window_case{"XAloneMoves", {"--width", "320", "--height", "240", "--x", "5"},
                                 5, 0, 320, 240},
                     Window_case{"ZeroPositionStaysDefault", {"-X", "0", "-Y", "0", "-W", "200", "-H", "100"},
-                                -1, -1, 200, 100}),
+                                0, 30, 200, 100}),
   [](const ::testing::TestParamInfo<Window_case>& info) { return std::string(info.param.name); });
 
 // The two views ------------------------------------------------------------
 
 // Starts the player on scene text in a 400 by 200 window away from the
-// screen edge; returns a screenshot taken once the frame is drawn.
+// screen edge; returns a screenshot taken once the frame is drawn: something
+// shows, after the given number of accumulation samples (each announced by
+// a line "2").
 vesk_test::Image_rgb show(const char* scene, const std::vector<std::string>& extra,
-                          Run_result* finished = nullptr, const std::vector<std::string>& env = {})
+                          Run_result* finished = nullptr, int accumulation_samples = 0,
+                          const std::vector<std::string>& env = {})
 {
   const std::string cwd = vesk_test::temp_dir();
   const std::string name = write_scene(cwd, "view", scene);
@@ -393,8 +441,10 @@ vesk_test::Image_rgb show(const char* scene, const std::vector<std::string>& ext
   Program program(args, options);
   const std::string window = window_of(program, name);
   if (window.empty()) return {};
-  usleep(800 * 1000); // the accumulation run, when there is one, ends meanwhile
-  vesk_test::Image_rgb image = program.screenshot(window);
+  if (accumulation_samples > 0) {
+    EXPECT_TRUE(program.wait_for_output("\n2", accumulation_samples));
+  }
+  vesk_test::Image_rgb image = program.wait_for_frame(window, vesk_test::has_content);
   const Run_result result = quit(program, window);
   EXPECT_EQ(result.status, 0);
   if (finished) *finished = result;
@@ -470,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlayerAccumulation, AntialiasesStillFrames)
 {
   Run_result on_result, off_result;
-  const vesk_test::Image_rgb on = show(s_accumulation_scene, {"-A", "true"}, &on_result);
+  const vesk_test::Image_rgb on = show(s_accumulation_scene, {"-A", "true"}, &on_result, 8);
   const vesk_test::Image_rgb off = show(s_accumulation_scene, {}, &off_result);
   ASSERT_EQ(on.width, 400);
   ASSERT_EQ(off.width, 400);
@@ -523,7 +573,7 @@ TEST(PlayerGuards, OutOfRangeViewAndLightDrawWithoutGlErrors)
     "  geometry Box { }\n"
     "}\n";
   Run_result finished;
-  const vesk_test::Image_rgb image = show(scene, {}, &finished, {"MESA_DEBUG=1"});
+  const vesk_test::Image_rgb image = show(scene, {}, &finished, 0, {"MESA_DEBUG=1"});
   ASSERT_EQ(image.width, 400);
   EXPECT_EQ(finished.err,
             "Camera::set_field_of_view(): field of view not within (0, pi) (0)\n");
@@ -562,8 +612,9 @@ TEST_P(Player_samples, ShowInBothHalves)
   Program program({player(), "-W", "400", "-H", "200", "-X", "20", "-Y", "20", scene});
   const std::string window = window_of(program, scene);
   ASSERT_FALSE(window.empty());
-  usleep(500 * 1000);
-  const vesk_test::Image_rgb image = program.screenshot(window);
+  const vesk_test::Image_rgb image = program.wait_for_frame(window, [](const vesk_test::Image_rgb& shot) {
+    return measure(shot, 0, 200).count > 1000 && measure(shot, 200, 400).count > 1000;
+  });
   const Run_result result = quit(program, window);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");

@@ -115,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
         Syntax_case{"FieldWithoutValue", header + "Group { children }", 2, '}'},
         Syntax_case{"UnclosedBodyAtEnd", header + "Group {\n", 3, '\0'},
         Syntax_case{"CharacterNotInGrammar", header + "Group { } !", 2, '!'},
+        // A NUL byte does not end the file early: the rest is never dropped.
+        Syntax_case{"NulBeforeHeader", std::string("\0#VRML V1.0 garbage", 19), 1, '\0'},
+        Syntax_case{"NulAfterAScene", header + "Group {}\n" + std::string(1, '\0') + "Group {}", 3,
+                    '\0'},
+        Syntax_case{"NulInsideABody", header + "Group {\n" + std::string(1, '\0') + "}", 3, '\0'},
+        Syntax_case{"UnclosedString", header + "\nWorldInfo { title \"open }\n", 3, '"'},
         Syntax_case{"CarriageReturnLineFeedCounted",
                     "#VRML V2.0 utf8\r\nDEF A Group {}\r\n\r\nGroup { children [ USE A, 1 ] }\r\n",
                     4, '\x04'},

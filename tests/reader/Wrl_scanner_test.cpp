@@ -177,7 +177,10 @@ const Scan_case string_cases[] = {
   {"SingleQuoted", header + "'it \"x\"'", {str("'it \"x\"'"), end()}},
   {"Escapes", header + "\"a\\\"b\\\\\" 'c\\'d'", {str("\"a\\\"b\\\\\""), str("'c\\'d'"), end()}},
   {"KeywordInsideString", header + "\"TRUE\"", {str("\"TRUE\""), end()}},
-  {"Unterminated", header + "\"abc", {tok('"'), id("abc"), end()}},
+  {"Unterminated", header + "\"abc", {tok('"'), end()}},
+  {"UnterminatedSingleQuoted", header + "'abc\\", {tok('\''), end()}},
+  {"BackslashBeforeLineFeedLeavesItOpen", header + "\"a\\\nb\"",
+   {tok('"'), id("b", 3), tok('"', 3), end(3)}},
 };
 INSTANTIATE_TEST_SUITE_P(Strings, ScannerTokens, testing::ValuesIn(string_cases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -194,9 +197,26 @@ const Scan_case character_cases[] = {
   {"OtherCharacters", header + "! < > \\ ` \x01",
    {tok('!'), tok('<'), tok('>'), tok('\\'), tok('`'), tok(1), end()}},
   {"Blanks", header + "a\tb\vc\fd,e", {id("a"), id("b"), id("c"), id("d"), id("e"), end()}},
+  // A NUL byte is a character the grammar rejects, never the end of input.
+  {"NulIsNoEnd", header + std::string("a\0b", 3),
+   {id("a"), tok(VESK::wrl::s_invalid_byte), id("b"), end()}},
+  {"NulBeforeHeader", std::string("\0#VRML V2.0\n", 12),
+   {tok(VESK::wrl::s_invalid_byte, 1), end(2)}},
 };
 INSTANTIATE_TEST_SUITE_P(Characters, ScannerTokens, testing::ValuesIn(character_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Comments, strings and header lines longer than the scanner's pieces and its
+// input buffer come through whole, with the lines around them counted.
+TEST(Scanner, LongCommentsAndStringsAreOneTokenEach)
+{
+  const std::string body(100000, 'x');
+  const std::string escaped = "\\\"" + body + "\\'";
+  EXPECT_EQ(scan("#VRML V2.0 " + body + "\n# " + body + "\n/* " + body + "*" + body +
+                 "\n*/ \"" + escaped + "\" '" + body + "\n' A"),
+            (std::vector<Token>{str("\"" + escaped + "\"", 4), str("'" + body + "\n'", 4),
+                                id("A", 4), end(4)}));
+}
 
 TEST(Scanner, UnterminatedBlockCommentReportsAndEnds)
 {

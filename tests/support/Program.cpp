@@ -224,6 +224,30 @@ Image_rgb Program::screenshot(const std::string& window)
   return image;
 }
 
+Image_rgb Program::wait_for_frame(const std::string& window,
+                                  const std::function<bool(const Image_rgb&)>& ready,
+                                  double timeout_seconds)
+{
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration<double>(timeout_seconds);
+  Image_rgb last = screenshot(window);
+  while (std::chrono::steady_clock::now() < deadline && running()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Image_rgb shot = screenshot(window);
+    const bool steady = shot.width > 0 && shot == last;
+    last = std::move(shot);
+    if (steady && ready(last)) break;
+  }
+  return last;
+}
+
+bool has_content(const Image_rgb& image)
+{
+  for (std::uint8_t c : image.rgb)
+    if (c != 0) return true;
+  return false;
+}
+
 std::array<int, 4> Program::geometry(const std::string& window)
 {
   std::string out = capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", window});

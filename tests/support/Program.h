@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,12 @@ struct Image_rgb {
   std::vector<std::uint8_t> rgb; //!< rows from the top, 3 bytes a pixel
   //! Colour at (x, y), y counted from the top.
   std::array<std::uint8_t, 3> at(int x, int y) const;
+  bool operator==(const Image_rgb& other) const
+  { return width == other.width && height == other.height && rgb == other.rgb; }
 };
+
+//! Whether some pixel of \p image is not black.
+bool has_content(const Image_rgb& image);
 
 /*! A program running in the background on the test display, driven as a user
  *  would: find its window by title, send keys and pointer moves with xdotool,
@@ -50,7 +56,7 @@ public:
 
   /*! Waits (xdotool search --sync) until a visible window with this exact
    *  title exists; returns its X id, or an empty string after the timeout. */
-  std::string find_window(const std::string& title, double timeout_seconds = 20);
+  std::string find_window(const std::string& title, double timeout_seconds = 60);
 
   //! Sends a key by X keysym name ("Escape", "h", "E") to the window.
   void key(const std::string& window, const std::string& keysym);
@@ -63,6 +69,14 @@ public:
 
   //! Captures the window's contents.
   Image_rgb screenshot(const std::string& window);
+  /*! Waits for a drawn frame: takes screenshots of the window until one is
+   *  accepted by \p ready and equals the one before it (nothing is being
+   *  drawn any more), and returns it. After the timeout, or when the program
+   *  has ended, returns the last screenshot, which the test's checks then
+   *  reject. */
+  Image_rgb wait_for_frame(const std::string& window,
+                           const std::function<bool(const Image_rgb&)>& ready,
+                           double timeout_seconds = 60);
   //! Geometry of the window: x, y (root coordinates), width, height.
   std::array<int, 4> geometry(const std::string& window);
 

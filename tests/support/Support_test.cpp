@@ -39,7 +39,10 @@ TEST(ProgramHelpers, DrivesAWindowLikeAUser)
   auto g = p.geometry(win);
   EXPECT_EQ(g[2], 120);
   EXPECT_EQ(g[3], 80);
-  Image_rgb shot = p.screenshot(win);
+  // The probe fills its window with the colour once its frame is drawn.
+  Image_rgb shot = p.wait_for_frame(win, [](const Image_rgb& image) {
+    return image.width == 120 && image.at(60, 40)[1] == 255;
+  });
   ASSERT_EQ(shot.width, 120);
   auto c = shot.at(60, 40);
   EXPECT_EQ(c[0], 0);

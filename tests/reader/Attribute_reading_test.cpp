@@ -1,0 +1,157 @@
+// Attribute values as the reader hands them over: strings keep their quotes,
+// numbers come in every form the scanner accepts. Each node reads them from
+// a small scene file.
+#include "core/Configuration.h"
+#include "core/Loader.h"
+#include "core/Scene_graph.h"
+#include "core/Switch.h"
+#include "core/Transform.h"
+#include "core/Vector3f.h"
+#include "nodes/Accumulation.h"
+#include "nodes/Appearance.h"
+#include "nodes/Camera.h"
+#include "nodes/Coord_array.h"
+#include "nodes/Indexed_face_set.h"
+#include "nodes/Material.h"
+#include "nodes/Sphere.h"
+#include "support/Cerr_capture.h"
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace VESK;
+
+class AttributeReading : public testing::Test {
+protected:
+  //! Loads the scene \p body (after a header) into m_graph; keeps std::cerr in m_err.
+  void load(const std::string& body)
+  {
+    const std::string path = vesk_test::temp_dir() + "/scene.wrl";
+    vesk_test::write_file(path, "#VRML V2.0 utf8\n" + body);
+    vesk_test::Cerr_capture capture;
+    ASSERT_EQ(Loader::load(path.c_str(), &m_graph), 0);
+    m_err = capture.str();
+  }
+
+  template <class T>
+  T* named(const std::string& name) const
+  {
+    T* found = dynamic_cast<T*>(m_graph.get_container(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+
+  Scene_graph m_graph{false};
+  std::string m_err;
+};
+
+// Every text attribute that names a mode or a word is compared without the
+// quotes the reader keeps.
+TEST_F(AttributeReading, QuotedWordsSelectTheirModes)
+{
+  load("DEF P Appearance { veskPolyFillMode \"line\" veskShadeModel \"flat\" veskTexEnv \"DECAL\" }\n"
+       "DEF Q Appearance { veskPolyFillMode \"point\" veskTexEnv \"MODULATE\" }\n"
+       "DEF C veskConfiguration { polyMode \"line\" geometryDrawingMode \"displayList\"\n"
+       "  maxModelName \"cube\""
+       "  accumulation DEF A Accumulation { quality \"low\" } }\n"
+       "DEF F IndexedFaceSet { colorAttachment \"perMesh\" primitiveType \"triangles\" }\n"
+       "DEF V Viewpoint { description \"Front view\" }\n");
+  Appearance* p = named<Appearance>("P");
+  Appearance* q = named<Appearance>("Q");
+  Configuration* c = named<Configuration>("C");
+  Accumulation* a = named<Accumulation>("A");
+  Indexed_face_set* f = named<Indexed_face_set>("F");
+  Camera* v = named<Camera>("V");
+  ASSERT_TRUE(p && q && c && a && f && v);
+  EXPECT_EQ(p->get_poly_mode(), Gfx::PM_LINE);
+  EXPECT_EQ(p->get_shade_model(), Gfx::SM_FLAT);
+  EXPECT_EQ(p->get_tex_env(), Gfx::TENV_DECAL);
+  EXPECT_EQ(q->get_poly_mode(), Gfx::PM_POINT);
+  EXPECT_EQ(q->get_tex_env(), Gfx::TENV_MODULATE);
+  EXPECT_EQ(c->get_poly_mode(), Gfx::PM_LINE);
+  EXPECT_EQ(c->get_geometry_drawing_mode(), Configuration::GDM_DISPLAY_LIST);
+  EXPECT_EQ(c->get_max_model_name(), "cube");
+  EXPECT_EQ(a->get_quality(), Accumulation::QUALITY_LOW);
+  EXPECT_EQ(f->get_color_attachment(), Geo_set::AT_PER_MESH);
+  EXPECT_EQ(f->get_primitive_type(), Geo_set::PT_TRIANGLES);
+  EXPECT_EQ(v->get_description(), "Front view");
+  EXPECT_EQ(m_err, "");
+}
+
+// Hexadecimal, exponent and bare-fraction forms are numbers wherever a
+// number is read, integers included; no value of a list is lost.
+TEST_F(AttributeReading, EveryNumberFormOfTheScannerIsRead)
+{
+  load("DEF T Transform { center 5. 0x1F -1e2 translation +.5 0X0a 1E1 }\n"
+       "DEF S Sphere { radius 0x2 }\n"
+       "DEF W Switch { whichChoice 0x1 }\n"
+       "DEF M Material { diffuseColor .25 0x0 1. shininess 5e-1 }\n"
+       "DEF F IndexedFaceSet { coord DEF K Coordinate { point [ 0x1 2 3, 4 5. -6e0 ] }\n"
+       "  coordIndex [ 0x0 1 0x1 -1 ] }\n");
+  Transform* t = named<Transform>("T");
+  Sphere* s = named<Sphere>("S");
+  Switch* w = named<Switch>("W");
+  Material* m = named<Material>("M");
+  Coord_array* k = named<Coord_array>("K");
+  Indexed_face_set* f = named<Indexed_face_set>("F");
+  ASSERT_TRUE(t && s && w && m && k && f);
+  Vector3f center, translation;
+  t->get_center(center);
+  t->get_translation(translation);
+  EXPECT_EQ(center, Vector3f(5, 31, -100));
+  EXPECT_EQ(translation, Vector3f(0.5f, 10, 10));
+  EXPECT_FLOAT_EQ(s->get_radius(), 2);
+  EXPECT_EQ(w->get_which_choice(), 1);
+  EXPECT_EQ(m->get_diffuse_color(), Vector3f(0.25f, 0, 1));
+  EXPECT_FLOAT_EQ(m->get_shininess(), 0.5f);
+  ASSERT_EQ(k->size(), 2u);
+  EXPECT_EQ((*k)[0], Vector3f(1, 2, 3));
+  EXPECT_EQ((*k)[1], Vector3f(4, 5, -6));
+  const Array<unsigned>& indices = f->get_coord_indices();
+  // A list of triangles only is kept as triangles, without terminators.
+  ASSERT_EQ(indices.size(), 3u);
+  EXPECT_EQ(indices[0], 0u);
+  EXPECT_EQ(indices[1], 1u);
+  EXPECT_EQ(indices[2], 1u);
+  EXPECT_EQ(m_err, "");
+}
+
+// A value that is not what the attribute takes is reported on one line and
+// changes nothing; it is never read in part.
+TEST_F(AttributeReading, BadValuesAreReportedAndChangeNothing)
+{
+  load("DEF T Transform { center 1 2 translation 1 2 3 4 scale 1.2.3 }\n"
+       "DEF S Sphere { radius 1 2 }\n"
+       "DEF W Switch { whichChoice 1.5 }\n"
+       "DEF M Material { diffuseColor \"red\" ambientIntensity 3000000000e300 }\n");
+  Transform* t = named<Transform>("T");
+  Sphere* s = named<Sphere>("S");
+  Switch* w = named<Switch>("W");
+  Material* m = named<Material>("M");
+  ASSERT_TRUE(t && s && w && m);
+  Vector3f center, translation, scale;
+  t->get_center(center);
+  t->get_translation(translation);
+  t->get_scale(scale);
+  EXPECT_EQ(center, Vector3f(0, 0, 0));
+  EXPECT_EQ(translation, Vector3f(0, 0, 0));
+  EXPECT_EQ(scale, Vector3f(1, 1, 1));
+  EXPECT_FLOAT_EQ(s->get_radius(), 1);
+  EXPECT_EQ(w->get_which_choice(), -1);
+  EXPECT_EQ(m->get_diffuse_color(), Vector3f(0.8f, 0.8f, 0.8f));
+  EXPECT_FLOAT_EQ(m->get_ambient_intensity(), 0.2f);
+  EXPECT_EQ(m_err,
+            "Transform::set_attributes(): bad value for center (1 2)\n"
+            "Transform::set_attributes(): bad value for translation (1 2 3 4)\n"
+            "Transform::set_attributes(): bad value for scale (1.2 .3)\n"
+            "Primitive::read_attributes(): bad value for radius (1 2)\n"
+            "Switch::set_attributes(): bad value for whichChoice (1.5)\n"
+            "Material::set_attributes(): bad value for diffuseColor (\"red\")\n"
+            "Material::set_attributes(): bad value for ambientIntensity (3000000000e300)\n");
+}
+
+} // namespace
