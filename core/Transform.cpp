@@ -141,16 +141,14 @@ void Transform::isect(Isect_action* action)
 bool Transform::calculate_sphere_bound()
 {
   if (m_dirty_matrix) clean_matrix();
+  if (!m_dirty_sphere_bound) return false;
+  m_dirty_sphere_bound = false;
   std::vector<const Sphere_bound*> spheres;
-  const bool changed = m_is_visible
-    ? collect_child_bounds(m_children.data(), m_children.data() + m_children.size(), spheres)
-    : m_sphere_bound.get_radius() != 0.0f;
-  if (!changed && !m_dirty_sphere_bound &&
-      !(m_is_visible && m_sphere_bound.get_radius() == 0.0f))
-    return false;
-
   Sphere_bound local;
-  if (m_is_visible) local.set_around(spheres);
+  if (m_is_visible) {
+    collect_child_bounds(m_children.data(), m_children.data() + m_children.size(), spheres);
+    local.set_around(spheres);
+  }
   Vector3f center;
   center.xform_pt(local.get_center(), m_matrix);
   clean_components();
@@ -160,7 +158,6 @@ bool Transform::calculate_sphere_bound()
                                  std::fabs(m_scale[2]) });
   m_sphere_bound.set_center(center);
   m_sphere_bound.set_radius(local.get_radius() * scale);
-  m_dirty_sphere_bound = false;
   return true;
 }
 
@@ -169,7 +166,7 @@ bool Transform::calculate_sphere_bound()
 void Transform::set_dirty_matrix(Field_info*)
 {
   m_dirty_matrix = true;
-  m_dirty_sphere_bound = true;
+  set_sphere_bound_modified();
   set_rendering_required(nullptr);
 }
 

@@ -109,9 +109,9 @@ void Extrusion::set_attributes(Element* elem, Scene_graph* sg)
         m_orientation.resize(values.size() / 4);
         for (unsigned i = 0; i < m_orientation.size(); ++i) {
           const double* v = &values[4 * i];
-          Vector3f axis(float(v[0]), float(v[1]), float(v[2]));
+          Vector3f axis(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
           axis.normalize();
-          m_orientation[i].set(axis, float(v[3]));
+          m_orientation[i].set(axis, static_cast<float>(v[3]));
         }
       }
     }
