@@ -10,6 +10,8 @@
 #include "nodes/Image_texture_template.h"
 #include "nodes/Texture.h"
 
+#include <vector>
+
 namespace VESK {
 
 const char* Environment_background::s_tag = "Background";
@@ -42,7 +44,13 @@ void Environment_background::set_attributes(Element* elem, Scene_graph* sg)
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
-    if (name == "skyColor") m_sky_color.set_text(value);
+    if (name == "skyColor") {
+      // A list of colours: the first one is the sky's.
+      std::vector<double> v;
+      if (read_numbers(value, v) && v.size() >= 3 && v.size() % 3 == 0)
+        m_sky_color.set(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
+      else report_bad_value("Environment_background::set_attributes", name, value);
+    }
     else if (name == "backUrl") set_back_url(first_string(value));
     else continue;
     elem->mark_delete(ai);
