@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=${BUILD_DIR:-build}
 jobs=$(nproc)
-cmake -S . -B "$build" -DVESK_BUILD_BENCH=ON ${CMAKE_ARGS:-}
+# Release by default: debug information makes the CGAL sources a third
+# slower to compile. CMAKE_ARGS may override the build type.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_BENCH=ON ${CMAKE_ARGS:-}
 cmake --build "$build" -j "$jobs"
 # Library and GL tests run in parallel; the program tests, which drive windows
 # with real input and wait on them, run one at a time on a quiet machine.
