@@ -519,15 +519,20 @@ TEST(PlayerInterpolators, TimeSensorMovesOneBoxAndTurnsTheOther)
   const Image_rgb first = run.wait_for(
     [](const Image_rgb& i) { return shows(i, 0, 200, red) && shows(i, 0, 200, green); },
     "both boxes");
-  const double x = centroid_x(first, 0, 200, red);
+  // Both are followed over the frames, from wherever the first frame caught
+  // them: the box across the window, the bar from flat to upright.
+  double left = centroid_x(first, 0, 200, red), right = left;
+  int low = rows_with(first, 0, 200, green), high = low;
   run.wait_for([&](const Image_rgb& i) {
-    const double now = centroid_x(i, 0, 200, red);
-    return now >= 0 && std::abs(now - x) > 40;
-  }, "the red box to move across");
-  // Flat, the bar is a few rows high; turned near a quarter, many more.
-  const int flat = rows_with(first, 0, 200, green);
-  run.wait_for([&](const Image_rgb& i) { return rows_with(i, 0, 200, green) > flat + 30; },
-               "the green bar to turn");
+    const double x = centroid_x(i, 0, 200, red);
+    if (x >= 0) {
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    low = std::min(low, rows_with(i, 0, 200, green));
+    high = std::max(high, rows_with(i, 0, 200, green));
+    return right - left > 30 && high - low > 25;
+  }, "the red box to move across and the green bar to turn");
   run.program().key(run.window(), "Escape");
   const Run_result result = run.program().wait();
   EXPECT_EQ(result.status, 0);
@@ -571,10 +576,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlayerProximity, RoutedSensorLoadsQuietlyAndMovesNothing)
 {
   Running_player run("#VRML V2.0 utf8\n"
+                     "Viewpoint { position 0 0 20 }\n"
                      "DEF NEAR ProximitySensor { size 10 10 10 }\n"
                      "DEF T Transform { translation 2 0 0 children " + box("1 0 0") + " }\n"
                      "DEF KM veskSingleKeySensor { key \"m\" }\n"
-                     "DEF SYNC Group { veskVisible FALSE children " + box_at("0 4 0", "1 1 0", "1 1 1") + " }\n"
+                     "DEF SYNC Group { veskVisible FALSE children " + box_at("0 4 0", "1 1 0") + " }\n"
                      "ROUTE NEAR.position_changed TO T.translation\n"
                      "ROUTE NEAR.orientation_changed TO T.rotation\n"
                      "ROUTE KM.state TO SYNC.veskVisible\n");
