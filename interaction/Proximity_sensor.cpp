@@ -28,7 +28,9 @@ Proximity_sensor::Proximity_sensor(bool enabled, bool proto) :
 
 Proximity_sensor::~Proximity_sensor()
 {
-  if (m_enabled) unregister_events();
+  // Whatever the flag says: a value routed into `enabled` changes the flag
+  // but not the subscriptions. Leaving a set one is not in does nothing.
+  unregister_events();
 }
 
 void Proximity_sensor::handle(Mouse_event* /* event */) {}

@@ -32,7 +32,7 @@ public:
   /*! @param enabled whether the sensor starts enabled
    *  @param proto true for the factory's prototype instance, which never subscribes */
   Proximity_sensor(bool enabled, bool proto);
-  //! Unsubscribes when enabled.
+  //! Unsubscribes from the pointer events.
   ~Proximity_sensor() override;
 
   /// \name Agent (the handlers do nothing)

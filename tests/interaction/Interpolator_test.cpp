@@ -284,6 +284,8 @@ TEST(Interpolators, ClonesInterpolateAndPrototypesStep)
 {
   Position_interpolator prototype(false, true);
   Rotation_interpolator rotation_prototype(false, true);
+  EXPECT_FALSE(prototype.is_interpolate());
+  EXPECT_FALSE(rotation_prototype.is_interpolate());
   std::unique_ptr<VESK::Container> made(prototype.clone());
   std::unique_ptr<VESK::Container> rotation_made(rotation_prototype.clone());
   ASSERT_NE(dynamic_cast<Position_interpolator*>(made.get()), nullptr);
@@ -323,15 +325,20 @@ TEST(Simulation, StartCascadesEveryRegisteredNodeOnce)
   EXPECT_EQ(log.log(), std::vector<std::string>{"start=FALSE"});
 }
 
-TEST(Simulation, WithoutGraphNothingIsRegistered)
+TEST(Simulation, ReadsNoAttributeAndRegistersWithItsGraph)
 {
+  VESK::Scene_graph graph(true);
   VESK::Simulation simulation;
   VESK::Element element;
   element.add_attribute("start", "TRUE");
-  simulation.set_attributes(&element, nullptr);
+  simulation.set_attributes(&element, &graph);
   // An attribute is not an input: left for nobody.
   EXPECT_FALSE(element.empty());
-  simulation.start();  // nothing routed: nothing to do
+  ASSERT_EQ(graph.get_simulations().size(), 1u);
+  EXPECT_EQ(graph.get_simulations()[0], &simulation);
+  // Nothing routed from it: starting makes no field.
+  graph.start_simulation();
+  EXPECT_EQ(simulation.get_field(VESK::Simulation::START), nullptr);
 }
 
 // Proximity sensor -----------------------------------------------------------
@@ -358,6 +365,11 @@ TEST(ProximitySensor, SubscribesWhileEnabled)
   sensor->set_enabled(false);
   EXPECT_FALSE(in_pointer_sets(sensor));
   sensor->set_enabled(true);
+  // A routed false changes the flag only: still subscribed, and still
+  // unsubscribed when destroyed.
+  route_value(sensor, "enabled", Sensor_probe::BOOL_VALUE, false);
+  EXPECT_FALSE(sensor->is_enabled());
+  EXPECT_TRUE(in_pointer_sets(sensor));
   made.reset();
   // Destroyed: no set still holds it.
   EXPECT_EQ(VESK::Mouse_event().get_set().count(sensor), 0u);
