@@ -7,6 +7,7 @@ target_sources(vesk PRIVATE
   interaction/Event.cpp
   interaction/Event_handler.cpp
   interaction/Generic_option_parser.cpp
+  interaction/Interpolator_keys.cpp
   interaction/Key_sensor.cpp
   interaction/Keyboard_event.cpp
   interaction/Motion_event.cpp
@@ -15,13 +16,18 @@ target_sources(vesk PRIVATE
   interaction/Navigation_sensor.cpp
   interaction/Option_parser.cpp
   interaction/Passive_motion_event.cpp
+  interaction/Position_interpolator.cpp
+  interaction/Proximity_sensor.cpp
   interaction/Redraw_event.cpp
+  interaction/Rotation_interpolator.cpp
   interaction/Sim.cpp
+  interaction/Simulation.cpp
   interaction/Single_key_sensor.cpp
   interaction/Start_event.cpp
   interaction/Stop_event.cpp
   interaction/Tick_event.cpp
   interaction/Time_sensor.cpp
   interaction/Touch_sensor.cpp
+  interaction/Vector3f_interpolator.cpp
   interaction/Window_manager.cpp
 )

@@ -46,6 +46,10 @@
 #include "interaction/Key_sensor.h"
 #include "interaction/Navigation_info.h"
 #include "interaction/Navigation_sensor.h"
+#include "interaction/Position_interpolator.h"
+#include "interaction/Proximity_sensor.h"
+#include "interaction/Rotation_interpolator.h"
+#include "interaction/Simulation.h"
 #include "interaction/Single_key_sensor.h"
 #include "interaction/Time_sensor.h"
 #include "interaction/Touch_sensor.h"
@@ -92,8 +96,12 @@ void register_builtin_types(Container_factory& factory)
   factory.doregister(Normal_array::prototype());        // 31 Normal
   factory.doregister(Piece::prototype());               // 32 Piece
   factory.doregister(new Point_light(true));            // 33 PointLight
+  factory.doregister(new Position_interpolator(false, true)); // 34 veskPositionInterpolator
+  factory.doregister(new Proximity_sensor(false, true));      // 35 ProximitySensor
+  factory.doregister(new Rotation_interpolator(false, true)); // 36 veskOrientationInterpolator
   factory.doregister(new Route(true));                  // 37 ROUTE
   factory.doregister(new Shape(true));                  // 38 veskShape
+  factory.doregister(new Simulation(true));             // 39 veskSimulation
   factory.doregister(new Single_key_sensor(true));      // 40 veskSingleKeySensor
   factory.doregister(new Snapshot(true));               // 41 veskSnapshot
   factory.doregister(Sphere::prototype());              // 42 Sphere

@@ -316,6 +316,69 @@ TEST(PlayerCgm, MarkedFacetColoursThePrimal)
   EXPECT_EQ(count(back.image, 0, 200, red), 0);
 }
 
+// Routed from a simulation node ---------------------------------------------
+
+// Started with the simulation, the increase moves the mark from the back
+// facet (4) to the one facing the viewer (5).
+TEST(PlayerCgm, SimulationStartIncreasesTheMarkedFacetIndex)
+{
+  auto red = [](int r, int g, int b) { return r > 60 && r > g + 40 && r > b + 40; };
+  const Shown shown =
+    show(scene(cube_node("GEOM", "drawMarkedFacet TRUE markedFaceColor 1 0 0 markedFacetIndex 4"),
+               "DEF SIM Simulation { }\nROUTE SIM.start TO GEOM.increaseFacetIndex\n"));
+  EXPECT_GT(count(shown.image, 0, 200, red), 2000);
+  EXPECT_EQ(shown.result.err, "");
+}
+
+// The vertex counts of the "# Arrangement i" blocks of an export, which
+// must come in order.
+std::vector<unsigned> exported_vertex_counts(const std::string& text)
+{
+  std::vector<unsigned> counts;
+  const std::vector<std::string> out = vesk_test::lines(text);
+  int block = -1;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i].rfind("# Arrangement ", 0) == 0) {
+      EXPECT_EQ(out[i], "# Arrangement " + std::to_string(++block));
+    }
+    else if (out[i] == "# number_of_vertices" && i + 1 < out.size()) {
+      counts.push_back(unsigned(std::stoul(out[i + 1])));
+    }
+  }
+  return counts;
+}
+
+// Exported at start, once: six blocks of the cube's map, each face of the
+// cube holding nine vertices.
+TEST(PlayerCgm, SimulationStartExportsTheArrangements)
+{
+  const Shown shown =
+    show(scene(cube_node("GEOM"), "DEF SIM Simulation { }\nROUTE SIM.start TO GEOM.export\n"));
+  EXPECT_EQ(exported_vertex_counts(shown.result.out), std::vector<unsigned>(6, 9u))
+    << shown.result.out;
+  EXPECT_EQ(shown.result.err, "");
+}
+
+// Routed into exactExecute, the start runs the exact engine exactly once,
+// before the player's "0".
+TEST(PlayerExactCoord, SimulationStartRunsTheExactEngineOnce)
+{
+  const std::string text =
+    "#VRML V2.0 utf8\n"
+    "DEF A ExactCoordinate { ratPoint \"0 0 0, 1 0 0\" }\n"
+    "DEF B ExactCoordinate { ratPoint \"0 0 0, 0 1/2 0, 0 0 1/3\" }\n"
+    "DEF M ExactCoordinateMinkowski { coord1 USE A coord2 USE B }\n"
+    "DEF SIM Simulation { }\n"
+    "ROUTE SIM.start TO M.exactExecute\n" +
+    scene("Box { }").substr(std::string("#VRML V2.0 utf8\n").size());
+  const Shown shown = show(text);
+  const std::vector<std::string> out = vesk_test::lines(shown.result.out);
+  ASSERT_EQ(out.size(), 3u) << shown.result.out;
+  EXPECT_EQ(out[1], "Exact_coord_minkowski::transform 1");
+  EXPECT_EQ(out[2], "0");
+  EXPECT_EQ(shown.result.err, "");
+}
+
 // Bad input --------------------------------------------------------------------
 
 TEST(PlayerCgm, BadGeometriesSayOnceAndKeepRunning)

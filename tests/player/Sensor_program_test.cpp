@@ -478,6 +478,128 @@ TEST(PlayerIdle, StaticSceneWithSensorsUsesNoProcessorTime)
   EXPECT_LE(used, 10) << "clock ticks used while idle";
 }
 
+// Interpolators, simulation and proximity ------------------------------------
+
+//! Rows of the image that hold pixels of @p colour in columns [x0, x1).
+int rows_with(const Image_rgb& image, int x0, int x1, const Colour& colour)
+{
+  int rows = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const auto c = image.at(x, y);
+      if (std::abs(c[0] - colour[0]) < 40 && std::abs(c[1] - colour[1]) < 40 &&
+          std::abs(c[2] - colour[2]) < 40) {
+        ++rows;
+        break;
+      }
+    }
+  return rows;
+}
+
+// A red box carried from left to right along the top, and a flat green bar
+// below that turns a half turn about the line of sight, both driven by one
+// looping time sensor of 40 fixed steps a cycle.
+const std::string s_animated_scene =
+  "#VRML V2.0 utf8\n"
+  "Viewpoint { position 0 0 20 }\n"
+  "DEF CLOCK TimeSensor { loop TRUE cycleInterval 4 frequency 10 }\n"
+  "DEF MOVE PositionInterpolator { key [0 1] keyValue [-5 3 0, 5 3 0] }\n"
+  "DEF TURN OrientationInterpolator { key [0 0.5 1] keyValue [0 0 1 0, 0 0 1 1.5708, 0 0 1 3.1416] }\n"
+  "DEF MOVER Transform { translation -5 3 0 children " + box("1 0 0") + " }\n"
+  "DEF TURNER Transform { translation 0 -3 0 children " + box("0 1 0", "6 0.5 0.5") + " }\n"
+  "ROUTE CLOCK.fraction_changed TO MOVE.set_fraction\n"
+  "ROUTE MOVE.value_changed TO MOVER.translation\n"
+  "ROUTE CLOCK.fraction_changed TO TURN.set_fraction\n"
+  "ROUTE TURN.value_changed TO TURNER.rotation\n";
+
+TEST(PlayerInterpolators, TimeSensorMovesOneBoxAndTurnsTheOther)
+{
+  Running_player run(s_animated_scene);
+  ASSERT_TRUE(run.started());
+  const Image_rgb first = run.wait_for(
+    [](const Image_rgb& i) { return shows(i, 0, 200, red) && shows(i, 0, 200, green); },
+    "both boxes");
+  // Both are followed over the frames, from wherever the first frame caught
+  // them: the box across the window, the bar from flat to upright.
+  double left = centroid_x(first, 0, 200, red), right = left;
+  int low = rows_with(first, 0, 200, green), high = low;
+  run.wait_for([&](const Image_rgb& i) {
+    const double x = centroid_x(i, 0, 200, red);
+    if (x >= 0) {
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    low = std::min(low, rows_with(i, 0, 200, green));
+    high = std::max(high, rows_with(i, 0, 200, green));
+    return right - left > 30 && high - low > 25;
+  }, "the red box to move across and the green bar to turn");
+  run.program().key(run.window(), "Escape");
+  const Run_result result = run.program().wait();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+struct Start_case {
+  const char* name;
+  const char* route;  // from the simulation node, or none
+  bool red_shown;
+};
+
+void PrintTo(const Start_case& c, std::ostream* os) { *os << c.name; }
+
+class Player_simulation : public testing::TestWithParam<Start_case> {};
+
+// The start value (false) routed into the red box's group hides it before
+// the first frame is drawn.
+TEST_P(Player_simulation, StartFiresBeforeTheFirstFrame)
+{
+  const Start_case& c = GetParam();
+  Running_player run("#VRML V2.0 utf8\n"
+                     "DEF SIM Simulation { }\n"
+                     "DEF G Group { children " + box_at("-2 0 0", "1 0 0") + " }\n" +
+                     box_at("2 0 0", "0 1 0") + c.route);
+  ASSERT_TRUE(run.started());
+  const Image_rgb image = run.wait_drawn(green);
+  EXPECT_EQ(shows(image, 0, 400, red), c.red_shown);
+  run.program().key(run.window(), "Escape");
+  const Run_result result = run.program().wait();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Routes, Player_simulation,
+  testing::Values(Start_case{"RoutedHides", "ROUTE SIM.start TO G.veskVisible\n", false},
+                  Start_case{"UnroutedDoesNothing", "", true}),
+  [](const testing::TestParamInfo<Start_case>& info) { return std::string(info.param.name); });
+
+TEST(PlayerProximity, RoutedSensorLoadsQuietlyAndMovesNothing)
+{
+  Running_player run("#VRML V2.0 utf8\n"
+                     "Viewpoint { position 0 0 20 }\n"
+                     "DEF NEAR ProximitySensor { size 10 10 10 }\n"
+                     "DEF T Transform { translation 2 0 0 children " + box("1 0 0") + " }\n"
+                     "DEF KM veskSingleKeySensor { key \"m\" }\n"
+                     "DEF SYNC Group { veskVisible FALSE children " + box_at("0 4 0", "1 1 0") + " }\n"
+                     "ROUTE NEAR.position_changed TO T.translation\n"
+                     "ROUTE NEAR.orientation_changed TO T.rotation\n"
+                     "ROUTE KM.state TO SYNC.veskVisible\n");
+  ASSERT_TRUE(run.started());
+  const Image_rgb before = run.wait_drawn(red);
+  const double x = centroid_x(before, 0, 200, red);
+  run.drag(2, {{100, 100}, {120, 110}, {60, 150}});
+  run.move(30, 30);
+  run.move(150, 40);
+  run.program().key(run.window(), "m");
+  const Image_rgb after =
+    run.wait_for([](const Image_rgb& i) { return shows(i, 0, 200, yellow); }, "the sync marker");
+  EXPECT_NEAR(centroid_x(after, 0, 200, red), x, 1);
+  run.program().key(run.window(), "Escape");
+  const Run_result result = run.program().wait();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
 // Navigation ----------------------------------------------------------------
 
 // Four boxes about the origin: red at +x, green at -x, blue at +z (in
