@@ -185,16 +185,18 @@ INSTANTIATE_TEST_SUITE_P(
                   Arming_case{"TimeSensorActive", s_armed_by_time_sensor}),
   vesk_test::Case_name());
 
-// A looping time sensor arms the snapshot at every tick until its quit time
-// ends the player: one file a frame, numbered from 0 without a gap.
+// A looping time sensor arms the snapshot at every tick: one file a frame,
+// numbered from 0 without a gap, until Escape ends the player.
 TEST(PlayerSnapshot, SequenceNumbersTheFilesOfATimeSensorFromZeroWithoutGaps)
 {
   Player_run run(snapshot_scene("fileName \"shot\" sequence TRUE",
-                                "DEF ARM TimeSensor { loop TRUE quitTime 1 }\n"
+                                "DEF ARM TimeSensor { loop TRUE }\n"
                                 "ROUTE ARM.trueFractionChanged TO SNAP.trigger\n"),
                  {"-W", "60", "-H", "30"});
-  run.start();  // the player may end before its window is found
-  const Run_result result = run.program().wait(60);
+  ASSERT_TRUE(run.start());
+  const long size = static_cast<long>(pixmap_header(60, 30).size()) + 60 * 30 * 3;
+  EXPECT_TRUE(wait_for_file(run.path("shot_2.ppm"), size));
+  const Run_result result = run.quit();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   std::set<std::string> files;
@@ -203,7 +205,7 @@ TEST(PlayerSnapshot, SequenceNumbersTheFilesOfATimeSensorFromZeroWithoutGaps)
       if (std::string(entry->d_name).rfind("shot", 0) == 0) files.insert(entry->d_name);
     closedir(dir);
   }
-  EXPECT_GE(files.size(), 2u);
+  EXPECT_GE(files.size(), 3u);
   for (std::size_t k = 0; k < files.size(); ++k) {
     const std::string name = "shot_" + std::to_string(k) + ".ppm";
     ASSERT_EQ(files.count(name), 1u) << name << " missing of " << files.size();
