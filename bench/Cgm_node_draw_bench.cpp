@@ -11,11 +11,9 @@
 #include "nodes/Coord_array.h"
 #include "nodes/Indexed_face_set.h"
 
-#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <iostream>
 
 namespace {
 
@@ -159,18 +157,3 @@ BENCHMARK(BM_face_set_draw)
   ->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowSize(256, 256);
-  if (glutCreateWindow("gaussian map bench") <= 0) {
-    std::cerr << "gaussian map bench: no window" << std::endl;
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

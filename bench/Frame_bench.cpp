@@ -9,22 +9,18 @@
 // applies sends all of its components, some of which may equal those of the
 // material before it.
 
-#include "core/Configuration.h"
+#include "bench/Bench_scene.h"
+
 #include "core/Draw_action.h"
-#include "core/Group.h"
 #include "core/Scene_graph.h"
 #include "core/Transform.h"
 #include "nodes/Appearance.h"
 #include "nodes/Box.h"
 #include "nodes/Directional_light.h"
-#include "nodes/Material.h"
-#include "nodes/Shape.h"
 
-#include <GL/glut.h>
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -129,24 +125,12 @@ using namespace VESK;
  *  (different materials, one of them flat-shaded), with one light. */
 std::unique_ptr<Scene_graph> make_scene(int num_shapes)
 {
-  std::unique_ptr<Scene_graph> graph(new Scene_graph(false));
-  auto* root = new Group(false);
-  auto* navigation_root = new Transform(false);
-  root->add_child(navigation_root);
-  graph->set_root(root);
-  graph->add_container(navigation_root);
-  graph->set_navigation_root(navigation_root);
-
-  const float colors[3][3] = {{1, 0.2f, 0.2f}, {0.2f, 1, 0.2f}, {0.2f, 0.2f, 1}};
-  Appearance* appearances[3];
-  for (int i = 0; i < 3; ++i) {
-    auto* material = new Material(false);
-    material->set_diffuse_color(colors[i][0], colors[i][1], colors[i][2]);
-    graph->add_container(material);
-    appearances[i] = new Appearance(false);
-    appearances[i]->set_material(material);
-    graph->add_container(appearances[i]);
-  }
+  Transform* navigation_root = nullptr;
+  std::unique_ptr<Scene_graph> graph = vesk_bench::make_graph(navigation_root);
+  const std::vector<Appearance*> appearances = {
+    vesk_bench::add_appearance(*graph, 1, 0.2f, 0.2f),
+    vesk_bench::add_appearance(*graph, 0.2f, 1, 0.2f),
+    vesk_bench::add_appearance(*graph, 0.2f, 0.2f, 1)};
   appearances[1]->set_shade_model(Gfx::SM_FLAT);
   auto* box = new Box(false);
   box->set_size(Vector3f(0.02f, 0.02f, 0.02f));
@@ -155,20 +139,7 @@ std::unique_ptr<Scene_graph> make_scene(int num_shapes)
   graph->add_container(light);
   navigation_root->add_child(light);
   graph->set_have_lights(true);
-
-  const int side = 100;
-  for (int i = 0; i < num_shapes; ++i) {
-    auto* place = new Transform(false);
-    place->set_translation(-1.9f + 3.8f * (i % side) / side,
-                           -1.9f + 3.8f * ((i / side) % side) / side, 0);
-    auto* shape = new Shape(false);
-    shape->set_appearance(appearances[i % 3]);
-    shape->set_geometry(box);
-    place->add_child(shape);
-    navigation_root->add_child(place);
-    graph->add_container(place);
-    graph->add_container(shape);
-  }
+  vesk_bench::add_shape_grid(*graph, *navigation_root, num_shapes, 100, appearances, box);
   return graph;
 }
 
@@ -199,18 +170,3 @@ void BM_FrameOfShapes(benchmark::State& state)
 BENCHMARK(BM_FrameOfShapes)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowSize(256, 256);
-  if (glutCreateWindow("frame bench") <= 0) {
-    std::cerr << "frame bench: no window" << std::endl;
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -11,11 +11,13 @@
 #include "nodes/Image.h"
 #include "nodes/Snapshot.h"
 #include "nodes/Url_image.h"
+#include "support/Jpeg_file.h"
 
 #include <GL/glut.h>
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -37,36 +39,19 @@ std::string& jpeg_path()
 //! A 4096 x 4096 picture with smooth gradients and some detail, quality 90.
 bool write_picture(const std::string& path)
 {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  jpeg_compress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
-  info.image_width = s_side;
-  info.image_height = s_side;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(s_side * 3);
+  std::vector<std::uint8_t> pixels(std::size_t(s_side) * s_side * 3);
   unsigned seed = 12345;
-  while (info.next_scanline < info.image_height) {
-    const unsigned y = info.next_scanline;
-    for (int x = 0; x < s_side; ++x) {
+  for (std::size_t y = 0, i = 0; y < s_side; ++y)
+    for (std::size_t x = 0; x < s_side; ++x, i += 3) {
       seed = seed * 1103515245u + 12345u;
-      row[x * 3] = static_cast<JSAMPLE>(x / 16);
-      row[x * 3 + 1] = static_cast<JSAMPLE>(y / 16);
-      row[x * 3 + 2] = static_cast<JSAMPLE>(((x ^ y) & 0x3f) + (seed >> 27));
+      pixels[i] = static_cast<std::uint8_t>(x / 16);
+      pixels[i + 1] = static_cast<std::uint8_t>(y / 16);
+      pixels[i + 2] = static_cast<std::uint8_t>(((x ^ y) & 0x3f) + (seed >> 27));
     }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  return std::fclose(file) == 0;
+  vesk_test::Jpeg_settings settings;
+  settings.quality = 90;
+  settings.full_resolution = false;
+  return vesk_test::write_jpeg(path, s_side, s_side, pixels, vesk_test::Jpeg_space::rgb, settings);
 }
 
 // The texture's image loaded from the file, as a texture's first draw loads it.

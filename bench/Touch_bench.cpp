@@ -3,6 +3,8 @@
 // of a plain frame, measured alternately in the same run. The counters give
 // both times and their ratio.
 
+#include "bench/Bench_scene.h"
+
 #include "core/Draw_action.h"
 #include "core/Element.h"
 #include "core/Group.h"
@@ -12,15 +14,12 @@
 #include "interaction/Touch_sensor.h"
 #include "nodes/Appearance.h"
 #include "nodes/Box.h"
-#include "nodes/Material.h"
-#include "nodes/Shape.h"
 
-#include <GL/glut.h>
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <functional>
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -31,13 +30,8 @@ using namespace VESK;
  *  sensor (which the returned graph owns). */
 std::unique_ptr<Scene_graph> make_scene(int num_shapes, Touch_sensor*& sensor)
 {
-  std::unique_ptr<Scene_graph> graph(new Scene_graph(false));
-  auto* root = new Group(false);
-  auto* navigation_root = new Transform(false);
-  root->add_child(navigation_root);
-  graph->set_root(root);
-  graph->add_container(navigation_root);
-  graph->set_navigation_root(navigation_root);
+  Transform* navigation_root = nullptr;
+  std::unique_ptr<Scene_graph> graph = vesk_bench::make_graph(navigation_root);
 
   sensor = new Touch_sensor(false);
   Element element;
@@ -48,29 +42,11 @@ std::unique_ptr<Scene_graph> make_scene(int num_shapes, Touch_sensor*& sensor)
   navigation_root->add_child(touched);
   graph->add_container(touched);
 
-  auto* material = new Material(false);
-  material->set_diffuse_color(0.8f, 0.8f, 0.8f);
-  graph->add_container(material);
-  auto* appearance = new Appearance(false);
-  appearance->set_material(material);
-  graph->add_container(appearance);
+  Appearance* appearance = vesk_bench::add_appearance(*graph, 0.8f, 0.8f, 0.8f);
   auto* box = new Box(false);
   box->set_size(Vector3f(0.05f, 0.05f, 0.05f));
   graph->add_container(box);
-
-  const int side = 32;
-  for (int i = 0; i < num_shapes; ++i) {
-    auto* place = new Transform(false);
-    place->set_translation(-1.9f + 3.8f * (i % side) / side,
-                           -1.9f + 3.8f * ((i / side) % side) / side, 0);
-    auto* shape = new Shape(false);
-    shape->set_appearance(appearance);
-    shape->set_geometry(box);
-    place->add_child(shape);
-    touched->add_child(place);
-    graph->add_container(place);
-    graph->add_container(shape);
-  }
+  vesk_bench::add_shape_grid(*graph, *touched, num_shapes, 32, {appearance}, box);
   return graph;
 }
 
@@ -117,18 +93,3 @@ void BM_HoverTouchSensor(benchmark::State& state)
 BENCHMARK(BM_HoverTouchSensor)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowSize(256, 256);
-  if (glutCreateWindow("touch bench") <= 0) {
-    std::cerr << "touch bench: no window" << std::endl;
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

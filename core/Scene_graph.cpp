@@ -91,8 +91,13 @@ Scene_graph::~Scene_graph()
   };
   // Newest first: the reader registers a group after its children, so a
   // group goes before them and lets go of them in one step, rather than each
-  // child leaving the group's list on its own.
-  for (auto it = m_containers.rbegin(); it != m_containers.rend(); ++it) delete_once(*it);
+  // child leaving the group's list on its own. A named node stands in the
+  // list at each of its uses too: it goes with the named ones, after every
+  // container that may refer to it.
+  std::unordered_set<const Container*> named;
+  for (const auto& entry : m_container_map) named.insert(entry.second);
+  for (auto it = m_containers.rbegin(); it != m_containers.rend(); ++it)
+    if (!named.count(*it)) delete_once(*it);
   m_containers.clear();
   for (auto& entry : m_container_map) delete_once(entry.second);
   m_container_map.clear();

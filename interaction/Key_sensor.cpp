@@ -17,7 +17,7 @@ Container_proto* Key_sensor::s_prototype = nullptr;
 const bool Key_sensor::s_def_enabled = true;
 
 Key_sensor::Key_sensor(bool proto) :
-  Node(proto),
+  Key_listener(proto),
   m_key(0),
   m_action_key(0),
   m_shift_key(false),
@@ -31,7 +31,6 @@ Key_sensor::Key_sensor(bool proto) :
 
 Key_sensor::~Key_sensor()
 {
-  unregister_events();
   // The graph must not activate a sensor that is gone.
   if (m_scene_graph && m_scene_graph->get_key_sensor_to_activate() == this)
     m_scene_graph->set_key_sensor_to_activate(nullptr);
@@ -79,8 +78,6 @@ void Key_sensor::set_attributes(Element* elem, Scene_graph* sg)
   m_scene_graph = sg;
   if (m_enabled && sg) sg->set_key_sensor_to_activate(this);
 }
-
-void Key_sensor::draw(Draw_action* /* action */) {}
 
 void Key_sensor::handle(Keyboard_event* event)
 {
@@ -131,9 +128,5 @@ void Key_sensor::set_active(bool active)
   else unregister_events();
   m_pressed = false;
 }
-
-void Key_sensor::register_events() { Keyboard_event::subscribe(this); }
-
-void Key_sensor::unregister_events() { Keyboard_event::unsubscribe(this); }
 
 } // namespace VESK

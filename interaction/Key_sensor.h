@@ -2,8 +2,7 @@
 #define VESK_INTERACTION_KEY_SENSOR_H
 
 #include "core/Key_sensor_interface.h"
-#include "core/Node.h"
-#include "interaction/Agent.h"
+#include "interaction/Key_listener.h"
 
 namespace VESK {
 
@@ -19,9 +18,9 @@ class Scene_graph;
  * `keyPress` and `keyRelease` share one value, as do `actionKeyPress` and
  * `actionKeyRelease`; the action and modifier keys are never written.
  */
-// The container base comes first: field callbacks are called through
-// pointers to members of `Container`.
-class Key_sensor : public Node, public Agent, public Key_sensor_interface {
+// The container base comes first (through `Key_listener`): field callbacks
+// are called through pointers to members of `Container`.
+class Key_sensor : public Key_listener, public Key_sensor_interface {
 public:
   enum Field_id {
     KEY_PRESS = 0,
@@ -39,7 +38,7 @@ public:
   static const bool s_def_enabled;
 
   explicit Key_sensor(bool proto = false);
-  //! Leaves the keyboard subscribers when still there.
+  //! Stops being its graph's sensor to activate (the base leaves the keyboard subscribers).
   ~Key_sensor() override;
 
   /// \name Agent
@@ -58,7 +57,6 @@ public:
   /*! The node's attributes, then `enabled`; an enabled sensor becomes the
    *  graph's key sensor (the last one read wins). */
   void set_attributes(Element* elem, Scene_graph* sg) override;
-  void draw(Draw_action* action) override;
   const char* get_tag() const override { return s_tag; }
 
   /*! Makes this sensor its graph's listening one: the previous one is
@@ -69,8 +67,6 @@ public:
   void activate() override;
   //! Stores `isActive` and subscribes (true) or unsubscribes; clears the pressed flag.
   void set_active(bool active);
-  void register_events();
-  void unregister_events();
 
   int get_key() const { return m_key; }
   bool is_active() const { return m_is_active; }

@@ -18,7 +18,7 @@ Container_proto* Single_key_sensor::s_prototype = nullptr;
 const int Single_key_sensor::s_def_num_states = 2;
 
 Single_key_sensor::Single_key_sensor(bool proto) :
-  Node(proto),
+  Key_listener(proto),
   m_press(false),
   m_press_time(0),
   m_state(false),
@@ -30,8 +30,6 @@ Single_key_sensor::Single_key_sensor(bool proto) :
 {
   if (!proto) register_events();
 }
-
-Single_key_sensor::~Single_key_sensor() { unregister_events(); }
 
 Container* Single_key_sensor::clone() { return new Single_key_sensor(false); }
 
@@ -87,8 +85,6 @@ void Single_key_sensor::set_attributes(Element* elem, Scene_graph* sg)
   elem->delete_marked();
 }
 
-void Single_key_sensor::draw(Draw_action* /* action */) {}
-
 void Single_key_sensor::number_of_states_changed(Field_info* /* info */)
 {
   // The routed value is already in the member: put the last good one back.
@@ -118,9 +114,5 @@ void Single_key_sensor::handle(Keyboard_event* event)
 }
 
 void Single_key_sensor::identify() { std::cout << "Agent: Single_key_sensor" << std::endl; }
-
-void Single_key_sensor::register_events() { Keyboard_event::subscribe(this); }
-
-void Single_key_sensor::unregister_events() { Keyboard_event::unsubscribe(this); }
 
 } // namespace VESK

@@ -1,8 +1,7 @@
 #ifndef VESK_INTERACTION_SINGLE_KEY_SENSOR_H
 #define VESK_INTERACTION_SINGLE_KEY_SENSOR_H
 
-#include "core/Node.h"
-#include "interaction/Agent.h"
+#include "interaction/Key_listener.h"
 
 namespace VESK {
 
@@ -18,9 +17,9 @@ class Scene_graph;
  * by the factory listens from its creation until it is destroyed. A number
  * of states below 1 is refused (the last good one, at first 2, is kept).
  */
-// The container base comes first: field callbacks are called through
-// pointers to members of `Container`.
-class Single_key_sensor : public Node, public Agent {
+// The container base comes first (through `Key_listener`): field callbacks
+// are called through pointers to members of `Container`.
+class Single_key_sensor : public Key_listener {
 public:
   enum Field_id { PRESS = 0, PRESS_TIME, STATE, INT_STATE, NUMBER_OF_STATES };
 
@@ -30,8 +29,6 @@ public:
 
   //! @param proto true for the factory's prototype instance, which never subscribes
   explicit Single_key_sensor(bool proto = false);
-  //! Leaves the keyboard subscribers.
-  ~Single_key_sensor() override;
 
   /// \name Agent
   /// @{
@@ -51,14 +48,10 @@ public:
   /*! The node's attributes, then `key` (the first character of a quoted
    *  text), `numberOfStates`, `boolean`, `state` and `intState`. */
   void set_attributes(Element* elem, Scene_graph* sg) override;
-  void draw(Draw_action* action) override;
   const char* get_tag() const override { return s_tag; }
 
   //! Refuses a routed `numberOfStates` below 1.
   void number_of_states_changed(Field_info* info);
-
-  void register_events();
-  void unregister_events();
 
   unsigned char get_key() const { return m_key; }
   bool is_boolean() const { return m_boolean; }

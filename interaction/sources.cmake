@@ -8,6 +8,7 @@ target_sources(vesk PRIVATE
   interaction/Event_handler.cpp
   interaction/Generic_option_parser.cpp
   interaction/Interpolator_keys.cpp
+  interaction/Key_listener.cpp
   interaction/Key_sensor.cpp
   interaction/Keyboard_event.cpp
   interaction/Motion_event.cpp

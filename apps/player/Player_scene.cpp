@@ -41,7 +41,9 @@
 
 namespace {
 
-//! Calls @p visit on every container the reader created, then on every named one.
+/*! Calls @p visit on every container of the graph's list, then on every
+ *  named one: a named node is met once where it is defined and once at each
+ *  USE (the reader lists it again there). */
 void visit_containers(const VESK::Scene_graph& graph,
                       const std::function<void(VESK::Container*)>& visit)
 {

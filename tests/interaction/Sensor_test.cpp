@@ -371,6 +371,25 @@ TEST(SingleKeySensorRoute, PrototypeDoesNotListen)
   delete made;
 }
 
+// Both key sensors leave the keyboard subscribers when they are destroyed
+// while listening: no key reaches a sensor that is gone.
+TEST(KeySensors, LeaveTheKeyboardSubscribersWhenDestroyed)
+{
+  Scene_graph graph(true);
+  auto* key_sensor = new VESK::Key_sensor(false);
+  apply(key_sensor, {}, &graph);
+  graph.bind();
+  VESK::Container* single = VESK::Single_key_sensor(true).clone();
+  VESK::Agent* agents[] = {key_sensor, dynamic_cast<VESK::Agent*>(single)};
+  for (VESK::Agent* agent : agents)
+    EXPECT_TRUE(subscribed(agent, VESK::Keyboard_event::subscribers()));
+  delete key_sensor;
+  delete single;
+  for (VESK::Agent* agent : agents)
+    EXPECT_FALSE(subscribed(agent, VESK::Keyboard_event::subscribers()));
+  press('x');  // reaches nobody
+}
+
 // Touch sensor (the pick itself needs a window: see the player's tests) ----
 
 void send_passive(int x, int y)

@@ -15,6 +15,7 @@
 #include "nodes/Sphere_environment.h"
 #include "nodes/Texture.h"
 #include "nodes/Url_image.h"
+#include "support/Case_name.h"
 #include "support/Cerr_capture.h"
 #include "support/Jpeg_file.h"
 #include "support/Program.h"
@@ -35,11 +36,7 @@ using vesk_test::Jpeg_space;
 
 namespace {
 
-struct Case_name {
-  template <class Case>
-  std::string operator()(const testing::TestParamInfo<Case>& info) const
-  { return info.param.name; }
-};
+using vesk_test::Case_name;
 
 // A sample of the format table, one row each, from the documented table.
 struct Format_row {

@@ -19,6 +19,8 @@
 #include "nodes/Spot_light.h"
 #include "nodes/Tex_gen.h"
 
+#include "support/Case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,12 +44,7 @@ void read(Container& container, const Attributes& attributes)
   container.set_attributes(&elem, nullptr);
 }
 
-//! Names a case of a parameterised test by its name column.
-struct Case_name {
-  template <class Case>
-  std::string operator()(const testing::TestParamInfo<Case>& info) const
-  { return info.param.name; }
-};
+using vesk_test::Case_name;
 
 } // namespace
 

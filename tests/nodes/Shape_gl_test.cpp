@@ -19,6 +19,7 @@
 #include "nodes/Sphere.h"
 #include "nodes/Tex_gen.h"
 #include "nodes/Spot_light.h"
+#include "support/Case_name.h"
 #include "support/Gl_test.h"
 #include "tests/nodes/Context_gl_test.h"
 
@@ -34,12 +35,7 @@ using vesk_test::color_near;
 
 namespace {
 
-//! Names a case of a parameterised test by its name column.
-struct Case_name {
-  template <class Case>
-  std::string operator()(const testing::TestParamInfo<Case>& info) const
-  { return info.param.name; }
-};
+using vesk_test::Case_name;
 
 //! The eye of the frame collector, for the second-pass sort.
 class Test_camera : public Camera_interface {

@@ -3,6 +3,7 @@
 #include "core/Field.h"
 #include "nodes/Image.h"
 #include "nodes/Snapshot.h"
+#include "support/Case_name.h"
 #include "support/Cerr_capture.h"
 #include "tests/nodes/Scene_gl_test.h"
 
@@ -15,11 +16,7 @@ using namespace VESK;
 
 namespace {
 
-struct Case_name {
-  template <class Case>
-  std::string operator()(const testing::TestParamInfo<Case>& info) const
-  { return info.param.name; }
-};
+using vesk_test::Case_name;
 
 // Red over the upper half of the window, blue over the lower half.
 const char* const s_red_over_blue =

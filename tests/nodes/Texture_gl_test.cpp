@@ -6,6 +6,7 @@
 #include "nodes/Image.h"
 #include "nodes/Image_texture_template.h"
 #include "nodes/Texture.h"
+#include "support/Case_name.h"
 #include "support/Cerr_capture.h"
 #include "support/Jpeg_file.h"
 #include "tests/nodes/Scene_gl_test.h"
@@ -21,11 +22,7 @@ using vesk_test::color_near;
 
 namespace {
 
-struct Case_name {
-  template <class Case>
-  std::string operator()(const testing::TestParamInfo<Case>& info) const
-  { return info.param.name; }
-};
+using vesk_test::Case_name;
 
 // Red, green over blue, white: the picture of most texture tests.
 const std::vector<std::uint8_t> s_four_colors = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};

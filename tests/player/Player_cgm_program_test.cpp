@@ -17,7 +17,6 @@
 
 using vesk_test::Image_rgb;
 using vesk_test::Program;
-using vesk_test::Run_options;
 using vesk_test::Run_result;
 
 namespace {
@@ -68,12 +67,6 @@ std::string sum_scene(bool cube_first, const std::string& extra = "")
          " geometries [" + a + ", " + b + "] } }\n";
 }
 
-std::string unique_name(const std::string& stem)
-{
-  static int count = 0;
-  return stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".wrl";
-}
-
 // Pixels of the columns [x0, x1) for which the predicate holds.
 int count(const Image_rgb& image, int x0, int x1,
           const std::function<bool(int, int, int)>& holds)
@@ -99,34 +92,29 @@ struct Shown {
 
 Shown show(const std::string& text, const std::vector<std::string>& extra = {})
 {
-  const std::string cwd = vesk_test::temp_dir();
-  const std::string name = unique_name("cgm");
-  vesk_test::write_file(cwd + "/" + name, text);
   std::vector<std::string> args{player(), "-W", "400", "-H", "200", "-X", "20", "-Y", "20"};
   args.insert(args.end(), extra.begin(), extra.end());
-  args.push_back(name);
-  Run_options options;
-  options.cwd = cwd;
-  Program program(args, options);
   Shown shown;
-  const std::string window = program.find_window(name);
-  EXPECT_FALSE(window.empty()) << "no window titled " << name;
-  if (window.empty()) return shown;
-  Image_rgb last;
-  for (int i = 0; i < 100; ++i) {
-    Image_rgb image = program.screenshot(window);
-    const bool drawn = image.width == 400 && count(image, 0, 200, lit) > 0 &&
-                       count(image, 200, 400, lit) > 0;
-    if (drawn && image.rgb == last.rgb) {
-      shown.image = image;
-      break;
+  vesk_test::Scene_options options;
+  options.stem = "cgm";
+  options.while_shown = [&shown](Program& program, const std::string& window) {
+    Image_rgb last;
+    for (int i = 0; i < 100; ++i) {
+      Image_rgb image = program.screenshot(window);
+      const bool drawn = image.width == 400 && count(image, 0, 200, lit) > 0 &&
+                         count(image, 200, 400, lit) > 0;
+      if (drawn && image.rgb == last.rgb) {
+        shown.image = image;
+        break;
+      }
+      last = image;
+      usleep(150 * 1000);
     }
-    last = image;
-    usleep(150 * 1000);
-  }
+  };
+  const vesk_test::Scene_run result = vesk_test::run_scene(text, args, options);
+  if (!result.shown) return shown;
   EXPECT_EQ(shown.image.width, 400) << "no steady frame";
-  program.key(window, "Escape");
-  shown.result = program.wait();
+  shown.result = result;
   EXPECT_EQ(shown.result.status, 0);
   return shown;
 }

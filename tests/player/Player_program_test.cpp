@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -49,27 +50,28 @@ const char* const s_unknown_node_scene =
   "#VRML V2.0 utf8\n"
   "Shape { geometry Frobnicate { } }\n";
 
-// A file name no other window on the display has as its title.
-std::string unique_name(const std::string& stem)
-{
-  static int count = 0;
-  return stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".wrl";
-}
-
-// Writes scene text into dir under a fresh name; returns the name.
-std::string write_scene(const std::string& dir, const std::string& stem, const char* text)
-{
-  const std::string name = unique_name(stem);
-  vesk_test::write_file(dir + "/" + name, text);
-  return name;
-}
-
 // Escape, then the finished run; the key is released here since the program
 // ends on the press.
 Run_result quit(Program& program, const std::string& window)
 {
   program.key(window, "Escape");
   return program.wait();
+}
+
+// The player run on scene text from a fresh directory (the scene's name
+// starting with stem), with args before the scene's name; while_shown is
+// called once its window shows.
+vesk_test::Scene_run run_player(const std::string& scene, const std::string& stem,
+                                const std::vector<std::string>& args = {},
+                                const std::function<void(Program&, const std::string&)>&
+                                  while_shown = {})
+{
+  std::vector<std::string> command{player()};
+  command.insert(command.end(), args.begin(), args.end());
+  vesk_test::Scene_options options;
+  options.stem = stem;
+  options.while_shown = while_shown;
+  return vesk_test::run_scene(scene, command, options);
 }
 
 std::vector<std::string> lines(const std::string& text) { return vesk_test::lines(text); }
@@ -307,7 +309,7 @@ TEST_P(Player_search, TakesTheFirstDirectoryThatHoldsTheFile)
   const std::string second = vesk_test::temp_dir();
   ASSERT_EQ(mkdir((root + "/data").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((root + "/data/vrml").c_str(), 0755), 0);
-  const std::string name = unique_name("search");
+  const std::string name = vesk_test::unique_scene_name("search");
   if (c.in_cwd) vesk_test::write_file(cwd + "/" + name, s_box_scene);
   if (c.in_root) vesk_test::write_file(root + "/data/vrml/" + name, s_box_scene);
   if (c.in_first_path) vesk_test::write_file(first + "/" + name, s_box_scene);
@@ -347,7 +349,7 @@ TEST(PlayerSearch, WithoutRootTheFileIsNotFoundThere)
   const std::string root = vesk_test::temp_dir();
   ASSERT_EQ(mkdir((root + "/data").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((root + "/data/vrml").c_str(), 0755), 0);
-  const std::string name = unique_name("noroot");
+  const std::string name = vesk_test::unique_scene_name("noroot");
   vesk_test::write_file(root + "/data/vrml/" + name, s_box_scene);
   Run_options options;
   options.cwd = cwd;
@@ -362,7 +364,8 @@ TEST(PlayerSearch, WithoutRootTheFileIsNotFoundThere)
 TEST(PlayerLoad, UnloadableFileEndsWithMinusOne)
 {
   const std::string cwd = vesk_test::temp_dir();
-  const std::string name = write_scene(cwd, "unknown", s_unknown_node_scene);
+  const std::string name = vesk_test::unique_scene_name("unknown");
+  vesk_test::write_file(cwd + "/" + name, s_unknown_node_scene);
   Run_options options;
   options.cwd = cwd;
   const Run_result result = vesk_test::run({player(), name}, options);
@@ -388,22 +391,16 @@ class Player_window : public ::testing::TestWithParam<Window_case> {};
 TEST_P(Player_window, TakesItsTitleSizeAndPosition)
 {
   const Window_case& c = GetParam();
-  const std::string cwd = vesk_test::temp_dir();
-  const std::string name = write_scene(cwd, "window", s_box_scene);
-  std::vector<std::string> args{player()};
-  args.insert(args.end(), c.args.begin(), c.args.end());
-  args.push_back(name);
-  Run_options options;
-  options.cwd = cwd;
-  Program program(args, options);
-  const std::string window = window_of(program, name); // titled as typed
-  ASSERT_FALSE(window.empty());
-  const auto geometry = program.geometry(window);
-  EXPECT_EQ(geometry[2], c.width);
-  EXPECT_EQ(geometry[3], c.height);
-  EXPECT_EQ(geometry[0], c.x);
-  EXPECT_EQ(geometry[1], c.y);
-  const Run_result result = quit(program, window);
+  // Found by its title: the file name as typed.
+  const vesk_test::Scene_run result =
+    run_player(s_box_scene, "window", c.args, [&c](Program& program, const std::string& window) {
+      const auto geometry = program.geometry(window);
+      EXPECT_EQ(geometry[2], c.width);
+      EXPECT_EQ(geometry[3], c.height);
+      EXPECT_EQ(geometry[0], c.x);
+      EXPECT_EQ(geometry[1], c.y);
+    });
+  ASSERT_TRUE(result.shown);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
 }
@@ -430,22 +427,20 @@ vesk_test::Image_rgb show(const char* scene, const std::vector<std::string>& ext
                           Run_result* finished = nullptr, int accumulation_samples = 0,
                           const std::vector<std::string>& env = {})
 {
-  const std::string cwd = vesk_test::temp_dir();
-  const std::string name = write_scene(cwd, "view", scene);
   std::vector<std::string> args{player(), "-W", "400", "-H", "200", "-X", "20", "-Y", "20"};
   args.insert(args.end(), extra.begin(), extra.end());
-  args.push_back(name);
-  Run_options options;
-  options.cwd = cwd;
-  options.env = env;
-  Program program(args, options);
-  const std::string window = window_of(program, name);
-  if (window.empty()) return {};
-  if (accumulation_samples > 0) {
-    EXPECT_TRUE(program.wait_for_output("\n2", accumulation_samples));
-  }
-  vesk_test::Image_rgb image = program.wait_for_frame(window, vesk_test::has_content);
-  const Run_result result = quit(program, window);
+  vesk_test::Scene_options options;
+  options.stem = "view";
+  options.run.env = env;
+  vesk_test::Image_rgb image;
+  options.while_shown = [&](Program& program, const std::string& window) {
+    if (accumulation_samples > 0) {
+      EXPECT_TRUE(program.wait_for_output("\n2", accumulation_samples));
+    }
+    image = program.wait_for_frame(window, vesk_test::has_content);
+  };
+  const vesk_test::Scene_run result = vesk_test::run_scene(scene, args, options);
+  if (!result.shown) return {};
   EXPECT_EQ(result.status, 0);
   if (finished) *finished = result;
   return image;
@@ -645,16 +640,11 @@ TEST(PlayerInformation, ListsBoxesAndFaceSets)
     "  coord Coordinate { point [0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1] }\n"
     "  coordIndex [0 1 2 3 -1, 0 1 4 -1] } }\n"
     "Shape { geometry Box { size 1 2 3 } }\n";
-  const std::string cwd = vesk_test::temp_dir();
-  const std::string name = write_scene(cwd, "info", scene);
-  Run_options options;
-  options.cwd = cwd;
-  Program program({player(), "--display-geometry-info", "true", name}, options);
-  const std::string window = window_of(program, name);
-  ASSERT_FALSE(window.empty());
-  const Run_result result = quit(program, window);
+  const vesk_test::Scene_run result =
+    run_player(scene, "info", {"--display-geometry-info", "true"});
+  ASSERT_TRUE(result.shown);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "./" + name + "\n"
+  EXPECT_EQ(result.out, "./" + result.name + "\n"
                         "Geometry: Box\n"
                         "Geometry: Indexed_face_set, No. primitives: 2, Types: TRIANGLES\n"
                         "Geometry: Indexed_face_set, No. primitives: 2, Types: POLYGONS\n"
@@ -682,17 +672,12 @@ TEST(PlayerInformation, CountsGeneratedMeshes)
     "Shape { geometry Piece { } }\n"
     "Shape { geometry Extrusion { } }\n"
     "Shape { geometry Ellipsoid { stacks 1 slices 1 } }\n";
-  const std::string cwd = vesk_test::temp_dir();
-  const std::string name = write_scene(cwd, "generated", scene);
-  Run_options options;
-  options.cwd = cwd;
-  Program program({player(), "--display-geometry-info", "true", name}, options);
-  const std::string window = window_of(program, name);
-  ASSERT_FALSE(window.empty());
-  const Run_result result = quit(program, window);
+  const vesk_test::Scene_run result =
+    run_player(scene, "generated", {"--display-geometry-info", "true"});
+  ASSERT_TRUE(result.shown);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  std::string expected = "./" + name + "\n";
+  std::string expected = "./" + result.name + "\n";
   for (unsigned count : {32, 16, 256, 32, 6, 4, 6, 10, 6, 24, 60, 0, 0, 0})
     expected += "Geometry: Indexed_face_set, No. primitives: " + std::to_string(count) +
                 ", Types: POLYGONS\n";
@@ -701,15 +686,9 @@ TEST(PlayerInformation, CountsGeneratedMeshes)
 
 TEST(PlayerInformation, SilentByDefault)
 {
-  const std::string cwd = vesk_test::temp_dir();
-  const std::string name = write_scene(cwd, "quiet", s_box_scene);
-  Run_options options;
-  options.cwd = cwd;
-  Program program({player(), name}, options);
-  const std::string window = window_of(program, name);
-  ASSERT_FALSE(window.empty());
-  const Run_result result = quit(program, window);
-  EXPECT_EQ(result.out, "./" + name + "\n0\n");
+  const vesk_test::Scene_run result = run_player(s_box_scene, "quiet");
+  ASSERT_TRUE(result.shown);
+  EXPECT_EQ(result.out, "./" + result.name + "\n0\n");
 }
 
 // With a verbose level the statistics of the exact hull named MINK_CH come
@@ -767,22 +746,23 @@ TEST(PlayerInformation, ReportsABadRationalAndRunsOn)
 // as typed; Escape then ends the player with status 0.
 TEST(PlayerKeys, ExportBesideTheInvokedPath)
 {
-  const std::string cwd = vesk_test::temp_dir();
+  vesk_test::Scene_options options;
+  options.stem = "export";
+  options.run.cwd = vesk_test::temp_dir();
+  const std::string cwd = options.run.cwd;
   ASSERT_EQ(mkdir((cwd + "/bin").c_str(), 0755), 0);
   ASSERT_EQ(symlink(player().c_str(), (cwd + "/bin/player").c_str()), 0);
-  const std::string name = write_scene(cwd, "export", s_box_scene);
-  Run_options options;
-  options.cwd = cwd;
-  Program program({"bin/player", "-W", "200", "-H", "100", name}, options);
-  const std::string window = window_of(program, name);
-  ASSERT_FALSE(window.empty());
-  program.key(window, "E");
   std::string eps;
-  for (int i = 0; i < 100 && eps.find("%%EOF") == std::string::npos; ++i) {
-    usleep(100 * 1000);
-    eps = vesk_test::read_file(cwd + "/bin/player.eps");
-  }
-  const Run_result result = quit(program, window);
+  options.while_shown = [&](Program& program, const std::string& window) {
+    program.key(window, "E");
+    for (int i = 0; i < 100 && eps.find("%%EOF") == std::string::npos; ++i) {
+      usleep(100 * 1000);
+      eps = vesk_test::read_file(cwd + "/bin/player.eps");
+    }
+  };
+  const vesk_test::Scene_run result =
+    vesk_test::run_scene(s_box_scene, {"bin/player", "-W", "200", "-H", "100"}, options);
+  ASSERT_TRUE(result.shown);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(eps.compare(0, 15, "%!PS-Adobe-3.0 "), 0) << eps.substr(0, 40);
   EXPECT_NE(eps.find("%%EOF"), std::string::npos);

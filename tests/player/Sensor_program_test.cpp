@@ -33,12 +33,6 @@ const double s_timeout = 30; // seconds, for anything the player should show
 
 std::string player() { return vesk_test::built("apps/player/player"); }
 
-std::string unique_name(const std::string& stem)
-{
-  static int count = 0;
-  return stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".wrl";
-}
-
 //! A shape that shows exactly its colour, whatever the light.
 std::string box(const std::string& rgb, const std::string& size = "2 2 2")
 {
@@ -110,7 +104,7 @@ public:
   explicit Running_player(const std::string& scene, std::vector<std::string> extra = {})
   {
     m_dir = vesk_test::temp_dir();
-    const std::string name = unique_name("sensor");
+    const std::string name = vesk_test::unique_scene_name("sensor");
     vesk_test::write_file(m_dir + "/" + name, scene);
     std::vector<std::string> args{player(), "-W", "400", "-H", "200", "-X", "20", "-Y", "20"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -224,7 +218,7 @@ const char* const s_quitting_scene =
 TEST(PlayerTimeSensor, QuitTimeEndsThePlayerAfterPrintingTicks)
 {
   const std::string dir = vesk_test::temp_dir();
-  const std::string name = unique_name("quit");
+  const std::string name = vesk_test::unique_scene_name("quit");
   vesk_test::write_file(dir + "/" + name, s_quitting_scene);
   Run_options options;
   options.cwd = dir;
@@ -722,6 +716,77 @@ INSTANTIATE_TEST_SUITE_P(
                   Type_case{"NotQuoted", "NavigationInfo { type 1 }", false,
                             "Invalid type field!\n"}),
   [](const testing::TestParamInfo<Type_case>& info) { return std::string(info.param.name); });
+
+// A drag redraws once per motion event, not more. Frames are counted from
+// the graphics trace: with display lists, each of the two views calls the
+// face set's list once a frame ("glCallList(1);"). The window manager's
+// help key marks where the counting starts and ends in the output; its own
+// frame follows each mark.
+const std::string s_help_mark = "  h\t- display help\n";
+
+//! Frames drawn after the @p nth help mark (from 1) of @p out, up to the next one.
+int frames_after_mark(const std::string& out, int nth)
+{
+  std::size_t at = 0;
+  for (int i = 0; i < nth; ++i) {
+    at = out.find(s_help_mark, at);
+    if (at == std::string::npos) return -1;
+    at += s_help_mark.size();
+  }
+  const std::size_t end = std::min(out.find(s_help_mark, at), out.size());
+  int calls = 0;
+  for (std::size_t c = out.find("glCallList(", at); c < end; c = out.find("glCallList(", c + 1))
+    ++calls;
+  return calls / 2;
+}
+
+//! Polls the player's output until @p frames frames follow the @p nth mark; false when more do or after the timeout.
+bool wait_for_frames(Program& program, int nth, int frames)
+{
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(long(s_timeout));
+  while (std::chrono::steady_clock::now() < deadline) {
+    const int drawn = frames_after_mark(program.output_so_far(), nth);
+    if (drawn == frames) return true;
+    if (drawn > frames) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ADD_FAILURE() << frames_after_mark(program.output_so_far(), nth) << " frames after mark " << nth
+                << ", expected " << frames;
+  return false;
+}
+
+TEST(PlayerNavigation, ADragRedrawsOncePerMotionEvent)
+{
+  Running_player run("#VRML V2.0 utf8\n"
+                     "veskConfiguration { geometryDrawingMode \"displayList\" }\n"
+                     "Shape { appearance Appearance { material Material { diffuseColor 0 0 0\n"
+                     "  emissiveColor 0 0 1 } }\n"
+                     "  geometry IndexedFaceSet { coord Coordinate {\n"
+                     "    point [ -1 -1 1, 1 -1 1, 1 1 1, -1 1 1, 1 -1 -1, 1 1 -1 ] }\n"
+                     "    coordIndex [ 0 1 2 3 -1, 1 4 5 2 -1 ] solid FALSE } }\n",
+                     {"--trace", "graphics"});
+  ASSERT_TRUE(run.started());
+  run.move(60, 100);  // the pointer comes in before counting starts
+  const Image_rgb before = run.wait_drawn(blue);
+  run.program().key(run.window(), "h");
+  ASSERT_TRUE(wait_for_frames(run.program(), 1, 1));  // the key's frame
+
+  run.program().button(1, true);
+  ASSERT_TRUE(wait_for_frames(run.program(), 1, 2));
+  const int moves = 6;
+  for (int i = 1; i <= moves; ++i) {
+    run.move(60 + 12 * i, 100 + (i % 2));
+    ASSERT_TRUE(wait_for_frames(run.program(), 1, 2 + i)) << "after move " << i;
+  }
+  run.program().button(1, false);
+  ASSERT_TRUE(wait_for_frames(run.program(), 1, 3 + moves));
+  // Nothing more is drawn for the drag: the next key's frame comes next.
+  run.program().key(run.window(), "h");
+  EXPECT_TRUE(wait_for_frames(run.program(), 2, 1));
+  EXPECT_EQ(frames_after_mark(run.program().output_so_far(), 1), 3 + moves);
+  // The drag turned the scene.
+  run.wait_changed(before);
+}
 
 TEST(PlayerNavigation, RotatedViewpointZoomsAlongItsOwnAxis)
 {

@@ -111,7 +111,8 @@ protected:
   {
     std::vector<T*> result;
     for (Container* container : m_graph.get_containers())
-      if (T* t = dynamic_cast<T*>(container); t && container != m_graph.get_root())
+      if (T* t = dynamic_cast<T*>(container);
+          t && container != m_graph.get_root() && container->get_name().empty())
         result.push_back(t);
     return result;
   }
@@ -188,6 +189,27 @@ TEST_F(Loader, DefThenUseAtTopLevelAddsTheNodeTwice)
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->get_name(), "T");
   EXPECT_EQ(top(), (std::vector<Node*>{t, t}));
+  EXPECT_EQ(m_err, "");
+}
+
+// The graph lists a named node again at each use, wherever the USE stands,
+// so that walks over the list (the player's information options) meet it
+// once per use; it is still deleted once, after the containers that use it
+// (the sanitizer build checks). A USE of no node lists nothing.
+TEST_F(Loader, EachUseListsTheNamedNodeAgain)
+{
+  ASSERT_EQ(load(header + "DEF A Group {}\n"
+                          "Group { children USE A }\n"
+                          "BagProbe { node USE A nodes [ USE A, USE NOBODY ] }\n"
+                          "USE A\n"
+                          "DEF S Shape { geometry DEF G Box {} }\n"
+                          "Shape { geometry USE G }\n"),
+            0);
+  Group* a = named<Group>("A");
+  ASSERT_NE(a, nullptr);
+  const auto& list = m_graph.get_containers();
+  EXPECT_EQ(std::count(list.begin(), list.end(), a), 4);
+  EXPECT_EQ(std::count(list.begin(), list.end(), nullptr), 0);
   EXPECT_EQ(m_err, "");
 }
 

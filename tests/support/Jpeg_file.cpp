@@ -6,7 +6,8 @@
 namespace vesk_test {
 
 bool write_jpeg(const std::string& path, int width, int height,
-                const std::vector<std::uint8_t>& pixels, Jpeg_space space)
+                const std::vector<std::uint8_t>& pixels, Jpeg_space space,
+                const Jpeg_settings& settings)
 {
   const int components = space == Jpeg_space::grey ? 1 : space == Jpeg_space::rgb ? 3 : 4;
   if (pixels.size() != static_cast<std::size_t>(width) * height * components) return false;
@@ -23,10 +24,12 @@ bool write_jpeg(const std::string& path, int width, int height,
   info.in_color_space = space == Jpeg_space::grey ? JCS_GRAYSCALE :
                         space == Jpeg_space::rgb ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  for (int c = 0; c < info.num_components; ++c) {
-    info.comp_info[c].h_samp_factor = 1;
-    info.comp_info[c].v_samp_factor = 1;
+  jpeg_set_quality(&info, settings.quality, TRUE);
+  if (settings.full_resolution) {
+    for (int c = 0; c < info.num_components; ++c) {
+      info.comp_info[c].h_samp_factor = 1;
+      info.comp_info[c].v_samp_factor = 1;
+    }
   }
   jpeg_start_compress(&info, TRUE);
   const std::size_t stride = static_cast<std::size_t>(width) * components;

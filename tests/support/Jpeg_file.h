@@ -10,13 +10,20 @@ namespace vesk_test {
 //! Colour spaces of the JPEG files the tests write.
 enum class Jpeg_space { grey, rgb, cmyk };
 
+//! How `write_jpeg` compresses; by default so that flat areas keep their colours.
+struct Jpeg_settings {
+  int quality = 100;
+  //! Every component at full resolution; false: libjpeg's default chroma subsampling.
+  bool full_resolution = true;
+};
+
 /*! Writes a JPEG file with libjpeg: \p pixels are rows from the top, with
  *  1 (grey), 3 (RGB) or 4 (CMYK, given as Adobe applications store them:
  *  inverted, 255 for no ink; libjpeg marks such files as Adobe's)
- *  bytes a pixel. Quality 100, no chroma subsampling, so that flat areas
- *  keep their colours. Returns false when the file cannot be written. */
+ *  bytes a pixel. Returns false when the file cannot be written. */
 bool write_jpeg(const std::string& path, int width, int height,
-                const std::vector<std::uint8_t>& pixels, Jpeg_space space = Jpeg_space::rgb);
+                const std::vector<std::uint8_t>& pixels, Jpeg_space space = Jpeg_space::rgb,
+                const Jpeg_settings& settings = {});
 
 /*! Pixels of a \p width x \p height RGB picture split into a grid of
  *  \p columns x \p rows flat cells, coloured from \p colors row by row from

@@ -1,5 +1,7 @@
 #include "support/Program.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -306,6 +308,37 @@ Run_result Program::wait(double timeout_seconds)
     m_result.err = read_file(m_err_path);
   }
   return m_result;
+}
+
+std::string unique_scene_name(const std::string& stem)
+{
+  static int count = 0;
+  return stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".wrl";
+}
+
+Scene_run run_scene(const std::string& scene, const std::vector<std::string>& args,
+                    const Scene_options& options)
+{
+  Scene_run result;
+  Run_options run_options = options.run;
+  if (run_options.cwd.empty()) run_options.cwd = temp_dir();
+  result.dir = run_options.cwd;
+  result.name = unique_scene_name(options.stem);
+  write_file(result.dir + "/" + result.name, scene);
+  std::vector<std::string> command = args;
+  command.push_back(result.name);
+  Program program(command, run_options);
+  const std::string window = program.find_window(result.name);
+  result.shown = !window.empty();
+  if (!result.shown) {
+    ADD_FAILURE() << "no window titled " << result.name;
+    static_cast<Run_result&>(result) = program.wait(5);
+    return result;
+  }
+  if (options.while_shown) options.while_shown(program, window);
+  if (program.running()) program.key(window, "Escape");
+  static_cast<Run_result&>(result) = program.wait();
+  return result;
 }
 
 std::string built(const std::string& relative)

@@ -100,6 +100,36 @@ private:
   Run_result m_result;
 };
 
+/*! A scene file name no other window on the display has as its title:
+ *  \p stem, the process id and a count, then ".wrl". */
+std::string unique_scene_name(const std::string& stem);
+
+//! How `run_scene` runs a program on a scene.
+struct Scene_options {
+  /*! The program's environment and working directory, where the scene is
+   *  written; an empty cwd: a fresh temporary directory. */
+  Run_options run;
+  //! The start of the scene's file name.
+  std::string stem = "scene";
+  //! Called with the program and its window once the window shows, before Escape.
+  std::function<void(Program& program, const std::string& window)> while_shown;
+};
+
+//! What a program run on a scene left behind.
+struct Scene_run : Run_result {
+  std::string dir;     //!< the working directory, which holds the scene file
+  std::string name;    //!< the scene's file name: the last argument and the window's title
+  bool shown = false;  //!< a window of that title showed
+};
+
+/*! Writes \p scene under a unique name into the working directory, runs
+ *  \p args (args[0] the program) with the name appended, waits for the
+ *  window titled with the name (a test failure when none shows), calls
+ *  `while_shown`, ends the program with Escape (when it still runs) and
+ *  returns the finished run. */
+Scene_run run_scene(const std::string& scene, const std::vector<std::string>& args,
+                    const Scene_options& options = {});
+
 //! Runs a shell-free command and returns its standard output (status ignored).
 std::string capture(const std::vector<std::string>& args);
 
