@@ -91,8 +91,8 @@ Scene_graph::~Scene_graph()
   };
   // Newest first: the reader registers a group after its children, so a
   // group goes before them and lets go of them in one step, rather than each
-  // child leaving the group's list on its own. A named node stands in the
-  // list at each of its uses too: it goes with the named ones, after every
+  // child leaving the group's list on its own. A named node the reader made
+  // stands in the list too: it goes with the named ones, after every
   // container that may refer to it.
   std::unordered_set<const Container*> named;
   for (const auto& entry : m_container_map) named.insert(entry.second);
@@ -141,7 +141,9 @@ void Scene_graph::add_container(Container* container, const std::string& name)
   container->set_name(name);
   Container*& entry = m_container_map[name];
   // The container that had the name may still be in the scene: keep owning it.
-  if (entry && entry != container) m_containers.push_back(entry);
+  if (entry && entry != container &&
+      std::find(m_containers.begin(), m_containers.end(), entry) == m_containers.end())
+    m_containers.push_back(entry);
   entry = container;
 }
 

@@ -91,8 +91,8 @@ public:
   /// @}
 
   /*! The owned containers added without a name, and those whose name a later
-   *  container took, in registration order. A container may stand in it more
-   *  than once: the reader adds a named node again at each USE. */
+   *  container took, in registration order. The reader lists every node it
+   *  makes here, named or not, so a named node is also in the map. */
   const Container_list& get_containers() const { return m_containers; }
   //! The named containers by DEF name.
   const Container_map& get_container_map() const { return m_container_map; }

@@ -322,8 +322,8 @@ TEST(PlayerTexture, PrintsTheSizeOfEachTextureFoundBesideTheScene)
   const Run_result result = run.quit();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  // Once per use: the named texture, used twice, is reported twice (its
-  // USE among the graph's containers, its DEF from the map).
+  // The named texture is reported twice: once among the containers the
+  // reader made, once from the map of names.
   const auto lines = vesk_test::lines(result.out);
   ASSERT_EQ(lines.size(), 5u) << result.out;
   EXPECT_EQ(lines[1], "Texture size: 12");

@@ -196,7 +196,7 @@ TEST_F(Loader, DefThenUseAtTopLevelAddsTheNodeTwice)
 // so that walks over the list (the player's information options) meet it
 // once per use; it is still deleted once, after the containers that use it
 // (the sanitizer build checks). A USE of no node lists nothing.
-TEST_F(Loader, EachUseListsTheNamedNodeAgain)
+TEST_F(Loader, ANamedNodeIsListedOnceWhateverItsUses)
 {
   ASSERT_EQ(load(header + "DEF A Group {}\n"
                           "Group { children USE A }\n"
@@ -208,7 +208,8 @@ TEST_F(Loader, EachUseListsTheNamedNodeAgain)
   Group* a = named<Group>("A");
   ASSERT_NE(a, nullptr);
   const auto& list = m_graph.get_containers();
-  EXPECT_EQ(std::count(list.begin(), list.end(), a), 4);
+  EXPECT_EQ(std::count(list.begin(), list.end(), a), 1);
+  EXPECT_EQ(std::count(list.begin(), list.end(), m_graph.get_container("G")), 1);
   EXPECT_EQ(std::count(list.begin(), list.end(), nullptr), 0);
   EXPECT_EQ(m_err, "");
 }
@@ -242,6 +243,8 @@ TEST_F(Loader, SecondDefReplacesTheNameOnly)
   EXPECT_EQ(m_graph.get_container("A"), nodes[1]);
   EXPECT_EQ(children(nodes[2]), std::vector<Node*>{nodes[1]});
   EXPECT_TRUE(is_owned(nodes[0]));
+  const auto& list = m_graph.get_containers();
+  EXPECT_EQ(std::count(list.begin(), list.end(), nodes[0]), 1) << "listed once, not again when renamed";
 }
 
 TEST_F(Loader, NodesInFieldValuesAreOwnedAndRegistered)
