@@ -1,7 +1,8 @@
 // Generating meshes: a 1,000 x 1,000 ellipsoid, an extrusion along a spine
 // of 100,000 points and a 100 x 100 x 100 voxel piece (vertices a second),
 // and drawing 10,000 polylines beside a face set of as many vertices
-// (vertices a second). Run under the test display.
+// (vertices and primitives a second). Run under the test display, with
+// --benchmark_enable_random_interleaving to measure the two side by side.
 
 #include "core/Configuration.h"
 #include "core/Draw_action.h"
@@ -131,9 +132,10 @@ Line_scene& line_scene()
   return s_scene;
 }
 
-//! Draws \p geometry each iteration; counts the vertices drawn a second.
+/*! Draws \p geometry each iteration; counts the vertices and the primitives
+ *  (segments or triangles) drawn a second. */
 template <class Geometry>
-void draw(benchmark::State& state, Geometry& geometry, double vertices)
+void draw(benchmark::State& state, Geometry& geometry, double vertices, double primitives)
 {
   VESK::Draw_action action;
   glViewport(0, 0, 256, 256);
@@ -147,11 +149,13 @@ void draw(benchmark::State& state, Geometry& geometry, double vertices)
   if (glGetError() != GL_NO_ERROR) state.SkipWithError("OpenGL error");
   state.counters["vertices/s"] =
     benchmark::Counter(vertices * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["primitives/s"] =
+    benchmark::Counter(primitives * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Draw_line_set(benchmark::State& state)
 {
-  draw(state, line_scene().lines, s_strips * s_strip_length);
+  draw(state, line_scene().lines, s_strips * s_strip_length, s_strips * (s_strip_length - 1));
 }
 
 void BM_Draw_face_set(benchmark::State& state)
@@ -160,7 +164,7 @@ void BM_Draw_face_set(benchmark::State& state)
   const auto mode = static_cast<VESK::Configuration::Geometry_drawing_mode>(state.range(0));
   scene.faces.set_drawing_mode(mode);
   state.SetLabel(VESK::Configuration::s_geometry_drawing_mode_names[mode]);
-  draw(state, scene.faces, 3.0 * scene.faces.get_num_primitives());
+  draw(state, scene.faces, 3.0 * scene.faces.get_num_primitives(), scene.faces.get_num_primitives());
 }
 
 BENCHMARK(BM_Ellipsoid)->Unit(benchmark::kMillisecond)->UseRealTime();

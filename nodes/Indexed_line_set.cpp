@@ -10,7 +10,9 @@
 #include "nodes/Coord_array.h"
 #include "nodes/Normal_array.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <iostream>
 #include <string>
@@ -29,7 +31,9 @@ Indexed_line_set::Indexed_line_set(bool proto) :
   m_color_per_vertex(s_def_color_per_vertex),
   m_normal_per_vertex(s_def_normal_per_vertex),
   m_line_width(s_def_line_width),
-  m_fault_reported(false)
+  m_fault_reported(false),
+  m_prepared(false),
+  m_drawable(false)
 {
   m_primitive_type = PT_LINES;
 }
@@ -72,6 +76,7 @@ void Indexed_line_set::set_attributes(Element* elem, Scene_graph* sg)
     elem->mark_delete(ai);
   }
   elem->delete_marked();
+  m_prepared = false;  // the index lists may be new
 }
 
 const char* Indexed_line_set::get_tag() const { return s_tag; }
@@ -86,6 +91,64 @@ void Indexed_line_set::set_normal_per_vertex(bool per_vertex)
 {
   m_normal_per_vertex = per_vertex;
   m_normal_attachment = per_vertex ? AT_PER_VERTEX : AT_PER_PRIMITIVE;
+}
+
+bool Indexed_line_set::Draw_key::operator==(const Draw_key& other) const
+{
+  return coords == other.coords && num_coords == other.num_coords && colors == other.colors &&
+         num_colors == other.num_colors && normals == other.normals &&
+         num_normals == other.num_normals && coord_indices == other.coord_indices &&
+         num_coord_indices == other.num_coord_indices && primitive_type == other.primitive_type &&
+         color_attachment == other.color_attachment &&
+         normal_attachment == other.normal_attachment;
+}
+
+Indexed_line_set::Draw_key Indexed_line_set::get_draw_key() const
+{
+  Draw_key key;
+  key.coords = m_coord_array;
+  key.num_coords = m_coord_array ? m_coord_array->size() : 0;
+  key.colors = m_color_array;
+  key.num_colors = m_color_array ? m_color_array->size() : 0;
+  key.normals = m_normal_array;
+  key.num_normals = m_normal_array ? m_normal_array->size() : 0;
+  key.coord_indices = m_coord_indices.get_vector();
+  key.num_coord_indices = m_coord_indices.size();
+  key.primitive_type = m_primitive_type;
+  key.color_attachment = m_color_attachment;
+  key.normal_attachment = m_normal_attachment;
+  return key;
+}
+
+void Indexed_line_set::prepare()
+{
+  const Draw_key key = get_draw_key();
+  if (m_prepared && key == m_draw_key) return;
+  m_prepared = true;
+  m_draw_key = key;
+  m_strip_counts.clear();
+  m_strip_starts.clear();
+  m_drawable = check_indices();
+  m_segments.clear();
+  if (!m_drawable || m_primitive_type != PT_LINE_STRIPS) return;
+  // The strips as one multi-draw over the coordinate index, and their
+  // segments as pairs for one draw of independent lines.
+  const unsigned* ci = m_coord_indices.get_vector();
+  m_strip_counts.reserve(m_num_primitives);
+  m_strip_starts.reserve(m_num_primitives);
+  m_segments.reserve(2 * m_coord_indices.size());
+  unsigned i = 0;
+  for (unsigned s = 0; s < m_num_primitives; ++s) {
+    const unsigned begin = i;
+    for (; ci[i] != s_terminator; ++i) {
+      if (i == begin) continue;
+      m_segments.push_back(ci[i - 1]);
+      m_segments.push_back(ci[i]);
+    }
+    m_strip_counts.push_back(int(i - begin));
+    m_strip_starts.push_back(ci + begin);
+    ++i;
+  }
 }
 
 bool Indexed_line_set::check_indices()
@@ -136,10 +199,14 @@ void Indexed_line_set::draw(Draw_action* action)
 {
   if (is_empty() || m_coord_indices.empty() || m_num_primitives == 0) return;
   if (m_primitive_type != PT_LINES && m_primitive_type != PT_LINE_STRIPS) return;
-  if (!check_indices()) return;
+  prepare();
+  if (!m_drawable) return;
   Context* context = action->get_context();
   const bool colored = m_color_array && m_color_array->size() > 0;
   const bool was_lit = context && context->get_current_state().m_light_enable;
+  // Stippling restarts its pattern at each independent segment.
+  const bool stippled = context ? context->get_current_state().m_line_stipple_pattern != 0xffff
+                                : glIsEnabled(GL_LINE_STIPPLE) == GL_TRUE;
   if (context) {
     context->draw_depth_mask(false);
     context->draw_depth_enable(false);
@@ -175,14 +242,17 @@ void Indexed_line_set::draw(Draw_action* action)
     glVertexPointer(3, GL_FLOAT, 0, coords);
     if (m_primitive_type == PT_LINES)
       glDrawElements(GL_LINES, GLsizei(2 * m_num_primitives), GL_UNSIGNED_INT, ci);
+    else if (!stippled) {
+      // The same fragments as the strips, in one draw: OpenGL rasterises
+      // each segment of a strip as an independent line, and a flat-shaded
+      // segment takes the colour of its second vertex either way.
+      glDrawElements(GL_LINES, GLsizei(m_segments.size()), GL_UNSIGNED_INT, m_segments.data());
+    }
     else {
-      unsigned i = 0;
-      for (unsigned s = 0; s < m_num_primitives; ++s) {
-        unsigned end = i;
-        while (ci[end] != s_terminator) ++end;
-        glDrawElements(GL_LINE_STRIP, GLsizei(end - i), GL_UNSIGNED_INT, ci + i);
-        i = end + 1;
-      }
+      // The stipple pattern runs on along each polyline.
+      static_assert(sizeof(GLsizei) == sizeof(int), "strip counts are handed to OpenGL as they are");
+      glMultiDrawElements(GL_LINE_STRIP, m_strip_counts.data(), GL_UNSIGNED_INT,
+                          m_strip_starts.data(), GLsizei(m_strip_counts.size()));
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     if (per_vertex) glDisableClientState(value_array);

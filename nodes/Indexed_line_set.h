@@ -3,6 +3,8 @@
 
 #include "nodes/Geo_set.h"
 
+#include <vector>
+
 namespace VESK {
 
 class Container_proto;
@@ -22,6 +24,12 @@ class Scene_graph;
  * list when given, else the primitive's number) or per mesh (the first).
  * An index outside its array is reported once and the node not drawn
  * until its arrays change.
+ *
+ * The index check and the layout of the strips are made once and kept
+ * while the arrays (and their sizes), the index lists and the modes stay
+ * the same; where the values follow the coordinate index, the lines go to
+ * OpenGL in one call from the arrays themselves (polylines as their
+ * segments, unless the lines are stippled).
  */
 class Indexed_line_set : public Geo_set {
 public:
@@ -65,6 +73,27 @@ public:
   void set_line_width(float width) { m_line_width = width; }
 
 private:
+  //! What the drawing was prepared for: the arrays, their sizes and the modes.
+  struct Draw_key {
+    const void* coords = nullptr;
+    unsigned num_coords = 0;
+    const void* colors = nullptr;
+    unsigned num_colors = 0;
+    const void* normals = nullptr;
+    unsigned num_normals = 0;
+    const unsigned* coord_indices = nullptr;
+    unsigned num_coord_indices = 0;
+    int primitive_type = -1;
+    int color_attachment = -1;
+    int normal_attachment = -1;
+    bool operator==(const Draw_key& other) const;
+  };
+
+  //! The key of the present arrays and modes.
+  Draw_key get_draw_key() const;
+  /*! Checks the indices and lays out the strips for one multi-draw, once
+   *  for each change of the key or of the index lists. */
+  void prepare();
   //! Whether every index the draw reads is inside its array; reports the first fault once.
   bool check_indices();
 
@@ -72,6 +101,12 @@ private:
   bool m_normal_per_vertex;
   float m_line_width;
   bool m_fault_reported;
+  bool m_prepared;                        // cleared when the index lists or attachments change
+  Draw_key m_draw_key;                    // what m_drawable and the strips were made for
+  bool m_drawable;                        // the indices passed the check
+  std::vector<int> m_strip_counts;        // entries of each line strip
+  std::vector<const void*> m_strip_starts; // the first entry of each strip in m_coord_indices
+  std::vector<unsigned> m_segments;       // the strips' segments, as pairs of coordinate indices
 };
 
 } // namespace VESK

@@ -12,6 +12,8 @@ target_sources(vesk PRIVATE
   nodes/Directional_light.cpp
   nodes/Ellipsoid.cpp
   nodes/Extrusion.cpp
+  nodes/Font.cpp
+  nodes/Font_style.cpp
   nodes/Piece.cpp
   nodes/Torus.cpp
   nodes/Geometry.cpp
@@ -24,6 +26,8 @@ target_sources(vesk PRIVATE
   nodes/Sphere.cpp
   nodes/Spot_light.cpp
   nodes/Tex_gen.cpp
+  nodes/Text.cpp
+  nodes/Texture_font.cpp
   nodes/Texture_transform.cpp
   nodes/Array.cpp
   nodes/Array_node.cpp

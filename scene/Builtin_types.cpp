@@ -28,6 +28,7 @@
 #include "nodes/Image_texture_template.h"
 #include "nodes/Ellipsoid.h"
 #include "nodes/Extrusion.h"
+#include "nodes/Font_style.h"
 #include "nodes/Indexed_face_set.h"
 #include "nodes/Indexed_line_set.h"
 #include "nodes/Material.h"
@@ -41,6 +42,7 @@
 #include "nodes/Spot_light.h"
 #include "nodes/Tex_coord_array.h"
 #include "nodes/Tex_gen.h"
+#include "nodes/Text.h"
 #include "nodes/Texture.h"
 #include "nodes/Texture_transform.h"
 #include "interaction/Key_sensor.h"
@@ -82,6 +84,7 @@ void register_builtin_types(Container_factory& factory)
   factory.doregister(new Environment_background(true)); // 18 Background
   factory.doregister(Ellipsoid::prototype());           // 16 Ellipsoid
   factory.doregister(Extrusion::prototype());           // 17 Extrusion
+  factory.doregister(new Font_style(true));             // 19 FontStyle
   factory.doregister(new Group(true));                  // 20 veskGroup
   factory.doregister(new Image(true));                  // 21 Image
   factory.doregister(new Image_background(true));       // 22 veskImageBackground
@@ -110,6 +113,7 @@ void register_builtin_types(Container_factory& factory)
   factory.doregister(new Switch(true));                 // 45 Switch
   factory.doregister(Tex_coord_array::prototype());     // 46 TextureCoordinate
   factory.doregister(new Tex_gen(true));                // 47 TexGen
+  factory.doregister(new Text(true));                   // 48 Text
   factory.doregister(new Texture_transform(true));      // 49 TextureTransform
   factory.doregister(new Time_sensor(true));            // 50 veskTimeSensor
   factory.doregister(new Touch_sensor(true));           // 51 veskTouchSensor

@@ -14,9 +14,14 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -214,5 +219,101 @@ TEST_F(LineSetGl, ColouredLinesLeaveLightingAsFound)
     EXPECT_EQ(m_context->get_current_state().m_light_enable, lit);
   }
 }
+
+// Polylines through vertex arrays against the same polylines drawn by OpenGL
+// as line strips, vertex by vertex: the pictures must be the same pixel for
+// pixel, thin or wide, stippled or not.
+
+struct Strip_case {
+  const char* name;
+  float width;
+  unsigned stipple;  // 0xffff: none
+};
+
+void PrintTo(const Strip_case& c, std::ostream* out) { *out << c.name; }
+
+class LineSetStrips : public LineSetGl, public testing::WithParamInterface<Strip_case> {};
+
+TEST_P(LineSetStrips, DrawAsOpenGlLineStrips)
+{
+  const Strip_case& c = GetParam();
+  // Three polylines: a zigzag of steep and shallow segments, a spiral of
+  // short segments and a closed star; every vertex its own colour.
+  std::vector<float> points;
+  std::vector<std::vector<unsigned>> strips(3);
+  auto add = [&points](unsigned strip, float x, float y, std::vector<std::vector<unsigned>>& to) {
+    to[strip].push_back(unsigned(points.size() / 3));
+    points.insert(points.end(), {x, y, 0});
+  };
+  for (int i = 0; i < 9; ++i) add(0, -0.93f + 0.21f * i, i % 2 ? 0.85f : 0.31f + 0.05f * i, strips);
+  for (int i = 0; i < 40; ++i) {
+    const float t = 0.21f * i, r = 0.05f + 0.012f * i;
+    add(1, -0.4f + r * std::cos(t), -0.35f + r * std::sin(t), strips);
+  }
+  for (int i = 0; i <= 5; ++i) {
+    const float t = 2.5132741f * i;
+    add(2, 0.5f + 0.37f * std::sin(t), -0.45f + 0.37f * std::cos(t), strips);
+  }
+  const unsigned n = unsigned(points.size() / 3);
+  std::vector<float> colors;
+  for (unsigned i = 0; i < n; ++i)
+    colors.insert(colors.end(), {float(i % 7) / 6, float(i % 5) / 4, float(i % 3) / 2});
+
+  std::ostringstream scene;
+  scene << "DEF L IndexedLineSet { lineWidth " << c.width << " coord Coordinate { point [";
+  for (float v : points) scene << ' ' << v;
+  scene << "] } color Color { color [";
+  for (float v : colors) scene << ' ' << v;
+  scene << "] } coordIndex [";
+  for (const auto& strip : strips) {
+    for (unsigned i : strip) scene << ' ' << i;
+    scene << " -1";
+  }
+  scene << "] }\n";
+
+  m_context->draw_line_stipple_factor(1);
+  m_context->draw_line_stipple_pattern(c.stipple);
+  auto loaded = draw(scene.str());
+  const std::vector<std::uint8_t> drawn = read_pixels(0, 0, width(), height());
+
+  clear(0, 0, 0);
+  m_context->draw_depth_enable(false);
+  m_context->draw_light_enable(false);
+  m_context->draw_line_width(c.width);
+  for (const auto& strip : strips) {
+    glBegin(GL_LINE_STRIP);
+    for (unsigned i : strip) {
+      glColor3fv(&colors[3 * i]);
+      glVertex3fv(&points[3 * i]);
+    }
+    glEnd();
+  }
+  glFinish();
+  m_context->draw_line_width(1);
+  m_context->draw_depth_enable(true);
+  m_context->draw_line_stipple_pattern(0xffff);
+  const std::vector<std::uint8_t> strip_picture = read_pixels(0, 0, width(), height());
+
+  ASSERT_EQ(drawn.size(), strip_picture.size());
+  std::size_t lit = 0, differing = 0;
+  for (std::size_t i = 0; i < drawn.size(); i += 4) {
+    lit += strip_picture[i] | strip_picture[i + 1] | strip_picture[i + 2] ? 1 : 0;
+    differing += !std::equal(&drawn[i], &drawn[i] + 3, &strip_picture[i]);
+  }
+  EXPECT_GT(lit, 20u);
+  EXPECT_EQ(differing, 0u);
+}
+
+const Strip_case strip_cases[] = {
+  {"Thin", 1, 0xffff},
+  {"Wide", 5, 0xffff},
+  {"ThinStippled", 1, 0x0f0f},
+  {"WideStippled", 3, 0x3333},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LineSetStrips, testing::ValuesIn(strip_cases),
+                         [](const testing::TestParamInfo<Strip_case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 } // namespace
