@@ -1,7 +1,9 @@
 // Drawing an indexed face set of one million triangles with smooth normals
 // (a crease angle above 0, so per-vertex normals through the coordinate
 // index), in vertex-array and in direct mode, and the time of `clean`
-// (normal generation) for that mesh. Run under the test display.
+// (normal generation) for that mesh; beside it the same mesh with the
+// default crease angle 0 (one normal per face), whose vertex-array drawing
+// should take about as long as the smooth one's. Run under the test display.
 
 #include "core/Configuration.h"
 #include "core/Draw_action.h"
@@ -26,7 +28,7 @@ struct Mesh {
   VESK::Coord_array coords;
   VESK::Indexed_face_set set;
 
-  Mesh()
+  explicit Mesh(const char* crease_angle)
   {
     const int cols = s_columns + 1;
     coords.resize(unsigned(cols * (s_rows + 1)));
@@ -44,17 +46,19 @@ struct Mesh {
         index += a + ' ' + b + ' ' + e + " -1 " + a + ' ' + e + ' ' + d + " -1 ";
       }
     VESK::Element elem;
-    elem.add_attribute("creaseAngle", "0.5");
+    elem.add_attribute("creaseAngle", crease_angle);
     elem.add_attribute("coordIndex", index);
     elem.add_attribute("coord", &coords);
     set.set_attributes(&elem, nullptr);
   }
 };
 
-Mesh& mesh()
+//! Smooth normals (per vertex) with \p flat false, one normal per face with it true.
+Mesh& mesh(bool flat = false)
 {
-  static Mesh s_mesh;
-  return s_mesh;
+  static Mesh s_smooth("0.5");
+  static Mesh s_flat("0");
+  return flat ? s_flat : s_smooth;
 }
 
 void BM_Clean(benchmark::State& state)
@@ -72,7 +76,7 @@ void BM_Clean(benchmark::State& state)
 
 void BM_Draw(benchmark::State& state)
 {
-  Mesh& m = mesh();
+  Mesh& m = mesh(state.range(1) != 0);
   const auto mode = static_cast<VESK::Configuration::Geometry_drawing_mode>(state.range(0));
   m.set.set_drawing_mode(mode);
   VESK::Draw_action action;
@@ -88,14 +92,18 @@ void BM_Draw(benchmark::State& state)
     glFinish();
   }
   if (glGetError() != GL_NO_ERROR) state.SkipWithError("OpenGL error");
-  state.SetLabel(VESK::Configuration::s_geometry_drawing_mode_names[mode]);
+  state.SetLabel(std::string(VESK::Configuration::s_geometry_drawing_mode_names[mode]) +
+                 (state.range(1) ? " per-face normals" : " per-vertex normals"));
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_Clean)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: drawing mode, then 1 for the mesh of per-face normals.
 BENCHMARK(BM_Draw)
-  ->Arg(VESK::Configuration::GDM_VERTEX_ARRAY)
-  ->Arg(VESK::Configuration::GDM_DIRECT)
+  ->Args({VESK::Configuration::GDM_VERTEX_ARRAY, 0})
+  ->Args({VESK::Configuration::GDM_VERTEX_ARRAY, 1})
+  ->Args({VESK::Configuration::GDM_DIRECT, 0})
+  ->Args({VESK::Configuration::GDM_DIRECT, 1})
   ->Unit(benchmark::kMillisecond)
   ->UseRealTime();
 
