@@ -14,6 +14,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -97,6 +98,49 @@ void BM_Draw(benchmark::State& state)
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+/*! The two meshes side by side, each frame drawing the smooth one in
+ *  vertex-array mode and then the one of per-face normals in the mode of the
+ *  argument (direct: the immediate routine such meshes took before they had
+ *  vertex arrays): the counter "ratio" is the time of the per-face one over
+ *  the time of the smooth one. */
+void BM_PerFaceOverPerVertex(benchmark::State& state)
+{
+  Mesh* meshes[2] = {&mesh(false), &mesh(true)};
+  const VESK::Configuration::Geometry_drawing_mode modes[2] = {
+    VESK::Configuration::GDM_VERTEX_ARRAY,
+    static_cast<VESK::Configuration::Geometry_drawing_mode>(state.range(0))};
+  VESK::Draw_action action;
+  glViewport(0, 0, 256, 256);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  for (int i = 0; i < 2; ++i) {
+    meshes[i]->set.set_drawing_mode(modes[i]);
+    meshes[i]->set.draw(&action);  // cleans outside the timing
+  }
+  glFinish();
+  double seconds[2] = {0, 0};
+  for (auto _ : state) {
+    for (int i = 0; i < 2; ++i) {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      const auto start = std::chrono::steady_clock::now();
+      meshes[i]->set.draw(&action);
+      glFinish();
+      seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  if (glGetError() != GL_NO_ERROR) state.SkipWithError("OpenGL error");
+  state.counters["ratio"] = seconds[1] / seconds[0];
+  state.counters["per_vertex_ms"] = 1000 * seconds[0] / double(state.iterations());
+  state.counters["per_face_ms"] = 1000 * seconds[1] / double(state.iterations());
+}
+
+BENCHMARK(BM_PerFaceOverPerVertex)
+  ->Arg(VESK::Configuration::GDM_VERTEX_ARRAY)
+  ->Arg(VESK::Configuration::GDM_DIRECT)
+  ->Iterations(4)
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
 BENCHMARK(BM_Clean)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Arguments: drawing mode, then 1 for the mesh of per-face normals.
 BENCHMARK(BM_Draw)

@@ -20,6 +20,7 @@
 #include <GL/glut.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -49,9 +50,9 @@ F real(const char* name)
 #define VESK_COUNT(NAME, PARAMS, ARGS)                                          \
   extern "C" void NAME PARAMS                                                   \
   {                                                                             \
-    static auto f = real<void(*) PARAMS>(#NAME);                                \
+    static auto real_call = real<void(*) PARAMS>(#NAME);                        \
     ++s_geometry_calls;                                                         \
-    f ARGS;                                                                     \
+    real_call ARGS;                                                             \
   }
 
 VESK_COUNT(glBegin, (GLenum a), (a))
