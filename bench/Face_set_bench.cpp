@@ -1,7 +1,9 @@
 // Drawing an indexed face set of one million triangles with smooth normals
 // (a crease angle above 0, so per-vertex normals through the coordinate
 // index), in vertex-array and in direct mode, and the time of `clean`
-// (normal generation) for that mesh. Run under the test display.
+// (normal generation) for that mesh; beside it the same mesh with the
+// default crease angle 0 (one normal per face), whose vertex-array drawing
+// should take about as long as the smooth one's. Run under the test display.
 
 #include "core/Configuration.h"
 #include "core/Draw_action.h"
@@ -12,6 +14,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -26,7 +29,7 @@ struct Mesh {
   VESK::Coord_array coords;
   VESK::Indexed_face_set set;
 
-  Mesh()
+  explicit Mesh(const char* crease_angle)
   {
     const int cols = s_columns + 1;
     coords.resize(unsigned(cols * (s_rows + 1)));
@@ -44,17 +47,19 @@ struct Mesh {
         index += a + ' ' + b + ' ' + e + " -1 " + a + ' ' + e + ' ' + d + " -1 ";
       }
     VESK::Element elem;
-    elem.add_attribute("creaseAngle", "0.5");
+    elem.add_attribute("creaseAngle", crease_angle);
     elem.add_attribute("coordIndex", index);
     elem.add_attribute("coord", &coords);
     set.set_attributes(&elem, nullptr);
   }
 };
 
-Mesh& mesh()
+//! Smooth normals (per vertex) with \p flat false, one normal per face with it true.
+Mesh& mesh(bool flat = false)
 {
-  static Mesh s_mesh;
-  return s_mesh;
+  static Mesh s_smooth("0.5");
+  static Mesh s_flat("0");
+  return flat ? s_flat : s_smooth;
 }
 
 void BM_Clean(benchmark::State& state)
@@ -72,7 +77,7 @@ void BM_Clean(benchmark::State& state)
 
 void BM_Draw(benchmark::State& state)
 {
-  Mesh& m = mesh();
+  Mesh& m = mesh(state.range(1) != 0);
   const auto mode = static_cast<VESK::Configuration::Geometry_drawing_mode>(state.range(0));
   m.set.set_drawing_mode(mode);
   VESK::Draw_action action;
@@ -88,14 +93,61 @@ void BM_Draw(benchmark::State& state)
     glFinish();
   }
   if (glGetError() != GL_NO_ERROR) state.SkipWithError("OpenGL error");
-  state.SetLabel(VESK::Configuration::s_geometry_drawing_mode_names[mode]);
+  state.SetLabel(std::string(VESK::Configuration::s_geometry_drawing_mode_names[mode]) +
+                 (state.range(1) ? " per-face normals" : " per-vertex normals"));
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_Clean)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Draw)
+/*! The two meshes side by side, each frame drawing the smooth one in
+ *  vertex-array mode and then the one of per-face normals in the mode of the
+ *  argument (direct: the immediate routine such meshes took before they had
+ *  vertex arrays): the counter "ratio" is the time of the per-face one over
+ *  the time of the smooth one. */
+void BM_PerFaceOverPerVertex(benchmark::State& state)
+{
+  Mesh* meshes[2] = {&mesh(false), &mesh(true)};
+  const VESK::Configuration::Geometry_drawing_mode modes[2] = {
+    VESK::Configuration::GDM_VERTEX_ARRAY,
+    static_cast<VESK::Configuration::Geometry_drawing_mode>(state.range(0))};
+  VESK::Draw_action action;
+  glViewport(0, 0, 256, 256);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  for (int i = 0; i < 2; ++i) {
+    meshes[i]->set.set_drawing_mode(modes[i]);
+    meshes[i]->set.draw(&action);  // cleans outside the timing
+  }
+  glFinish();
+  double seconds[2] = {0, 0};
+  for (auto _ : state) {
+    for (int i = 0; i < 2; ++i) {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      const auto start = std::chrono::steady_clock::now();
+      meshes[i]->set.draw(&action);
+      glFinish();
+      seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  if (glGetError() != GL_NO_ERROR) state.SkipWithError("OpenGL error");
+  state.counters["ratio"] = seconds[1] / seconds[0];
+  state.counters["per_vertex_ms"] = 1000 * seconds[0] / double(state.iterations());
+  state.counters["per_face_ms"] = 1000 * seconds[1] / double(state.iterations());
+}
+
+BENCHMARK(BM_PerFaceOverPerVertex)
   ->Arg(VESK::Configuration::GDM_VERTEX_ARRAY)
   ->Arg(VESK::Configuration::GDM_DIRECT)
+  ->Iterations(4)
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
+BENCHMARK(BM_Clean)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: drawing mode, then 1 for the mesh of per-face normals.
+BENCHMARK(BM_Draw)
+  ->Args({VESK::Configuration::GDM_VERTEX_ARRAY, 0})
+  ->Args({VESK::Configuration::GDM_VERTEX_ARRAY, 1})
+  ->Args({VESK::Configuration::GDM_DIRECT, 0})
+  ->Args({VESK::Configuration::GDM_DIRECT, 1})
   ->Unit(benchmark::kMillisecond)
   ->UseRealTime();
 

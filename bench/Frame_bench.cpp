@@ -1,172 +1,150 @@
-// One frame of 10,000 shapes that alternate among three appearances, drawn
-// by the scene graph through the render context: frames per second and
-// the OpenGL state calls each frame makes, redundant ones counted apart.
+// Steady frames of two scenes drawn by the scene graph through the render
+// context: frames per second, and for one steady frame the OpenGL calls it
+// makes, the render-state calls among them, those that set a value already
+// set (redundant) and the queries.
 //
-// The state entry points are wrapped at link time (see CMakeLists.txt): each
-// call is counted, and counted as redundant when it sets a value already set
-// by the previous call to the same entry point with the same target. The
-// material components are counted apart: a material that the context
-// applies sends all of its components, some of which may equal those of the
-// material before it.
-
-#include "bench/Bench_scene.h"
+// The state entry points are wrapped at link time by the tests' call
+// recorder (see CMakeLists.txt); the geometry entry points that the library
+// and GLU's quadrics call are counted by interposing them here (the program
+// exports them, so that GLU's calls reach them too).
+//
+// Scenes: 200 shapes of the four primitives sharing 5 appearances and lit by
+// 3 lights (generated), and data/vrml/primitives.wrl.
 
 #include "core/Draw_action.h"
+#include "core/Loader.h"
 #include "core/Scene_graph.h"
-#include "core/Transform.h"
-#include "nodes/Appearance.h"
-#include "nodes/Box.h"
-#include "nodes/Directional_light.h"
+#include "tests/core/Gl_recorder.h"
+#include "tests/nodes/Many_shapes_scene.h"
 
-#include <GL/gl.h>
+#include <GL/glut.h>
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include <map>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
-struct Call_counts {
-  long calls = 0;
-  long redundant = 0;
-  long material_calls = 0;
-  long material_repeats = 0;
-  std::map<std::string, std::vector<float>> last;  // by entry point and target
-};
+long s_geometry_calls = 0;
 
-Call_counts& counts()
+//! The next definition of \p name after this program's: OpenGL's own.
+template <class F>
+F real(const char* name)
 {
-  static Call_counts c;
-  return c;
-}
-
-void count(const std::string& key, std::vector<float> values, bool material = false)
-{
-  Call_counts& c = counts();
-  ++(material ? c.material_calls : c.calls);
-  auto it = c.last.find(key);
-  if (it != c.last.end() && it->second == values) ++(material ? c.material_repeats : c.redundant);
-  else c.last[key] = std::move(values);
-}
-
-std::string key(const char* name, long a, long b = 0)
-{
-  return std::string(name) + ":" + std::to_string(a) + ":" + std::to_string(b);
+  F f = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+  if (!f) {
+    std::cerr << "frame bench: no " << name << std::endl;
+    std::abort();
+  }
+  return f;
 }
 
 } // namespace
 
-extern "C" {
-void __real_glEnable(GLenum);
-void __real_glDisable(GLenum);
-void __real_glShadeModel(GLenum);
-void __real_glDepthFunc(GLenum);
-void __real_glDepthMask(GLboolean);
-void __real_glCullFace(GLenum);
-void __real_glBlendFunc(GLenum, GLenum);
-void __real_glPolygonMode(GLenum, GLenum);
-void __real_glLightModeli(GLenum, GLint);
-void __real_glColorMask(GLboolean, GLboolean, GLboolean, GLboolean);
-void __real_glMaterialfv(GLenum, GLenum, const GLfloat*);
-void __real_glMaterialf(GLenum, GLenum, GLfloat);
-void __real_glTexEnvi(GLenum, GLenum, GLint);
+// Counted, then passed on.
+#define VESK_COUNT(NAME, PARAMS, ARGS)                                          \
+  extern "C" void NAME PARAMS                                                   \
+  {                                                                             \
+    static auto real_call = real<void(*) PARAMS>(#NAME);                        \
+    ++s_geometry_calls;                                                         \
+    real_call ARGS;                                                             \
+  }
 
-// Enabling and disabling one capability set the same state.
-void __wrap_glEnable(GLenum cap) { count(key("cap", cap), {1}); __real_glEnable(cap); }
-void __wrap_glDisable(GLenum cap) { count(key("cap", cap), {0}); __real_glDisable(cap); }
-void __wrap_glShadeModel(GLenum m) { count(key("shade", 0), {float(m)}); __real_glShadeModel(m); }
-void __wrap_glDepthFunc(GLenum f) { count(key("depthf", 0), {float(f)}); __real_glDepthFunc(f); }
-void __wrap_glDepthMask(GLboolean m) { count(key("depthm", 0), {float(m)}); __real_glDepthMask(m); }
-void __wrap_glCullFace(GLenum f) { count(key("cull", 0), {float(f)}); __real_glCullFace(f); }
-void __wrap_glBlendFunc(GLenum s, GLenum d)
-{
-  count(key("blend", 0), {float(s), float(d)});
-  __real_glBlendFunc(s, d);
-}
-void __wrap_glPolygonMode(GLenum f, GLenum m)
-{
-  count(key("poly", f), {float(m)});
-  __real_glPolygonMode(f, m);
-}
-void __wrap_glLightModeli(GLenum p, GLint v)
-{
-  count(key("lightmodel", p), {float(v)});
-  __real_glLightModeli(p, v);
-}
-void __wrap_glColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a)
-{
-  count(key("colormask", 0), {float(r), float(g), float(b), float(a)});
-  __real_glColorMask(r, g, b, a);
-}
-void __wrap_glMaterialfv(GLenum f, GLenum p, const GLfloat* v)
-{
-  count(key("material", f, p), {v[0], v[1], v[2], v[3]}, true);
-  __real_glMaterialfv(f, p, v);
-}
-void __wrap_glMaterialf(GLenum f, GLenum p, GLfloat v)
-{
-  count(key("material", f, p), {v}, true);
-  __real_glMaterialf(f, p, v);
-}
-void __wrap_glTexEnvi(GLenum t, GLenum p, GLint v)
-{
-  count(key("texenv", t, p), {float(v)});
-  __real_glTexEnvi(t, p, v);
-}
-}
+VESK_COUNT(glBegin, (GLenum a), (a))
+VESK_COUNT(glEnd, (), ())
+VESK_COUNT(glVertex3f, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
+VESK_COUNT(glVertex3fv, (const GLfloat* v), (v))
+VESK_COUNT(glNormal3f, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
+VESK_COUNT(glNormal3fv, (const GLfloat* v), (v))
+VESK_COUNT(glTexCoord2f, (GLfloat a, GLfloat b), (a, b))
+VESK_COUNT(glTexCoord2fv, (const GLfloat* v), (v))
+VESK_COUNT(glColor3f, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
+VESK_COUNT(glColor3fv, (const GLfloat* v), (v))
+VESK_COUNT(glRotatef, (GLfloat a, GLfloat b, GLfloat c, GLfloat d), (a, b, c, d))
+VESK_COUNT(glTranslatef, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
+VESK_COUNT(glScalef, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
+VESK_COUNT(glDrawArrays, (GLenum a, GLint b, GLsizei c), (a, b, c))
+VESK_COUNT(glDrawElements, (GLenum a, GLsizei b, GLenum c, const void* d), (a, b, c, d))
+VESK_COUNT(glEnableClientState, (GLenum a), (a))
+VESK_COUNT(glDisableClientState, (GLenum a), (a))
+VESK_COUNT(glFrustum, (GLdouble a, GLdouble b, GLdouble c, GLdouble d, GLdouble e, GLdouble f),
+           (a, b, c, d, e, f))
+VESK_COUNT(glOrtho, (GLdouble a, GLdouble b, GLdouble c, GLdouble d, GLdouble e, GLdouble f),
+           (a, b, c, d, e, f))
+
+#undef VESK_COUNT
 
 namespace {
 
 using namespace VESK;
 
-/*! A scene graph of shapes on a grid, cycling through three appearances
- *  (different materials, one of them flat-shaded), with one light. */
-std::unique_ptr<Scene_graph> make_scene(int num_shapes)
+//! The scene file of benchmark argument \p which: written for the generated scene.
+std::string scene_file(int which)
 {
-  Transform* navigation_root = nullptr;
-  std::unique_ptr<Scene_graph> graph = vesk_bench::make_graph(navigation_root);
-  const std::vector<Appearance*> appearances = {
-    vesk_bench::add_appearance(*graph, 1, 0.2f, 0.2f),
-    vesk_bench::add_appearance(*graph, 0.2f, 1, 0.2f),
-    vesk_bench::add_appearance(*graph, 0.2f, 0.2f, 1)};
-  appearances[1]->set_shade_model(Gfx::SM_FLAT);
-  auto* box = new Box(false);
-  box->set_size(Vector3f(0.02f, 0.02f, 0.02f));
-  graph->add_container(box);
-  auto* light = new Directional_light(false);
-  graph->add_container(light);
-  navigation_root->add_child(light);
-  graph->set_have_lights(true);
-  vesk_bench::add_shape_grid(*graph, *navigation_root, num_shapes, 100, appearances, box);
-  return graph;
+  if (which == 1) return std::string(VESK_SOURCE_DIR) + "/data/vrml/primitives.wrl";
+  const std::string path = "/tmp/vesk_frame_bench_" + std::to_string(getpid()) + ".wrl";
+  std::ofstream(path) << "#VRML V2.0 utf8\n" << vesk_test::many_shapes_scene();
+  return path;
 }
 
-void BM_FrameOfShapes(benchmark::State& state)
+void BM_SteadyFrame(benchmark::State& state)
 {
-  std::unique_ptr<Scene_graph> graph = make_scene(int(state.range(0)));
+  const int which = int(state.range(0));
+  const std::string file = scene_file(which);
+  std::unique_ptr<Scene_graph> graph(new Scene_graph(false));
+  if (Loader::load(file.c_str(), graph.get()) != 0) {
+    state.SkipWithError("the scene does not load");
+    return;
+  }
+  if (which == 0) std::remove(file.c_str());
   graph->init_context(graph->create_context());
   graph->create_defaults();
   graph->bind();
   Draw_action action(graph->get_configuration());
+  auto frame = [&] { graph->draw(&action); glFinish(); };
+  frame();  // the first frames bring OpenGL to the scene's state
+  frame();
 
-  graph->draw(&action);  // the first frame brings OpenGL to the scene's state
-  glFinish();
-  counts() = Call_counts();
-
-  for (auto _ : state) {
-    graph->draw(&action);
-    glFinish();
-  }
+  for (auto _ : state) frame();
   const double frames = double(state.iterations());
   state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-  state.counters["state_calls"] = counts().calls / frames;
-  state.counters["redundant"] = counts().redundant / frames;
-  state.counters["material_calls"] = counts().material_calls / frames;
-  state.counters["material_repeats"] = counts().material_repeats / frames;
+
+  // One steady frame counted, after one whose state it is compared with.
+  vesk_test::Gl_recording recording;
+  frame();
+  const std::size_t first_calls = recording.calls().size();
+  const std::size_t first_state = recording.num_render_state_calls();
+  const std::size_t first_redundant = recording.redundant_state_calls().size();
+  const std::size_t first_queries = recording.queries().size();
+  s_geometry_calls = 0;
+  frame();
+  state.counters["calls"] = double(recording.calls().size() - first_calls + s_geometry_calls);
+  state.counters["state_calls"] = double(recording.num_render_state_calls() - first_state);
+  state.counters["redundant"] = double(recording.redundant_state_calls().size() - first_redundant);
+  state.counters["queries"] = double(recording.queries().size() - first_queries);
+  state.SetLabel(which == 0 ? "200 shapes, 5 appearances, 3 lights" : "primitives.wrl");
 }
 
-BENCHMARK(BM_FrameOfShapes)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SteadyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+  glutInitWindowSize(256, 256);
+  if (glutCreateWindow("frame bench") <= 0) {
+    std::cerr << "frame bench: no window" << std::endl;
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

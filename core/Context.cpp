@@ -10,6 +10,7 @@
 #include <gl2ps.h>
 
 #include <algorithm>
+#include <cassert>
 #include <iostream>
 
 namespace VESK {
@@ -60,6 +61,11 @@ bool equal(const Matrix4f& a, const Matrix4f& b)
   for (int i = 0; i < 16; ++i) if (a[i] != b[i]) return false;
   return true;
 }
+
+//! The comparison of the shadow: floats, vectors and matrices component by component.
+template <class T>
+bool same(const T& a, const T& b) { return a == b; }
+bool same(const Matrix4f& a, const Matrix4f& b) { return equal(a, b); }
 
 //! The elements a record draws: all but fog.
 const Bit_mask s_state_elements =
@@ -250,47 +256,166 @@ void Context::draw_element(Gfx::Element e, const Gfx& s)
 
 // Immediate operations -------------------------------------------------------
 
+// The elements whose immediate operation is "compare, store, send": one row
+// each, the member of the record and the GL call as data (null: stored
+// only). The send step gets the new value and the shadow, already updated.
+template <class T>
+struct Element_row {
+  T Gfx::*m_member;
+  void (*m_send)(const T& value, const Gfx& shadow);  // null: stored only
+};
+
+namespace {
+
+const Element_row<Gfx::Tex_mode> s_tex_mode_row = { &Gfx::m_tex_mode, nullptr };
+const Element_row<Vector4f> s_tex_blend_color_row = {
+  &Gfx::m_tex_blend_color,
+  [](const Vector4f& c, const Gfx&) { glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, c.data()); } };
+const Element_row<Gfx::Tex_env> s_tex_env_row = {
+  &Gfx::m_tex_env, [](const Gfx::Tex_env& env, const Gfx&) {
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+              static_cast<GLint>(token(s_tex_env_tokens, env, GL_MODULATE)));
+  } };
+const Element_row<Gfx::Shade_model> s_shade_model_row = {
+  &Gfx::m_shade_model,
+  [](const Gfx::Shade_model& m, const Gfx&) { glShadeModel(token(s_shade_model_tokens, m, GL_SMOOTH)); } };
+const Element_row<Gfx::Alpha_func> s_alpha_func_row = {
+  &Gfx::m_alpha_func, [](const Gfx::Alpha_func& func, const Gfx& shadow) {
+    if (func == Gfx::AF_ALWAYS) {
+      glDisable(GL_ALPHA_TEST);
+      return;
+    }
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(token(s_compare_tokens, func, GL_ALWAYS), shadow.m_alpha_ref);
+  } };
+const Element_row<float> s_alpha_ref_row = {
+  &Gfx::m_alpha_ref, [](const float& ref, const Gfx& shadow) {
+    glAlphaFunc(token(s_compare_tokens, shadow.m_alpha_func, GL_ALWAYS), ref);
+  } };
+const Element_row<Vector4f> s_blend_color_row = { &Gfx::m_blend_color, nullptr };
+const Element_row<Vector4ub> s_color_mask_row = {
+  &Gfx::m_color_mask, [](const Vector4ub& m, const Gfx&) {
+    glColorMask(m[0] != 0, m[1] != 0, m[2] != 0, m[3] != 0);
+  } };
+const Element_row<Gfx::Depth_func> s_depth_func_row = {
+  &Gfx::m_depth_func,
+  [](const Gfx::Depth_func& f, const Gfx&) { glDepthFunc(token(s_compare_tokens, f, GL_LESS)); } };
+const Element_row<bool> s_depth_mask_row = {
+  &Gfx::m_depth_mask, [](const bool& on, const Gfx&) { glDepthMask(on ? GL_TRUE : GL_FALSE); } };
+const Element_row<Gfx::Poly_mode> s_poly_mode_row = {
+  &Gfx::m_poly_mode, [](const Gfx::Poly_mode& m, const Gfx&) {
+    glPolygonMode(GL_FRONT_AND_BACK, token(s_poly_mode_tokens, m, GL_FILL));
+  } };
+const Element_row<unsigned> s_line_stipple_pattern_row = {
+  &Gfx::m_line_stipple_pattern, [](const unsigned& pattern, const Gfx& shadow) {
+    if (pattern == 0xffff) {
+      glDisable(GL_LINE_STIPPLE);
+      return;
+    }
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(static_cast<GLint>(shadow.m_line_stipple_factor),
+                  static_cast<GLushort>(pattern));
+  } };
+const Element_row<unsigned> s_line_stipple_factor_row = {
+  &Gfx::m_line_stipple_factor, [](const unsigned& factor, const Gfx& shadow) {
+    if (shadow.m_line_stipple_pattern != 0xffff)
+      glLineStipple(static_cast<GLint>(factor),
+                    static_cast<GLushort>(shadow.m_line_stipple_pattern));
+  } };
+const Element_row<Matrix4f> s_tex_transform_row = {
+  &Gfx::m_tex_transform, [](const Matrix4f& matrix, const Gfx&) {
+    // Appearances are applied with the modelview matrix selected.
+    glMatrixMode(GL_TEXTURE);
+    glLoadMatrixf(matrix.data());
+    glMatrixMode(GL_MODELVIEW);
+  } };
+const Element_row<bool> s_tex_enable_row = {
+  &Gfx::m_tex_enable, [](const bool& on, const Gfx&) { set_enabled(GL_TEXTURE_2D, on); } };
+const Element_row<bool> s_light_enable_row = {
+  &Gfx::m_light_enable, [](const bool& on, const Gfx&) { set_enabled(GL_LIGHTING, on); } };
+const Element_row<bool> s_fog_enable_row = { &Gfx::m_fog_enable, nullptr };
+const Element_row<bool> s_depth_enable_row = {
+  &Gfx::m_depth_enable, [](const bool& on, const Gfx&) { set_enabled(GL_DEPTH_TEST, on); } };
+const Element_row<Gfx::Cull_face> s_cull_face_row = {
+  &Gfx::m_cull_face, [](const Gfx::Cull_face& face, const Gfx&) {
+    if (face == Gfx::CF_NONE) {
+      glDisable(GL_CULL_FACE);
+      return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(token(s_cull_face_tokens, face, GL_BACK));
+  } };
+const Element_row<Gfx::Light_model_sides> s_light_model_sides_row = {
+  &Gfx::m_light_model_sides, [](const Gfx::Light_model_sides& sides, const Gfx&) {
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, sides != Gfx::LMS_ONE_SIDED ? 1 : 0);
+  } };
+const Element_row<float> s_line_width_row = {
+  &Gfx::m_line_width, [](const float& width, const Gfx&) {
+    glLineWidth(width);
+    gl2psLineWidth(width);
+  } };
+const Element_row<float> s_point_size_row = {
+  &Gfx::m_point_size, [](const float& size, const Gfx&) {
+    glPointSize(size);
+    gl2psPointSize(size);
+  } };
+
+} // namespace
+
+template <class T>
+bool Context::change(T Gfx::*member, const T& value)
+{
+  T& current = m_current_state->*member;
+  if (same(current, value)) return false;
+  current = value;
+  return true;
+}
+
+template <class T>
+void Context::draw_row(const Element_row<T>& row, const T& value)
+{
+  if (change(row.m_member, value) && row.m_send) row.m_send(value, *m_current_state);
+}
+
+void Context::draw_tex_mode(Gfx::Tex_mode mode) { draw_row(s_tex_mode_row, mode); }
+void Context::draw_tex_blend_color(const Vector4f& color)
+{ draw_row(s_tex_blend_color_row, color); }
+void Context::draw_tex_env(Gfx::Tex_env env) { draw_row(s_tex_env_row, env); }
+void Context::draw_shade_model(Gfx::Shade_model model) { draw_row(s_shade_model_row, model); }
+void Context::draw_alpha_func(Gfx::Alpha_func func) { draw_row(s_alpha_func_row, func); }
+void Context::draw_alpha_ref(float ref) { draw_row(s_alpha_ref_row, ref); }
+void Context::draw_blend_color(const Vector4f& color) { draw_row(s_blend_color_row, color); }
+void Context::draw_color_mask(const Vector4ub& mask) { draw_row(s_color_mask_row, mask); }
+void Context::draw_depth_func(Gfx::Depth_func func) { draw_row(s_depth_func_row, func); }
+void Context::draw_depth_mask(bool on) { draw_row(s_depth_mask_row, on); }
+void Context::draw_poly_mode(Gfx::Poly_mode mode) { draw_row(s_poly_mode_row, mode); }
+void Context::draw_line_stipple_pattern(unsigned pattern)
+{ draw_row(s_line_stipple_pattern_row, pattern); }
+void Context::draw_line_stipple_factor(unsigned factor)
+{ draw_row(s_line_stipple_factor_row, factor); }
+void Context::draw_tex_transform(const Matrix4f& matrix) { draw_row(s_tex_transform_row, matrix); }
+void Context::draw_tex_enable(bool on) { draw_row(s_tex_enable_row, on); }
+void Context::draw_light_enable(bool on) { draw_row(s_light_enable_row, on); }
+void Context::draw_fog_enable(bool on) { draw_row(s_fog_enable_row, on); }
+void Context::draw_depth_enable(bool on) { draw_row(s_depth_enable_row, on); }
+void Context::draw_cull_face(Gfx::Cull_face face) { draw_row(s_cull_face_row, face); }
+void Context::draw_light_model_sides(Gfx::Light_model_sides sides)
+{ draw_row(s_light_model_sides_row, sides); }
+void Context::draw_line_width(float width) { draw_row(s_line_width_row, width); }
+void Context::draw_point_size(float size) { draw_row(s_point_size_row, size); }
+
+// The elements that draw through other operations or objects.
+
 void Context::draw_texture(Texture_interface* texture)
 {
-  Gfx& shadow = *m_current_state;
-  if (texture == shadow.m_texture && !(texture && texture->is_dirty())) return;
-  shadow.m_texture = texture;
+  // The same texture is drawn again while it is dirty.
+  if (!change(&Gfx::m_texture, texture) && !(texture && texture->is_dirty())) return;
   if (texture) texture->draw(this);
-}
-
-void Context::draw_tex_mode(Gfx::Tex_mode mode) { m_current_state->m_tex_mode = mode; }
-
-void Context::draw_tex_blend_color(const Vector4f& color)
-{
-  Gfx& shadow = *m_current_state;
-  if (color == shadow.m_tex_blend_color) return;
-  shadow.m_tex_blend_color = color;
-  glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, color.data());
-}
-
-void Context::draw_tex_env(Gfx::Tex_env env)
-{
-  Gfx& shadow = *m_current_state;
-  if (env == shadow.m_tex_env) return;
-  shadow.m_tex_env = env;
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
-            static_cast<GLint>(token(s_tex_env_tokens, env, GL_MODULATE)));
 }
 
 void Context::draw_tex_gen(Tex_gen_interface* tex_gen)
 {
-  Gfx& shadow = *m_current_state;
-  if (tex_gen == shadow.m_tex_gen) return;
-  shadow.m_tex_gen = tex_gen;
-  if (tex_gen) tex_gen->draw(this);
-}
-
-void Context::draw_shade_model(Gfx::Shade_model model)
-{
-  Gfx& shadow = *m_current_state;
-  if (model == shadow.m_shade_model) return;
-  shadow.m_shade_model = model;
-  glShadeModel(token(s_shade_model_tokens, model, GL_SMOOTH));
+  if (change(&Gfx::m_tex_gen, tex_gen) && tex_gen) tex_gen->draw(this);
 }
 
 void Context::draw_transparency(Gfx::Transparency_mode mode, bool enabled)
@@ -307,10 +432,7 @@ void Context::draw_transparency(Gfx::Transparency_mode mode, bool enabled)
 
 void Context::draw_transp_mode(Gfx::Transparency_mode mode)
 {
-  Gfx& shadow = *m_current_state;
-  if (mode == shadow.m_transp_mode) return;
-  shadow.m_transp_mode = mode;
-  if (!shadow.m_transp_enable) return;
+  if (!change(&Gfx::m_transp_mode, mode) || !m_current_state->m_transp_enable) return;
   if (is_screen_door(mode)) {
     glEnable(GL_POLYGON_STIPPLE);
     draw_blend_funcs(Gfx::SBF_ONE, Gfx::DBF_ZERO);
@@ -323,40 +445,13 @@ void Context::draw_transp_mode(Gfx::Transparency_mode mode)
 
 void Context::draw_transp_enable(bool on)
 {
-  Gfx& shadow = *m_current_state;
-  if (on == shadow.m_transp_enable) return;
-  shadow.m_transp_enable = on;
-  draw_transparency(shadow.m_transp_mode, on);
+  if (change(&Gfx::m_transp_enable, on)) draw_transparency(m_current_state->m_transp_mode, on);
 }
-
-void Context::draw_alpha_func(Gfx::Alpha_func func)
-{
-  Gfx& shadow = *m_current_state;
-  if (func == shadow.m_alpha_func) return;
-  shadow.m_alpha_func = func;
-  if (func == Gfx::AF_ALWAYS) {
-    glDisable(GL_ALPHA_TEST);
-    return;
-  }
-  glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(token(s_compare_tokens, func, GL_ALWAYS), shadow.m_alpha_ref);
-}
-
-void Context::draw_alpha_ref(float ref)
-{
-  Gfx& shadow = *m_current_state;
-  if (ref == shadow.m_alpha_ref) return;
-  shadow.m_alpha_ref = ref;
-  glAlphaFunc(token(s_compare_tokens, shadow.m_alpha_func, GL_ALWAYS), ref);
-}
-
-void Context::draw_blend_color(const Vector4f& color) { m_current_state->m_blend_color = color; }
 
 void Context::draw_src_blend_func(Gfx::Src_blend_func func)
 {
-  Gfx& shadow = *m_current_state;
-  if (func == shadow.m_src_blend_func) return;
-  shadow.m_src_blend_func = func;
+  if (!change(&Gfx::m_src_blend_func, func)) return;
+  const Gfx& shadow = *m_current_state;
   if (shadow.m_dst_blend_func == Gfx::DBF_ZERO) set_enabled(GL_BLEND, func != Gfx::SBF_ONE);
   glBlendFunc(token(s_src_blend_tokens, func, GL_ONE),
               token(s_dst_blend_tokens, shadow.m_dst_blend_func, GL_ZERO));
@@ -364,9 +459,8 @@ void Context::draw_src_blend_func(Gfx::Src_blend_func func)
 
 void Context::draw_dst_blend_func(Gfx::Dst_blend_func func)
 {
-  Gfx& shadow = *m_current_state;
-  if (func == shadow.m_dst_blend_func) return;
-  shadow.m_dst_blend_func = func;
+  if (!change(&Gfx::m_dst_blend_func, func)) return;
+  const Gfx& shadow = *m_current_state;
   if (shadow.m_src_blend_func == Gfx::SBF_ONE) set_enabled(GL_BLEND, func != Gfx::DBF_ZERO);
   glBlendFunc(token(s_src_blend_tokens, shadow.m_src_blend_func, GL_ONE),
               token(s_dst_blend_tokens, func, GL_ZERO));
@@ -378,82 +472,13 @@ void Context::draw_blend_funcs(Gfx::Src_blend_func src, Gfx::Dst_blend_func dst)
   draw_dst_blend_func(dst);
 }
 
-void Context::draw_color_mask(const Vector4ub& mask)
-{
-  Gfx& shadow = *m_current_state;
-  if (mask == shadow.m_color_mask) return;
-  shadow.m_color_mask = mask;
-  glColorMask(mask[0] != 0, mask[1] != 0, mask[2] != 0, mask[3] != 0);
-}
-
-void Context::draw_depth_func(Gfx::Depth_func func)
-{
-  Gfx& shadow = *m_current_state;
-  if (func == shadow.m_depth_func) return;
-  shadow.m_depth_func = func;
-  glDepthFunc(token(s_compare_tokens, func, GL_LESS));
-}
-
-void Context::draw_depth_mask(bool on)
-{
-  Gfx& shadow = *m_current_state;
-  if (on == shadow.m_depth_mask) return;
-  shadow.m_depth_mask = on;
-  glDepthMask(on ? GL_TRUE : GL_FALSE);
-}
-
-void Context::draw_poly_mode(Gfx::Poly_mode mode)
-{
-  Gfx& shadow = *m_current_state;
-  if (mode == shadow.m_poly_mode) return;
-  shadow.m_poly_mode = mode;
-  glPolygonMode(GL_FRONT_AND_BACK, token(s_poly_mode_tokens, mode, GL_FILL));
-}
-
-void Context::draw_line_stipple_pattern(unsigned pattern)
-{
-  Gfx& shadow = *m_current_state;
-  if (pattern == shadow.m_line_stipple_pattern) return;
-  shadow.m_line_stipple_pattern = pattern;
-  if (pattern == 0xffff) {
-    glDisable(GL_LINE_STIPPLE);
-    return;
-  }
-  glEnable(GL_LINE_STIPPLE);
-  glLineStipple(static_cast<GLint>(shadow.m_line_stipple_factor),
-                static_cast<GLushort>(pattern));
-}
-
-void Context::draw_line_stipple_factor(unsigned factor)
-{
-  Gfx& shadow = *m_current_state;
-  if (factor == shadow.m_line_stipple_factor) return;
-  shadow.m_line_stipple_factor = factor;
-  if (shadow.m_line_stipple_pattern != 0xffff)
-    glLineStipple(static_cast<GLint>(factor),
-                  static_cast<GLushort>(shadow.m_line_stipple_pattern));
-}
-
-void Context::draw_tex_transform(const Matrix4f& matrix)
-{
-  Gfx& shadow = *m_current_state;
-  if (equal(matrix, shadow.m_tex_transform)) return;
-  shadow.m_tex_transform = matrix;
-  GLint mode = GL_MODELVIEW;
-  glGetIntegerv(GL_MATRIX_MODE, &mode);
-  glMatrixMode(GL_TEXTURE);
-  glLoadMatrixf(matrix.data());
-  glMatrixMode(static_cast<GLenum>(mode));
-}
-
 void Context::draw_material(Material_interface* front, Material_interface* back)
 {
-  Gfx& shadow = *m_current_state;
   // Asking clears the material's flag, also when it is sent for a new
-  // pointer: a material just sent is not sent again for that change.
+  // pointer: a material just sent is not sent again for that change. The
+  // material sends only the components that differ from what OpenGL holds.
   const bool changed = front && front->is_changed();
-  if (front == shadow.m_material && front && !changed) return;
-  shadow.m_material = front;
+  if (!change(&Gfx::m_material, front) && front && !changed) return;
   if (front)
     front->draw(front == back ? Material_interface::FRONT_AND_BACK : Material_interface::FRONT,
                 this);
@@ -461,108 +486,40 @@ void Context::draw_material(Material_interface* front, Material_interface* back)
 
 void Context::draw_back_material(Material_interface* front, Material_interface* back)
 {
-  Gfx& shadow = *m_current_state;
   const bool changed = back && back->is_changed();
-  if (back == shadow.m_back_material && back && !changed) return;
-  shadow.m_back_material = back;
+  if (!change(&Gfx::m_back_material, back) && back && !changed) return;
   if (back && back != front) back->draw(Material_interface::BACK, this);
-}
-
-void Context::draw_tex_enable(bool on)
-{
-  Gfx& shadow = *m_current_state;
-  if (on == shadow.m_tex_enable) return;
-  shadow.m_tex_enable = on;
-  set_enabled(GL_TEXTURE_2D, on);
 }
 
 void Context::draw_tex_gen_enable(bool on)
 {
-  Gfx& shadow = *m_current_state;
-  if (on == shadow.m_tex_gen_enable) return;
-  shadow.m_tex_gen_enable = on;
+  if (!change(&Gfx::m_tex_gen_enable, on)) return;
   if (!on) {
     for (GLenum cap : s_tex_gen_tokens) glDisable(cap);
     return;
   }
-  const Tex_gen_interface* gen = shadow.m_tex_gen;
+  const Tex_gen_interface* gen = m_current_state->m_tex_gen;
   if (!gen) return;
   const int modes[4] = { gen->get_modes(), gen->get_modet(), gen->get_moder(), gen->get_modeq() };
   for (int i = 0; i < 4; ++i)
     if (modes[i] != 0) glEnable(s_tex_gen_tokens[i]);
 }
 
-void Context::draw_light_enable(bool on)
-{
-  Gfx& shadow = *m_current_state;
-  if (on == shadow.m_light_enable) return;
-  shadow.m_light_enable = on;
-  set_enabled(GL_LIGHTING, on);
-}
-
-void Context::draw_fog_enable(bool on) { m_current_state->m_fog_enable = on; }
-
-void Context::draw_depth_enable(bool on)
-{
-  Gfx& shadow = *m_current_state;
-  if (on == shadow.m_depth_enable) return;
-  shadow.m_depth_enable = on;
-  set_enabled(GL_DEPTH_TEST, on);
-}
-
 void Context::draw_material_mode_enable(Gfx::Material_mode mode)
 {
-  Gfx& shadow = *m_current_state;
-  if (mode == shadow.m_material_mode_enable) return;
-  shadow.m_material_mode_enable = mode;
+  if (!change(&Gfx::m_material_mode_enable, mode)) return;
   if (mode == Gfx::MM_COLOR_MATERIAL) {
+    for (auto& components : m_material_components)
+      components[MC_AMBIENT].m_known = components[MC_DIFFUSE].m_known = false;
     glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     return;
   }
   glDisable(GL_COLOR_MATERIAL);
   // Colour material overwrote the material colours: send them again.
+  const Gfx& shadow = *m_current_state;
   if (shadow.m_material) shadow.m_material->draw(Material_interface::FRONT, this);
   if (shadow.m_back_material) shadow.m_back_material->draw(Material_interface::BACK, this);
-}
-
-void Context::draw_cull_face(Gfx::Cull_face face)
-{
-  Gfx& shadow = *m_current_state;
-  if (face == shadow.m_cull_face) return;
-  shadow.m_cull_face = face;
-  if (face == Gfx::CF_NONE) {
-    glDisable(GL_CULL_FACE);
-    return;
-  }
-  glEnable(GL_CULL_FACE);
-  glCullFace(token(s_cull_face_tokens, face, GL_BACK));
-}
-
-void Context::draw_light_model_sides(Gfx::Light_model_sides sides)
-{
-  Gfx& shadow = *m_current_state;
-  if (sides == shadow.m_light_model_sides) return;
-  shadow.m_light_model_sides = sides;
-  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, sides != Gfx::LMS_ONE_SIDED ? 1 : 0);
-}
-
-void Context::draw_line_width(float width)
-{
-  Gfx& shadow = *m_current_state;
-  if (width == shadow.m_line_width) return;
-  shadow.m_line_width = width;
-  glLineWidth(width);
-  gl2psLineWidth(width);
-}
-
-void Context::draw_point_size(float size)
-{
-  Gfx& shadow = *m_current_state;
-  if (size == shadow.m_point_size) return;
-  shadow.m_point_size = size;
-  glPointSize(size);
-  gl2psPointSize(size);
 }
 
 // Deferred operations --------------------------------------------------------
@@ -638,6 +595,50 @@ void Context::set_normalize_enable(bool on)
   if (on == m_normalize) return;
   m_normalize = on;
   set_enabled(GL_NORMALIZE, on);
+}
+
+void Context::draw_material_component(int face, Material_component component,
+                                      const Vector4f& value)
+{
+  assert(face >= 0 && face <= 2 && component < NUM_MATERIAL_COMPONENTS);
+  static const GLenum faces[] = { GL_FRONT, GL_BACK, GL_FRONT_AND_BACK };
+  static const GLenum names[] = { GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION, GL_SHININESS };
+  // Colour material overwrites ambient and diffuse with every colour sent.
+  const bool tracked = (component == MC_AMBIENT || component == MC_DIFFUSE) &&
+    m_current_state->m_material_mode_enable == Gfx::MM_COLOR_MATERIAL;
+  bool differs[2] = { false, false };
+  for (int f = 0; f < 2; ++f) {
+    if (face != 2 && face != f) continue;
+    Shadow_value& shadow = m_material_components[f][component];
+    differs[f] = tracked || !shadow.m_known || shadow.m_value != value;
+    shadow.m_value = value;
+    shadow.m_known = !tracked;
+  }
+  if (!differs[0] && !differs[1]) return;
+  const GLenum gl_face = (differs[0] && differs[1]) ? faces[2] : faces[differs[0] ? 0 : 1];
+  if (component == MC_SHININESS) glMaterialf(gl_face, GL_SHININESS, value[0]);
+  else glMaterialfv(gl_face, names[component], value.data());
+}
+
+void Context::draw_light_parameter(int slot, Light_parameter parameter, const Vector4f& value,
+                                   const Matrix4f* modelview)
+{
+  assert(slot >= 0 && slot < s_num_light_slots && parameter < NUM_LIGHT_PARAMETERS);
+  static const GLenum names[] = {
+    GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_POSITION, GL_SPOT_DIRECTION, GL_SPOT_EXPONENT,
+    GL_SPOT_CUTOFF, GL_CONSTANT_ATTENUATION, GL_LINEAR_ATTENUATION, GL_QUADRATIC_ATTENUATION
+  };
+  Shadow_value& shadow = m_light_parameters[slot][parameter];
+  const bool placed = (parameter == LP_POSITION || parameter == LP_SPOT_DIRECTION);
+  if (shadow.m_known && shadow.m_value == value &&
+      (!placed || equal(shadow.m_modelview, *modelview)))
+    return;
+  shadow.m_value = value;
+  shadow.m_known = !placed || modelview;
+  if (placed && modelview) shadow.m_modelview = *modelview;
+  const GLenum light = GL_LIGHT0 + static_cast<GLenum>(slot);
+  if (parameter >= LP_SPOT_EXPONENT) glLightf(light, names[parameter], value[0]);
+  else glLightfv(light, names[parameter], value.data());
 }
 
 void Context::set_local_viewer(bool on)

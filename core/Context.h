@@ -10,6 +10,7 @@ namespace VESK {
 class Viewpoint_interface;
 class Light_interface;
 class Override_geo_prop;
+template <class T> struct Element_row;
 
 /*! @brief The OpenGL state shadow of one GL window.
  *
@@ -192,8 +193,34 @@ public:
   /// @{
   //! GL_NORMALIZE.
   void set_normalize_enable(bool on);
+  //! Whether GL_NORMALIZE is on, from the shadow.
+  bool get_normalize_enable() const { return m_normalize; }
   //! GL_LIGHT_MODEL_LOCAL_VIEWER.
   void set_local_viewer(bool on);
+  /// @}
+
+  /// \name Material colours and light parameters, shadowed value by value
+  /// @{
+  //! A colour (or, for the shininess, the exponent in the first float) of a material.
+  enum Material_component { MC_AMBIENT = 0, MC_DIFFUSE, MC_SPECULAR, MC_EMISSION, MC_SHININESS,
+                            NUM_MATERIAL_COMPONENTS };
+  /*! Sends one component of the material of \p face (0 front, 1 back, 2
+   *  both) for the faces whose shadow holds another value. While colour
+   *  material is on, ambient and diffuse follow the current colour: they are
+   *  sent every time and stay unknown. */
+  void draw_material_component(int face, Material_component component, const Vector4f& value);
+  //! A parameter of an OpenGL light.
+  enum Light_parameter { LP_AMBIENT = 0, LP_DIFFUSE, LP_SPECULAR, LP_POSITION, LP_SPOT_DIRECTION,
+                         LP_SPOT_EXPONENT, LP_SPOT_CUTOFF, LP_CONSTANT_ATTENUATION,
+                         LP_LINEAR_ATTENUATION, LP_QUADRATIC_ATTENUATION, NUM_LIGHT_PARAMETERS };
+  /*! Sends one parameter of GL_LIGHT0 + \p slot when it differs from the
+   *  shadow (a single value in the first float). The position and the spot
+   *  direction are transformed by the modelview matrix: they count as the
+   *  same only when sent under the same \p modelview; null means the
+   *  modelview is not known, and the value is sent and stays unknown.
+   *  \pre 0 <= slot < 8 */
+  void draw_light_parameter(int slot, Light_parameter parameter, const Vector4f& value,
+                            const Matrix4f* modelview = nullptr);
   /// @}
 
   /// \name Records
@@ -302,6 +329,13 @@ private:
     Matrix4f m_matrix;                   // under which the light was last placed
   };
 
+  /*! Stores \p value in the current shadow's \p member; whether it
+   *  differed. The one comparison of every immediate operation. */
+  template <class T> bool change(T Gfx::*member, const T& value);
+  /*! The immediate operation of an element that is compared, stored and
+   *  sent: \p row names the member and the GL call. */
+  template <class T> void draw_row(const Element_row<T>& row, const T& value);
+
   //! Draws the set bits of \p mask, restricted to \p drawable, from \p source.
   void draw_elements(Bit_mask mask, Bit_mask drawable, const Gfx& source);
   //! Draws element \p e from \p source.
@@ -332,6 +366,15 @@ private:
 
   bool m_normalize;
   bool m_local_viewer;
+
+  //! One shadowed value: unknown until first sent.
+  struct Shadow_value {
+    Vector4f m_value;
+    Matrix4f m_modelview;   // positions and directions only
+    bool m_known = false;
+  };
+  Shadow_value m_material_components[2][NUM_MATERIAL_COMPONENTS];  // front, back
+  Shadow_value m_light_parameters[s_num_light_slots][NUM_LIGHT_PARAMETERS];
 
   unsigned m_viewport_x, m_viewport_y, m_viewport_width, m_viewport_height;
   bool m_viewport_known;

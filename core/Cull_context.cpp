@@ -1,6 +1,7 @@
 #include "core/Cull_context.h"
 
 #include "core/Camera_interface.h"
+#include "core/Context.h"
 #include "core/Draw_action.h"
 #include "core/Node.h"
 #include "core/Shape_interface.h"
@@ -64,9 +65,22 @@ void Cull_context::draw_render_node(const Render_node& node, Draw_action* action
 {
   glPushMatrix();
   glMultMatrixf(node.m_matrix.data());
+  set_modelview(action, &node.m_matrix);
   action->set_current_render_node_id(node.m_id);
   node.m_shape->draw(action);
   glPopMatrix();
+}
+
+void Cull_context::set_modelview(Draw_action* action, const Matrix4f* model)
+{
+  const Matrix4f* view = action->get_view_matrix();
+  if (!view) {
+    action->set_modelview(nullptr);
+    return;
+  }
+  Matrix4f modelview;
+  modelview.mult(*view, *model);
+  action->set_modelview(&modelview);
 }
 
 void Cull_context::draw(Draw_action* action)
@@ -77,12 +91,15 @@ void Cull_context::draw(Draw_action* action)
   if (m_head_light) {
     glPushMatrix();
     glLoadIdentity();
+    const Matrix4f identity;
+    action->set_modelview(&identity);
     m_head_light->draw(action);
     glPopMatrix();
   }
   for (const Light_node& light : m_lights) {
     glPushMatrix();
     glMultMatrixf(light.m_matrix.data());
+    set_modelview(action, &light.m_matrix);
     light.m_light->draw(action);
     glPopMatrix();
   }
@@ -106,11 +123,16 @@ void Cull_context::draw(Draw_action* action)
     m_second_pass.push_back(again);
   }
 
-  if (m_second_pass.empty()) return;
-  // Farthest first; equal distances keep their cull order.
-  std::stable_sort(m_second_pass.begin(), m_second_pass.end(), compare_render_nodes);
-  action->inc_pass_no();
-  for (const Render_node& node : m_second_pass) draw_render_node(node, action);
+  if (!m_second_pass.empty()) {
+    // Farthest first; equal distances keep their cull order.
+    std::stable_sort(m_second_pass.begin(), m_second_pass.end(), compare_render_nodes);
+    action->inc_pass_no();
+    for (const Render_node& node : m_second_pass) draw_render_node(node, action);
+  }
+  // What is drawn after the collector is drawn under a modelview only OpenGL
+  // knows, and without normalisation, as before the frame.
+  action->set_modelview(nullptr);
+  if (Context* context = action->get_context()) context->set_normalize_enable(false);
 }
 
 } // namespace VESK

@@ -76,6 +76,9 @@ public:
   static bool compare_render_nodes(const Render_node& a, const Render_node& b);
 
 private:
+  /*! Tells \p action the modelview of a node drawn under \p model: the
+   *  frame's view times \p model, unknown when the view is. */
+  static void set_modelview(Draw_action* action, const Matrix4f* model);
   //! Draws \p node under its matrix.
   void draw_render_node(const Render_node& node, Draw_action* action);
 

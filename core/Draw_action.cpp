@@ -13,8 +13,22 @@ Draw_action::Draw_action(Configuration* configuration) :
   m_draw_background(true),
   m_process_snapshots(true),
   m_apply_camera(true),
-  m_configuration(configuration)
+  m_configuration(configuration),
+  m_view_known(false),
+  m_modelview_known(false)
 {}
+
+void Draw_action::set_view_matrix(const Matrix4f* view)
+{
+  m_view_known = (view != nullptr);
+  if (view) m_view = *view;
+}
+
+void Draw_action::set_modelview(const Matrix4f* modelview)
+{
+  m_modelview_known = (modelview != nullptr);
+  if (modelview) m_modelview = *modelview;
+}
 
 void Draw_action::apply(Node* node)
 {

@@ -2,6 +2,7 @@
 #define VESK_DRAW_ACTION_H
 
 #include "core/Isect_action.h"
+#include "core/Matrix4f.h"
 
 namespace VESK {
 
@@ -55,6 +56,19 @@ public:
   void set_apply_camera(bool apply) { m_apply_camera = apply; }
   /// @}
 
+  /// \name The modelview matrix, known without asking OpenGL
+  /// @{
+  /*! The view matrix the camera loaded for this frame, or null when the
+   *  frame's camera did not load one (the view is then not known). */
+  void set_view_matrix(const Matrix4f* view);
+  const Matrix4f* get_view_matrix() const { return m_view_known ? &m_view : nullptr; }
+  /*! The modelview matrix under which the node being drawn is drawn, or null
+   *  when it is not known (set by the collector around each light and shape). */
+  void set_modelview(const Matrix4f* modelview);
+  //! The modelview of the node being drawn, or null: then only OpenGL knows it.
+  const Matrix4f* get_modelview() const { return m_modelview_known ? &m_modelview : nullptr; }
+  /// @}
+
   Configuration* get_configuration() const { return m_configuration; }
   void set_configuration(Configuration* configuration) { m_configuration = configuration; }
 
@@ -67,6 +81,10 @@ private:
   bool m_process_snapshots;
   bool m_apply_camera;
   Configuration* m_configuration;  // not owned
+  Matrix4f m_view;
+  bool m_view_known;
+  Matrix4f m_modelview;
+  bool m_modelview_known;
 };
 
 } // namespace VESK

@@ -428,6 +428,7 @@ void Scene_graph::initialize_rendering(Draw_action* action)
     else
       m_context->clear_color_depth_buffer();
   }
+  action->set_view_matrix(nullptr);  // until the camera loads one
   if (action->is_apply_camera() && camera) camera->draw(action);
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/Attribute_text.h"
 #include "core/Container_proto.h"
+#include "core/Context.h"
+#include "core/Draw_action.h"
 #include "core/Element.h"
 #include "core/Field_declarer.h"
 
@@ -269,9 +271,14 @@ void Accumulation::pre_render(Draw_action* /* action */)
   glClear(GL_ACCUM_BUFFER_BIT);
 }
 
-void Accumulation::post_render(Draw_action* /* action */)
+void Accumulation::post_render(Draw_action* action)
 {
-  const bool blend = glIsEnabled(GL_BLEND);
+  // The render context keeps blending on exactly when its blend pair is not
+  // (ONE, ZERO); without one, OpenGL is asked.
+  const Context* context = action ? action->get_context() : nullptr;
+  const bool blend = context ? !(context->get_current_state().m_src_blend_func == Gfx::SBF_ONE &&
+                                 context->get_current_state().m_dst_blend_func == Gfx::DBF_ZERO)
+                             : glIsEnabled(GL_BLEND);
   glDisable(GL_BLEND);
   ++m_sample_counter;
   m_accumulated_weight += m_weight;

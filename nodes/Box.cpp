@@ -47,9 +47,9 @@ void Box::set_attributes(Element* elem, Scene_graph* sg)
 
 const char* Box::get_tag() const { return s_tag; }
 
-void Box::draw_box() { draw_primitive(true); }
+void Box::draw_box() { draw_primitive(true, true); }
 
-void Box::draw_primitive(bool textured)
+void Box::draw_primitive(bool normals, bool tex_coords)
 {
   const float x = m_size[0] / 2, y = m_size[1] / 2, z = m_size[2] / 2;
   const float corners[8][3] = {
@@ -64,13 +64,13 @@ void Box::draw_primitive(bool textured)
     {{-1, 0, 0}, {E, H, D, A}},  // left
     {{0, 1, 0},  {D, H, G, C}},  // top
     {{0, -1, 0}, {E, A, B, F}}}; // bottom
-  static const float tex_coords[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  static const float s_tex_coords[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
 
   glBegin(GL_QUADS);
   for (const Face& face : faces) {
-    if (textured) glNormal3fv(face.normal);
+    if (normals) glNormal3fv(face.normal);
     for (int i = 0; i < 4; ++i) {
-      if (textured) glTexCoord2fv(tex_coords[i]);
+      if (tex_coords) glTexCoord2fv(s_tex_coords[i]);
       glVertex3fv(corners[face.corners[i]]);
     }
   }

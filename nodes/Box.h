@@ -40,7 +40,7 @@ public:
   void set_size(const Vector3f& size) { m_size = size; set_sphere_bound_modified(); }
 
 protected:
-  void draw_primitive(bool textured) override;
+  void draw_primitive(bool normals, bool tex_coords) override;
   //! Centre 0, radius half the diagonal.
   void compute_sphere_bound(Sphere_bound& bound) const override;
 

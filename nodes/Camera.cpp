@@ -183,6 +183,11 @@ void Camera::draw(Draw_action* action)
   }
   m_frustum.set_jitter(jitter_x, jitter_y);
   draw();
+  // Geometries then know their modelview without asking OpenGL; the
+  // slightly scaled view of the generic GDI renderer is left to OpenGL.
+  const Gfx_conf* gfx = probe();
+  const bool scaled = gfx && gfx->get_renderer_index() == Gfx_conf::RID_GDI_GENERIC;
+  if (action) action->set_view_matrix(scaled ? nullptr : &m_view_mat);
 }
 
 void Camera::draw(Isect_action* /* action */) { draw(); }

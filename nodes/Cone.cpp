@@ -77,10 +77,10 @@ void Cone::init()
   m_bottom.create();
 }
 
-void Cone::draw_primitive(bool textured)
+void Cone::draw_primitive(bool /* normals: the quadric always makes them */, bool tex_coords)
 {
   init();
-  const GLboolean texture = textured ? GL_TRUE : GL_FALSE;
+  const GLboolean texture = tex_coords ? GL_TRUE : GL_FALSE;
   glPushMatrix();
   glRotatef(90, 1, 0, 0);  // the quadric's +z becomes -y
   if (m_is_side_visible) {

@@ -57,7 +57,7 @@ public:
   /// @}
 
 protected:
-  void draw_primitive(bool textured) override;
+  void draw_primitive(bool normals, bool tex_coords) override;
   /*! The sphere through the apex and the rim of the base; a flat cone
    *  (height 0) gets the sphere around its disk. */
   void compute_sphere_bound(Sphere_bound& bound) const override;

@@ -63,7 +63,7 @@ public:
   /// @}
 
 protected:
-  void draw_primitive(bool textured) override;
+  void draw_primitive(bool normals, bool tex_coords) override;
   //! Centre 0, radius sqrt(height^2 / 4 + radius^2).
   void compute_sphere_bound(Sphere_bound& bound) const override;
 

@@ -63,8 +63,10 @@ void Directional_light::draw(Draw_action* action)
   if (!m_is_on) return;
   Light::draw(action);
   if (m_light_id < 0) return;
-  const GLfloat position[] = {-m_direction[0], -m_direction[1], -m_direction[2], 0};
-  glLightfv(get_gl_light(), GL_POSITION, position);
+  draw_parameter(action, Context::LP_POSITION,
+                 Vector4f(-m_direction[0], -m_direction[1], -m_direction[2], 0));
+  // The slot may have served a spot light before.
+  draw_parameter(action, Context::LP_SPOT_CUTOFF, Vector4f(180, 0, 0, 0));
 }
 
 } // namespace VESK

@@ -2,6 +2,8 @@
 
 #include "core/Attribute_text.h"
 #include "core/Container_proto.h"
+#include "core/Context.h"
+#include "core/Draw_action.h"
 #include "core/Element.h"
 #include "core/Matrix4f.h"
 #include "core/Vector4f.h"
@@ -78,14 +80,43 @@ Sphere_bound* Geometry::get_sphere_bound(bool& changed)
 
 bool Geometry::has_scale()
 {
+  Matrix4f modelview;
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview.data());
+  return scales(modelview);
+}
+
+bool Geometry::scales(const Matrix4f& modelview)
+{
   const float s = 0.5773502f;
   const Vector4f v(s, s, s, 0);
   const float l0 = v.length();
-  Matrix4f modelview;
-  glGetFloatv(GL_MODELVIEW_MATRIX, modelview.data());
   Vector4f w;
   w.xform(v, modelview);
   return std::fabs(w.length() - l0) > 1e-6f;
+}
+
+bool Geometry::begin_normalize(Draw_action* action)
+{
+  Context* context = action ? action->get_context() : nullptr;
+  const Matrix4f* modelview = action ? action->get_modelview() : nullptr;
+  if (context && modelview) {
+    context->set_normalize_enable(scales(*modelview));
+    return false;
+  }
+  // Drawn outside the collector: only OpenGL knows the modelview.
+  const bool was_on = glIsEnabled(GL_NORMALIZE);
+  const bool scaled = has_scale();
+  if (scaled && !was_on) glEnable(GL_NORMALIZE);
+  return scaled || was_on;
+}
+
+void Geometry::end_normalize(Draw_action* action, bool switch_off)
+{
+  if (!switch_off) return;
+  glDisable(GL_NORMALIZE);
+  // The context may have switched it on for an earlier geometry.
+  if (Context* context = action ? action->get_context() : nullptr)
+    context->set_normalize_enable(false);
 }
 
 void Geometry::set_sphere_bound_modified(Field_info* /* info */)

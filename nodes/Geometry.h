@@ -13,6 +13,7 @@ class Draw_action;
 class Element;
 class Field_info;
 class Isect_action;
+class Matrix4f;
 class Scene_graph;
 class Shape;
 
@@ -55,6 +56,8 @@ public:
   /*! Whether the current modelview matrix changes the length of normals
    *  (a scale, uniform or not), so that they must be renormalised. */
   virtual bool has_scale();
+  //! Whether \p modelview changes the length of normals.
+  static bool scales(const Matrix4f& modelview);
   //! Whether the geometry supplies its own colours.
   virtual bool has_color() = 0;
 
@@ -72,6 +75,14 @@ public:
   /// @}
 
 protected:
+  /*! Switches GL_NORMALIZE for drawing under the modelview of \p action:
+   *  through the render context when the action knows the modelview (it
+   *  stays as set for the next geometry), else by asking OpenGL.
+   *  \return whether `end_normalize` must switch it off again */
+  bool begin_normalize(Draw_action* action);
+  //! Switches GL_NORMALIZE off again when \p switch_off.
+  void end_normalize(Draw_action* action, bool switch_off);
+
   Sphere_bound m_sphere_bound;
   bool m_dirty_sphere_bound;  // cleared by the subclasses that cache their bound
   bool m_bb_is_pre_set;

@@ -62,7 +62,8 @@ Indexed_face_set::Indexed_face_set(bool proto) :
   m_display_list_id(0),
   m_drawing_mode(s_def_drawing_mode),
   m_drawable(false),
-  m_fault_reported(false)
+  m_fault_reported(false),
+  m_corners_built(false)
 {
   m_flatten_wanted = true;
   if (!s_draws_filled) {
@@ -177,6 +178,8 @@ void Indexed_face_set::clean()
     if (!has_active_colors() && !has_normals) calculate_default_normals();
     m_drawable = check_attribute_indices(fault);
   }
+  drop_corner_arrays();
+  if (m_drawable && uses_corner_arrays()) build_corner_arrays();
   if (!fault.empty() && !m_fault_reported)
     std::cerr << "Indexed_face_set::clean(): " << fault << std::endl;
   m_fault_reported = !fault.empty();
@@ -187,6 +190,7 @@ void Indexed_face_set::clear()
 {
   if (has_generated_normals()) m_normal_array = nullptr;
   m_generated_normals.reset();
+  drop_corner_arrays();
   destroy_display_list();
   m_fault_reported = false;
   m_dirty = true;

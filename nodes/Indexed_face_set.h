@@ -2,10 +2,13 @@
 #define VESK_INDEXED_FACE_SET_H
 
 #include "core/Configuration.h"
+#include "core/Vector2f.h"
+#include "core/Vector3f.h"
 #include "nodes/Mesh_set.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace VESK {
 
@@ -159,6 +162,22 @@ private:
   template <unsigned Key> void draw_immediate();
   //! Triangles or quads, per-vertex data through the coordinate index, as vertex arrays.
   void draw_FAPV_VAYE();
+  /*! Triangles or quads whose data is not indexed by the coordinate index
+   *  alone (per-face normals or colours, a normal, colour or texture index),
+   *  as vertex arrays of one entry per corner. */
+  void draw_corner_arrays();
+  //! Whether the node is drawn through `draw_corner_arrays`.
+  bool uses_corner_arrays() const;
+  /*! Expands coordinates, normals or colours and texture coordinates to one
+   *  entry per corner, as the immediate routine of the draw key reads them.
+   *  \pre the node is drawable */
+  void build_corner_arrays();
+  //! Frees the per-corner arrays.
+  void drop_corner_arrays();
+  /*! Draws the triangles or quads from the given arrays, through \p indices
+   *  or, when null, in array order. */
+  void draw_arrays(const Vector3f* coords, const Vector3f* values, const Vector2f* tex_coords,
+                   const unsigned* indices);
 
   bool m_normal_per_vertex;
   bool m_color_per_vertex;
@@ -168,6 +187,11 @@ private:
   bool m_fault_reported;  // since the last clear
   std::unique_ptr<Normal_array> m_generated_normals;  // owned; attached while in use
   std::unique_ptr<Coord_array> m_generated_coords;    // owned; made for a generated mesh
+  // One entry per corner, for `draw_corner_arrays`; built by `clean`, freed by `clear`.
+  std::vector<Vector3f> m_corner_coords;
+  std::vector<Vector3f> m_corner_values;       // normals or colours
+  std::vector<Vector2f> m_corner_tex_coords;   // empty without texture coordinates
+  bool m_corners_built;
 };
 
 } // namespace VESK

@@ -62,6 +62,18 @@ constexpr bool is_vertex_array_key(unsigned key)
          key_fa(key) == FA_PER_VERTEX && !key_has(key, KEY_FI) && !key_has(key, KEY_TI);
 }
 
+/*! Whether \p key is drawn with vertex arrays of one value per corner,
+ *  expanded once from what the immediate routine of the key reads: triangles
+ *  or quads whose normals or colours are per face, or have an index list of
+ *  their own, or whose texture coordinates have one. */
+constexpr bool is_corner_array_key(unsigned key)
+{
+  const unsigned pt = key_pt(key);
+  return key_has(key, KEY_VA) && (pt == Geo_set::PT_TRIANGLES || pt == Geo_set::PT_QUADS) &&
+         !is_vertex_array_key(key) && is_immediate_key(key & ~unsigned(KEY_VA)) &&
+         key_fa(key) != FA_PER_MESH;
+}
+
 } // namespace
 
 Indexed_face_set::Draw_routine Indexed_face_set::draws[1024];
@@ -73,6 +85,7 @@ struct Indexed_face_set::Draw_table {
   {
     constexpr unsigned immediate = Key & ~unsigned(KEY_VA);
     if constexpr (is_vertex_array_key(Key)) return &Indexed_face_set::draw_FAPV_VAYE;
+    else if constexpr (is_corner_array_key(Key)) return &Indexed_face_set::draw_corner_arrays;
     else if constexpr (is_immediate_key(immediate))
       return &Indexed_face_set::draw_immediate<immediate>;
     else return &Indexed_face_set::draw_invalid;
@@ -172,30 +185,88 @@ void Indexed_face_set::draw_immediate()
   }
 }
 
+bool Indexed_face_set::uses_corner_arrays() const
+{
+  return is_corner_array_key(get_draw_key());
+}
+
+void Indexed_face_set::build_corner_arrays()
+{
+  const unsigned key = get_draw_key();
+  const bool per_face = key_fa(key) == FA_PER_FACE, indexed = key_has(key, KEY_FI);
+  const bool colors = key_has(key, KEY_FS);
+  const bool textured = key_has(key, KEY_TE), tex_indexed = key_has(key, KEY_TI);
+  const unsigned k = m_primitive_type == PT_TRIANGLES ? 3 : 4;
+  const unsigned num_corners = k * m_num_primitives;
+
+  const Vector3f* coords = m_coord_array->get_vector();
+  const unsigned* coord_indices = m_coord_indices.get_vector();
+  const Vector3f* values = colors ? m_color_array->get_vector() : m_normal_array->get_vector();
+  const unsigned* value_indices =
+    colors ? m_color_indices.get_vector() : m_normal_indices.get_vector();
+  const Vector2f* tex_coords = textured ? m_tex_coord_array->get_vector() : nullptr;
+  const unsigned* tex_indices = m_tex_coord_indices.get_vector();
+
+  m_corner_coords.resize(num_corners);
+  m_corner_values.resize(num_corners);
+  m_corner_tex_coords.resize(textured ? num_corners : 0);
+  for (unsigned i = 0; i < num_corners; ++i) {
+    const unsigned j = i / k;
+    m_corner_coords[i] = coords[coord_indices[i]];
+    if (per_face) m_corner_values[i] = values[indexed ? value_indices[j] : j];
+    else m_corner_values[i] = values[indexed ? value_indices[i] : coord_indices[i]];
+    if (textured) m_corner_tex_coords[i] = tex_coords[tex_indexed ? tex_indices[i] : coord_indices[i]];
+  }
+  m_corners_built = true;
+}
+
+void Indexed_face_set::drop_corner_arrays()
+{
+  // Swapped out rather than cleared, so that the memory is given back.
+  std::vector<Vector3f>().swap(m_corner_coords);
+  std::vector<Vector3f>().swap(m_corner_values);
+  std::vector<Vector2f>().swap(m_corner_tex_coords);
+  m_corners_built = false;
+}
+
+void Indexed_face_set::draw_corner_arrays()
+{
+  if (!m_corners_built) build_corner_arrays();
+  draw_arrays(m_corner_coords.data(), m_corner_values.data(),
+              m_corner_tex_coords.empty() ? nullptr : m_corner_tex_coords.data(), nullptr);
+}
+
 void Indexed_face_set::draw_FAPV_VAYE()
 {
-  if (has_active_colors()) {
-    glColorPointer(3, GL_FLOAT, 0, m_color_array->get_vector());
-    glEnableClientState(GL_COLOR_ARRAY);
-  }
-  else {
-    glNormalPointer(GL_FLOAT, 0, m_normal_array->get_vector());
-    glEnableClientState(GL_NORMAL_ARRAY);
-  }
-  if (m_tex_coord_array) {
-    glTexCoordPointer(2, GL_FLOAT, 0, m_tex_coord_array->get_vector());
+  draw_arrays(m_coord_array->get_vector(),
+              has_active_colors() ? m_color_array->get_vector() : m_normal_array->get_vector(),
+              m_tex_coord_array ? m_tex_coord_array->get_vector() : nullptr,
+              m_coord_indices.get_vector());
+}
+
+void Indexed_face_set::draw_arrays(const Vector3f* coords, const Vector3f* values,
+                                   const Vector2f* tex_coords, const unsigned* indices)
+{
+  const GLenum value_array = has_active_colors() ? GL_COLOR_ARRAY : GL_NORMAL_ARRAY;
+  if (value_array == GL_COLOR_ARRAY) glColorPointer(3, GL_FLOAT, 0, values);
+  else glNormalPointer(GL_FLOAT, 0, values);
+  glEnableClientState(value_array);
+  if (tex_coords) {
+    glTexCoordPointer(2, GL_FLOAT, 0, tex_coords);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   }
-  glVertexPointer(3, GL_FLOAT, 0, m_coord_array->get_vector());
+  glVertexPointer(3, GL_FLOAT, 0, coords);
   glEnableClientState(GL_VERTEX_ARRAY);
 
   const bool triangles = m_primitive_type == PT_TRIANGLES;
-  glDrawElements(triangles ? GL_TRIANGLES : GL_QUADS, (triangles ? 3 : 4) * m_num_primitives,
-                 GL_UNSIGNED_INT, m_coord_indices.get_vector());
+  const GLenum mode = triangles ? GL_TRIANGLES : GL_QUADS;
+  const GLsizei count = GLsizei((triangles ? 3 : 4) * m_num_primitives);
+  if (indices) glDrawElements(mode, count, GL_UNSIGNED_INT, indices);
+  else glDrawArrays(mode, 0, count);
 
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  // Only what was switched on is switched off.
+  glDisableClientState(value_array);
+  if (tex_coords) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 

@@ -90,17 +90,24 @@ void Light::draw(Draw_action* action)
   Context* context = action ? action->get_context() : nullptr;
   if (!context) return;
   int known = -1;
-  // The placement is the modelview matrix current at drawing time.
-  m_light_id = context->get_light_target(this, Matrix4f(), known);
-  if (m_light_id < 0 || known == m_light_id) return;
-  const GLfloat ambient[] = {m_ambient_intensity * m_color[0], m_ambient_intensity * m_color[1],
-                             m_ambient_intensity * m_color[2], 1};
-  const GLfloat diffuse[] = {m_intensity * m_color[0], m_intensity * m_color[1],
-                             m_intensity * m_color[2], 1};
-  const GLenum light = get_gl_light();
-  glLightfv(light, GL_AMBIENT, ambient);
-  glLightfv(light, GL_DIFFUSE, diffuse);
-  glLightfv(light, GL_SPECULAR, diffuse);
+  // The light is placed under the modelview current at drawing time.
+  const Matrix4f* modelview = action->get_modelview();
+  m_light_id = context->get_light_target(this, modelview ? *modelview : Matrix4f(), known);
+  if (m_light_id < 0) return;
+  const float a = m_ambient_intensity, d = m_intensity;
+  const Vector4f diffuse(d * m_color[0], d * m_color[1], d * m_color[2], 1);
+  draw_parameter(action, Context::LP_AMBIENT,
+                 Vector4f(a * m_color[0], a * m_color[1], a * m_color[2], 1));
+  draw_parameter(action, Context::LP_DIFFUSE, diffuse);
+  draw_parameter(action, Context::LP_SPECULAR, diffuse);
+}
+
+void Light::draw_parameter(Draw_action* action, Context::Light_parameter parameter,
+                           const Vector4f& value) const
+{
+  assert(m_light_id >= 0 && action && action->get_context());
+  action->get_context()->draw_light_parameter(m_light_id, parameter, value,
+                                              action->get_modelview());
 }
 
 void Light::cull(Cull_context& collector) { collector.add_light(this); }

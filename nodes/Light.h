@@ -1,6 +1,7 @@
 #ifndef VESK_LIGHT_H
 #define VESK_LIGHT_H
 
+#include "core/Context.h"
 #include "core/Light_interface.h"
 #include "core/Node.h"
 #include "core/Vector3f.h"
@@ -69,6 +70,12 @@ public:
 protected:
   //! The OpenGL light of the slot taken by the last draw. \pre a slot was taken
   unsigned get_gl_light() const;
+  /*! Sends one parameter of the slot taken by this draw through the render
+   *  context of \p action, which sends only what differs from what the slot
+   *  holds (positions and directions together with their modelview).
+   *  \pre a slot was taken by this draw */
+  void draw_parameter(Draw_action* action, Context::Light_parameter parameter,
+                      const Vector4f& value) const;
 
   int m_light_id;  // the slot, -1 when none
   bool m_is_on;

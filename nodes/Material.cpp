@@ -2,6 +2,7 @@
 
 #include "core/Attribute_text.h"
 #include "core/Container_proto.h"
+#include "core/Context.h"
 #include "core/Element.h"
 #include "core/Field_declarer.h"
 
@@ -110,26 +111,30 @@ bool Material::is_changed()
 
 void Material::set_shininess(float shininess) { m_shininess = std::min(shininess, 1.0f); }
 
-void Material::draw(Face face, Context* /* context */)
+void Material::draw(Face face, Context* context)
 {
-  static const GLenum faces[] = {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};
-  const GLenum gl_face = faces[face];
   const float alpha = 1.0f - m_transparency;
   const float a = m_ambient_intensity;
-  const GLfloat ambient[] = {a * m_diffuse_color[0], a * m_diffuse_color[1],
-                             a * m_diffuse_color[2], alpha};
-  const GLfloat diffuse[] = {m_diffuse_color[0], m_diffuse_color[1], m_diffuse_color[2], alpha};
-  const GLfloat specular[] = {m_specular_color[0], m_specular_color[1], m_specular_color[2],
-                              alpha};
-  const GLfloat emission[] = {m_emissive_color[0], m_emissive_color[1], m_emissive_color[2],
-                              alpha};
-  glMaterialfv(gl_face, GL_AMBIENT, ambient);
-  glMaterialfv(gl_face, GL_DIFFUSE, diffuse);
-  glMaterialfv(gl_face, GL_SPECULAR, specular);
-  glMaterialfv(gl_face, GL_EMISSION, emission);
+  const Vector4f colors[4] = {
+    Vector4f(a * m_diffuse_color[0], a * m_diffuse_color[1], a * m_diffuse_color[2], alpha),
+    Vector4f(m_diffuse_color[0], m_diffuse_color[1], m_diffuse_color[2], alpha),
+    Vector4f(m_specular_color[0], m_specular_color[1], m_specular_color[2], alpha),
+    Vector4f(m_emissive_color[0], m_emissive_color[1], m_emissive_color[2], alpha)};
   // A stored shininess may lie outside [0, 1] (a file may say -1); OpenGL
   // rejects an exponent outside [0, 128] and would keep the previous one.
-  glMaterialf(gl_face, GL_SHININESS, std::clamp(m_shininess * 128.0f, 0.0f, 128.0f));
+  const float exponent = std::clamp(m_shininess * 128.0f, 0.0f, 128.0f);
+  if (context) {
+    // The context sends only the components that differ from what it holds.
+    for (int c = 0; c < 4; ++c)
+      context->draw_material_component(face, Context::Material_component(c), colors[c]);
+    context->draw_material_component(face, Context::MC_SHININESS,
+                                     Vector4f(exponent, 0, 0, 0));
+    return;
+  }
+  static const GLenum faces[] = {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};
+  static const GLenum names[] = {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION};
+  for (int c = 0; c < 4; ++c) glMaterialfv(faces[face], names[c], colors[c].data());
+  glMaterialf(faces[face], GL_SHININESS, exponent);
 }
 
 } // namespace VESK

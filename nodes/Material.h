@@ -58,7 +58,9 @@ public:
   virtual void material_changed(Field_info* info);
   /*! Sends ambient (ambient intensity times diffuse), diffuse, specular and
    *  emission, each with alpha 1 - transparency, and the shininess times
-   *  128, clamped into OpenGL's range [0, 128], for \p face. */
+   *  128, clamped into OpenGL's range [0, 128], for \p face: through
+   *  \p context, which sends only what differs from what OpenGL holds, or
+   *  all of it without a context. */
   void draw(Face face, Context* context) override;
   //! Whether the material changed since the last call; clears the flag.
   bool is_changed() override;

@@ -84,7 +84,7 @@ void Mesh_set::draw(Draw_action* action)
     context->draw_light_model_sides(Gfx::LMS_TWO_SIDED);
   }
   if (!m_ccw) glFrontFace(GL_CW);
-  if (has_scale()) glEnable(GL_NORMALIZE);
+  const bool normalize_on = begin_normalize(action);
 
   draw_geometry(action);
 
@@ -93,7 +93,7 @@ void Mesh_set::draw(Draw_action* action)
     context->draw_cull_face(Gfx::CF_BACK);
     context->draw_light_model_sides(Gfx::LMS_ONE_SIDED);
   }
-  glDisable(GL_NORMALIZE);
+  end_normalize(action, normalize_on);
 }
 
 bool Mesh_set::calculate_sphere_bound()

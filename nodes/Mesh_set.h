@@ -46,7 +46,9 @@ public:
    *  `draw_geometry`: not solid, without face culling and with two-sided
    *  lighting; not ccw, with clockwise front faces; under a scaling
    *  modelview matrix, with GL_NORMALIZE. Leaves back-face culling,
-   *  one-sided lighting, counter-clockwise front faces and GL_NORMALIZE off. */
+   *  one-sided lighting and counter-clockwise front faces; GL_NORMALIZE is
+   *  left to the render context when the action knows the modelview (the
+   *  collector switches it off after the frame), else off. */
   void draw(Draw_action* action) override;
   //! Cleans a dirty mesh, then the geo set's bound.
   bool calculate_sphere_bound() override;

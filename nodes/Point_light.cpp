@@ -21,8 +21,8 @@ void Point_light::draw(Draw_action* action)
   if (!m_is_on) return;
   Light::draw(action);
   if (m_light_id < 0) return;
-  draw_location_and_attenuation();
-  glLightf(get_gl_light(), GL_SPOT_CUTOFF, 180);
+  draw_location_and_attenuation(action);
+  draw_parameter(action, Context::LP_SPOT_CUTOFF, Vector4f(180, 0, 0, 0));
 }
 
 } // namespace VESK

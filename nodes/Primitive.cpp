@@ -1,6 +1,8 @@
 #include "nodes/Primitive.h"
 
 #include "core/Attribute_text.h"
+#include "core/Context.h"
+#include "core/Draw_action.h"
 #include "core/Element.h"
 
 #include <GL/gl.h>
@@ -13,18 +15,16 @@ Primitive::Primitive(bool proto) : Geometry(proto) {}
 
 Primitive::~Primitive() = default;
 
-void Primitive::draw(Draw_action* /* action */)
+void Primitive::draw(Draw_action* action)
 {
-  // GL_NORMALIZE is asked for rather than remembered: meshes switch it too.
-  // A run of unscaled primitives then makes no state call at all.
-  const bool was_on = glIsEnabled(GL_NORMALIZE);
-  const bool scaled = has_scale();
-  if (scaled && !was_on) glEnable(GL_NORMALIZE);
-  draw_primitive(true);
-  if (scaled || was_on) glDisable(GL_NORMALIZE);
+  const bool normalize_on = begin_normalize(action);
+  // Texture coordinates only where a texture is applied.
+  Context* context = action ? action->get_context() : nullptr;
+  draw_primitive(true, !context || context->get_current_state().m_tex_enable);
+  end_normalize(action, normalize_on);
 }
 
-void Primitive::isect(Isect_action* /* action */) { draw_primitive(false); }
+void Primitive::isect(Isect_action* /* action */) { draw_primitive(false, false); }
 
 bool Primitive::calculate_sphere_bound()
 {

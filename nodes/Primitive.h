@@ -23,9 +23,9 @@ public:
   explicit Primitive(bool proto = false);
   ~Primitive() override;
 
-  /*! Draws with normals and texture coordinates; GL_NORMALIZE is on during
-   *  the draw when the modelview matrix scales, and off afterwards in any
-   *  case (switched directly: the render context does not shadow it here). */
+  /*! Draws with normals, and with texture coordinates when the render
+   *  context has texturing on (always without a context); GL_NORMALIZE is
+   *  on when the modelview matrix scales (see `begin_normalize`). */
   void draw(Draw_action* action) override;
   //! Draws the same surfaces for picking, coordinates only.
   void isect(Isect_action* action) override;
@@ -36,9 +36,9 @@ public:
   bool has_color() override { return false; }
 
 protected:
-  /*! Draws the primitive: with normals and texture coordinates when
-   *  \p textured, for picking otherwise. */
-  virtual void draw_primitive(bool textured) = 0;
+  /*! Draws the primitive, with normals when \p normals (not for picking)
+   *  and texture coordinates when \p tex_coords. */
+  virtual void draw_primitive(bool normals, bool tex_coords) = 0;
   //! The bound of the current dimensions.
   virtual void compute_sphere_bound(Sphere_bound& bound) const = 0;
 

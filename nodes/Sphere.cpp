@@ -64,11 +64,11 @@ const char* Sphere::get_tag() const { return s_tag; }
 
 void Sphere::init() { m_quadric.create(); }
 
-void Sphere::draw_primitive(bool textured)
+void Sphere::draw_primitive(bool /* normals: the quadric always makes them */, bool tex_coords)
 {
   glPushMatrix();
   glTranslatef(m_center[0], m_center[1], m_center[2]);
-  gluQuadricTexture(m_quadric.get(), textured ? GL_TRUE : GL_FALSE);
+  gluQuadricTexture(m_quadric.get(), tex_coords ? GL_TRUE : GL_FALSE);
   gluSphere(m_quadric.get(), m_radius, m_slices, m_stacks);
   glPopMatrix();
 }

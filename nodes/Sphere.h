@@ -53,7 +53,7 @@ public:
   /// @}
 
 protected:
-  void draw_primitive(bool textured) override;
+  void draw_primitive(bool normals, bool tex_coords) override;
   void compute_sphere_bound(Sphere_bound& bound) const override;
 
 private:

@@ -138,22 +138,20 @@ void Spot_light::draw(Draw_action* action)
   if (!m_is_on) return;
   Light::draw(action);
   if (m_light_id < 0) return;
-  const GLenum light = get_gl_light();
-  draw_location_and_attenuation();
-  const GLfloat direction[] = {m_direction[0], m_direction[1], m_direction[2], 0};
-  glLightfv(light, GL_SPOT_DIRECTION, direction);
-  glLightf(light, GL_SPOT_CUTOFF, cone_degrees(m_cutoff_angle));
-  glLightf(light, GL_SPOT_EXPONENT, get_exponent());
+  draw_location_and_attenuation(action);
+  draw_parameter(action, Context::LP_SPOT_DIRECTION,
+                 Vector4f(m_direction[0], m_direction[1], m_direction[2], 0));
+  draw_parameter(action, Context::LP_SPOT_CUTOFF, Vector4f(cone_degrees(m_cutoff_angle), 0, 0, 0));
+  draw_parameter(action, Context::LP_SPOT_EXPONENT, Vector4f(get_exponent(), 0, 0, 0));
 }
 
-void Spot_light::draw_location_and_attenuation() const
+void Spot_light::draw_location_and_attenuation(Draw_action* action) const
 {
-  const GLenum light = get_gl_light();
-  const GLfloat position[] = {m_location[0], m_location[1], m_location[2], 1};
-  glLightfv(light, GL_POSITION, position);
-  glLightf(light, GL_CONSTANT_ATTENUATION, m_attenuation[0]);
-  glLightf(light, GL_LINEAR_ATTENUATION, m_attenuation[1]);
-  glLightf(light, GL_QUADRATIC_ATTENUATION, m_attenuation[2]);
+  draw_parameter(action, Context::LP_POSITION,
+                 Vector4f(m_location[0], m_location[1], m_location[2], 1));
+  draw_parameter(action, Context::LP_CONSTANT_ATTENUATION, Vector4f(m_attenuation[0], 0, 0, 0));
+  draw_parameter(action, Context::LP_LINEAR_ATTENUATION, Vector4f(m_attenuation[1], 0, 0, 0));
+  draw_parameter(action, Context::LP_QUADRATIC_ATTENUATION, Vector4f(m_attenuation[2], 0, 0, 0));
 }
 
 } // namespace VESK

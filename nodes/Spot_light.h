@@ -68,7 +68,7 @@ public:
 
 protected:
   //! Sends the location (a point) and the three attenuations.
-  void draw_location_and_attenuation() const;
+  void draw_location_and_attenuation(Draw_action* action) const;
 
 private:
   Vector3f m_attenuation;

@@ -15,15 +15,14 @@ vesk_add_test(test_interaction_sim SOURCES interaction/Sim_test.cpp LABELS gl)
 vesk_add_test(test_core_bindable SOURCES core/Bindable_node_test.cpp)
 vesk_add_test(test_nodes_attributes SOURCES nodes/Node_attributes_test.cpp)
 # The render context's GL calls are recorded by wrapping the GL entry points
-# at link time: only this test binary carries the recorder.
+# at link time: only the binaries that carry the recorder are linked so.
 vesk_add_test(test_core_context SOURCES core/Context_test.cpp core/Gl_recorder.cpp LABELS gl)
-set(vesk_recorded_gl glEnable glDisable glShadeModel glDepthFunc glDepthMask glCullFace
-    glLineWidth glPointSize glMatrixMode glClear glClearDepth glBlendFunc glAlphaFunc
-    glPolygonMode glLineStipple glColorMaterial glLightModeli glColorMask glViewport
-    glClearColor glColor4f glPushMatrix glPopMatrix glLoadIdentity glTexEnvi glTexEnvfv
-    glLightModelfv glLoadMatrixf glMultMatrixf glGetIntegerv gl2psLineWidth gl2psPointSize)
-list(TRANSFORM vesk_recorded_gl PREPEND "LINKER:--wrap=")
+include(${CMAKE_CURRENT_LIST_DIR}/core/Gl_recorder.cmake)
 target_link_options(test_core_context PRIVATE ${vesk_recorded_gl})
+# A steady frame sends no render state twice and asks OpenGL nothing.
+vesk_add_test(test_nodes_frame_state SOURCES nodes/Frame_state_gl_test.cpp core/Gl_recorder.cpp
+              LABELS gl)
+target_link_options(test_nodes_frame_state PRIVATE ${vesk_recorded_gl})
 vesk_add_test(test_nodes_shape_gl SOURCES nodes/Shape_gl_test.cpp LABELS gl)
 vesk_add_test(test_core_configuration SOURCES core/Configuration_test.cpp)
 vesk_add_test(test_core_context_property SOURCES core/Context_property_test.cpp LABELS gl)

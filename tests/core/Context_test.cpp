@@ -158,7 +158,7 @@ const Draw_case draw_cases[] = {
   { "LineStipplePattern", [](Context& c) { c.draw_line_stipple_pattern(0x0f0f); },
     { call("glEnable", { GL_LINE_STIPPLE }), call("glLineStipple", { 1, 0x0f0f }) } },
   { "TexTransform", [](Context& c) { c.draw_tex_transform(translation_matrix()); },
-    { call("glGetIntegerv", { GL_MATRIX_MODE }), call("glMatrixMode", { GL_TEXTURE }),
+    { call("glMatrixMode", { GL_TEXTURE }),
       call("glLoadMatrixf", { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1 }),
       call("glMatrixMode", { GL_MODELVIEW }) } },
   { "TexEnable", [](Context& c) { c.draw_tex_enable(true); },
@@ -219,13 +219,13 @@ TEST_F(ContextTest, BlendIsOnExactlyWhenThePairIsNotOneZero)
   Gl_recording rec;
   c.draw_blend_funcs(Gfx::SBF_SRC_ALPHA, Gfx::DBF_ONE_MINUS_SRC_ALPHA);
   EXPECT_TRUE(glIsEnabled(GL_BLEND));
-  EXPECT_EQ(rec.calls(), (Calls{ call("glEnable", { GL_BLEND }),
+  EXPECT_EQ(rec.state_calls(), (Calls{ call("glEnable", { GL_BLEND }),
                                  call("glBlendFunc", { GL_SRC_ALPHA, GL_ZERO }),
                                  call("glBlendFunc", { GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA }) }));
   rec.clear();
   c.draw_blend_funcs(Gfx::SBF_ONE, Gfx::DBF_ZERO);
   EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  EXPECT_EQ(rec.calls(), (Calls{ call("glBlendFunc", { GL_ONE, GL_ONE_MINUS_SRC_ALPHA }),
+  EXPECT_EQ(rec.state_calls(), (Calls{ call("glBlendFunc", { GL_ONE, GL_ONE_MINUS_SRC_ALPHA }),
                                  call("glDisable", { GL_BLEND }),
                                  call("glBlendFunc", { GL_ONE, GL_ZERO }) }));
 }

@@ -4,7 +4,9 @@
 
 #include <cassert>
 #include <initializer_list>
+#include <map>
 #include <ostream>
+#include <set>
 
 namespace vesk_test {
 
@@ -56,12 +58,102 @@ Gl_recording::~Gl_recording()
 
 const std::vector<Gl_call>& Gl_recording::calls() const { return s_calls; }
 
+namespace {
+
+bool is_query(const Gl_call& call)
+{ return call.name.compare(0, 5, "glGet") == 0 || call.name == "glIsEnabled"; }
+
+/*! The pieces of state a call sets, each a key (entry point and target) with
+ *  its value; none for calls that set no render state. */
+std::vector<std::pair<std::vector<double>, std::vector<double>>> state_set_by(const Gl_call& c)
+{
+  static const std::set<std::string> not_state = {
+    "glMatrixMode", "glPushMatrix", "glPopMatrix", "glLoadIdentity", "glLoadMatrixf",
+    "glMultMatrixf", "glClear", "glClearColor", "glClearDepth", "gl2psLineWidth",
+    "gl2psPointSize"
+  };
+  std::vector<std::pair<std::vector<double>, std::vector<double>>> result;
+  if (is_query(c) || not_state.count(c.name)) return result;
+  // One key per entry-point family, so that glEnable and glDisable of one
+  // capability, or glMaterialf and glMaterialfv of one parameter, meet.
+  auto family = [](const std::string& name) -> double {
+    static std::map<std::string, double> ids;
+    std::string base = name;
+    if (base == "glDisable") base = "glEnable";
+    if (!base.empty() && base.back() == 'v') base.pop_back();
+    if (!base.empty() && (base.back() == 'f' || base.back() == 'i')) base.pop_back();
+    return ids.emplace(base, double(ids.size())).first->second;
+  };
+  const double f = family(c.name);
+  if (c.name == "glEnable" || c.name == "glDisable") {
+    result.push_back({ { f, c.args[0] }, { c.name == "glEnable" ? 1.0 : 0.0 } });
+    return result;
+  }
+  // Entry points whose leading arguments name what is set.
+  static const std::map<std::string, std::size_t> num_targets = {
+    { "glLightfv", 2 }, { "glLightf", 2 }, { "glMaterialfv", 2 }, { "glMaterialf", 2 },
+    { "glLightModeli", 1 }, { "glLightModelfv", 1 }, { "glTexEnvi", 2 }, { "glTexEnvfv", 2 },
+    { "glPolygonMode", 1 }
+  };
+  const auto it = num_targets.find(c.name);
+  const std::size_t n = it == num_targets.end() ? 0 : it->second;
+  std::vector<double> key = { f };
+  key.insert(key.end(), c.args.begin(), c.args.begin() + std::ptrdiff_t(n));
+  const std::vector<double> value(c.args.begin() + std::ptrdiff_t(n), c.args.end());
+  // Both faces are two pieces of state.
+  const bool both_faces = (c.name == "glMaterialfv" || c.name == "glMaterialf" ||
+                           c.name == "glPolygonMode") && c.args[0] == GL_FRONT_AND_BACK;
+  if (both_faces) {
+    for (double face : { double(GL_FRONT), double(GL_BACK) }) {
+      key[1] = face;
+      result.push_back({ key, value });
+    }
+  }
+  else result.push_back({ key, value });
+  return result;
+}
+
+} // namespace
+
 std::vector<Gl_call> Gl_recording::state_calls() const
 {
   std::vector<Gl_call> result;
   for (const Gl_call& call : s_calls)
-    if (call.name.compare(0, 5, "glGet") != 0) result.push_back(call);
+    if (!is_query(call)) result.push_back(call);
   return result;
+}
+
+std::vector<Gl_call> Gl_recording::queries() const
+{
+  std::vector<Gl_call> result;
+  for (const Gl_call& call : s_calls)
+    if (is_query(call)) result.push_back(call);
+  return result;
+}
+
+std::vector<Gl_call> Gl_recording::redundant_state_calls() const
+{
+  std::map<std::vector<double>, std::vector<double>> state;
+  std::vector<Gl_call> result;
+  for (const Gl_call& call : s_calls) {
+    const auto pieces = state_set_by(call);
+    if (pieces.empty()) continue;
+    bool changes = false;
+    for (const auto& piece : pieces) {
+      auto it = state.find(piece.first);
+      if (it == state.end() || it->second != piece.second) changes = true;
+      state[piece.first] = piece.second;
+    }
+    if (!changes) result.push_back(call);
+  }
+  return result;
+}
+
+std::size_t Gl_recording::num_render_state_calls() const
+{
+  std::size_t n = 0;
+  for (const Gl_call& call : s_calls) n += state_set_by(call).empty() ? 0 : 1;
+  return n;
 }
 
 void Gl_recording::clear() { s_calls.clear(); }
@@ -138,6 +230,48 @@ void __wrap_glMultMatrixf(const GLfloat* m)
 void __real_glGetIntegerv(GLenum, GLint*);
 void __wrap_glGetIntegerv(GLenum a, GLint* v)
 { record("glGetIntegerv", { double(a) }); __real_glGetIntegerv(a, v); }
+
+VESK_WRAP1(glFrontFace, GLenum)
+VESK_WRAP2(glLightModelf, GLenum, GLfloat)
+
+void __real_glMaterialf(GLenum, GLenum, GLfloat);
+void __wrap_glMaterialf(GLenum a, GLenum b, GLfloat c)
+{ record("glMaterialf", { double(a), double(b), double(c) }); __real_glMaterialf(a, b, c); }
+
+void __real_glMaterialfv(GLenum, GLenum, const GLfloat*);
+void __wrap_glMaterialfv(GLenum a, GLenum b, const GLfloat* v)
+{
+  record("glMaterialfv", { double(a), double(b) }, v, b == GL_SHININESS ? 1 : 4);
+  __real_glMaterialfv(a, b, v);
+}
+
+void __real_glLightf(GLenum, GLenum, GLfloat);
+void __wrap_glLightf(GLenum a, GLenum b, GLfloat c)
+{ record("glLightf", { double(a), double(b), double(c) }); __real_glLightf(a, b, c); }
+
+void __real_glGetFloatv(GLenum, GLfloat*);
+void __real_glLightfv(GLenum, GLenum, const GLfloat*);
+void __wrap_glLightfv(GLenum a, GLenum b, const GLfloat* v)
+{
+  const int n = b == GL_SPOT_DIRECTION ? 3 : (b == GL_AMBIENT || b == GL_DIFFUSE ||
+                                                b == GL_SPECULAR || b == GL_POSITION) ? 4 : 1;
+  if (b == GL_POSITION || b == GL_SPOT_DIRECTION) {
+    // Sent in eye coordinates: the modelview matrix is part of the value.
+    GLfloat values[20];
+    for (int i = 0; i < n; ++i) values[i] = v[i];
+    __real_glGetFloatv(GL_MODELVIEW_MATRIX, values + n);
+    record("glLightfv", { double(a), double(b) }, values, n + 16);
+  }
+  else record("glLightfv", { double(a), double(b) }, v, n);
+  __real_glLightfv(a, b, v);
+}
+
+void __wrap_glGetFloatv(GLenum a, GLfloat* v)
+{ record("glGetFloatv", { double(a) }); __real_glGetFloatv(a, v); }
+
+GLboolean __real_glIsEnabled(GLenum);
+GLboolean __wrap_glIsEnabled(GLenum a)
+{ record("glIsEnabled", { double(a) }); return __real_glIsEnabled(a); }
 
 GLint __real_gl2psLineWidth(GLfloat);
 GLint __wrap_gl2psLineWidth(GLfloat w)

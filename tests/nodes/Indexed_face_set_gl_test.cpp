@@ -23,7 +23,9 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <set>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -215,6 +217,74 @@ INSTANTIATE_TEST_SUITE_P(FaceSet, LitFaces,
                          case_and_mode<Lit_case>);
 
 // Orientation and solidity ----------------------------------------------------
+
+// A pyramid over [-0.9, 0.9]^2 with its apex towards the viewer, tilted so
+// that each of its faces takes another share of the light.
+const char* s_pyramid_points =
+  "coord Coordinate { point [ -.9 -.9 0, .9 -.9 0, .9 .9 0, -.9 .9 0, .2 .1 .6 ] }\n";
+const char* s_pyramid_faces = "coordIndex [ 0 1 4 -1, 1 2 4 -1, 2 3 4 -1, 3 0 4 -1 ]\n";
+const char* s_four_normals = "normal Normal { vector [ 0 -.6 .8, .8 0 .6, 0 0 1, -.28 0 .96 ] }\n";
+const char* s_four_colors = "color Color { color [ 1 0 0, 0 1 0, 0 0 1, 1 1 0 ] }\n";
+
+const Lit_case same_picture_cases[] = {
+  {"PerFaceNormals", shape(s_diffuse, std::string(s_pyramid_points) + s_pyramid_faces +
+                                        "creaseAngle 0"), 0},
+  {"PerFaceNormalsIndexed",
+   shape(s_diffuse, std::string(s_pyramid_points) + s_pyramid_faces + s_four_normals +
+                      "normalPerVertex FALSE normalIndex [ 3 1 0 2 ]"), 0},
+  {"PerVertexNormalsIndexed",
+   shape(s_diffuse, std::string(s_pyramid_points) + s_pyramid_faces + s_four_normals +
+                      "normalIndex [ 0 1 2 -1, 1 2 3 -1, 2 3 0 -1, 3 0 1 -1 ]"), 0},
+  {"PerFaceColors", shape("", std::string(s_pyramid_points) + s_pyramid_faces + s_four_colors +
+                                "colorPerVertex FALSE"), 0},
+  {"PerFaceColorsIndexed",
+   shape("", std::string(s_pyramid_points) + s_pyramid_faces + s_four_colors +
+               "colorPerVertex FALSE colorIndex [ 2 2 0 1 ]"), 0},
+  {"PerVertexColorsIndexed",
+   shape("", std::string(s_pyramid_points) + s_pyramid_faces + s_four_colors +
+               "colorIndex [ 0 1 2 -1, 1 2 3 -1, 2 3 0 -1, 3 0 1 -1 ]"), 0},
+  {"PerFaceNormalsQuads",
+   shape(s_diffuse, std::string(s_pyramid_points) +
+                      "coordIndex [ 0 1 4 3 -1, 1 2 3 4 -1 ] creaseAngle 0 solid FALSE"), 0},
+};
+
+class ImmediateAndArrays : public FaceSetGl, public testing::WithParamInterface<Lit_case> {
+protected:
+  //! The whole window after drawing the case in \p mode on black.
+  std::vector<std::uint8_t> picture(Mode mode)
+  {
+    clear(0, 0, 0);
+    auto scene = draw(GetParam().body, mode);
+    return read_pixels(0, 0, width(), height());
+  }
+};
+
+TEST_P(ImmediateAndArrays, DrawTheSamePicture)
+{
+  vesk_test::Cerr_capture capture;
+  const std::vector<std::uint8_t> immediate = picture(Configuration::GDM_DIRECT);
+  const std::vector<std::uint8_t> arrays = picture(Configuration::GDM_VERTEX_ARRAY);
+  // Something was drawn, in more than one shade.
+  std::size_t lit = 0;
+  std::set<std::array<std::uint8_t, 3>> shades;
+  for (std::size_t i = 0; i < immediate.size(); i += 4) {
+    if (!immediate[i] && !immediate[i + 1] && !immediate[i + 2]) continue;
+    ++lit;
+    shades.insert({immediate[i], immediate[i + 1], immediate[i + 2]});
+  }
+  EXPECT_GT(lit, immediate.size() / 16);
+  EXPECT_GE(shades.size(), 2u);
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < immediate.size(); ++i) differ += immediate[i] != arrays[i];
+  EXPECT_EQ(differ, 0u);
+  EXPECT_EQ(capture.str(), "");
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(FaceSet, ImmediateAndArrays, testing::ValuesIn(same_picture_cases),
+                         [](const testing::TestParamInfo<Lit_case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct Side_case {
   const char* name;

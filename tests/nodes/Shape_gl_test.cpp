@@ -517,6 +517,47 @@ INSTANTIATE_TEST_SUITE_P(SpotLight, SpotCone, testing::ValuesIn(cone_cases),
                            return std::string(info.param.name);
                          });
 
+struct Slot_taker_case {
+  const char* name;
+  std::function<Light*()> make;
+};
+
+void PrintTo(const Slot_taker_case& c, std::ostream* os) { *os << c.name; }
+
+class SlotOfASpotLight : public ShapeGl, public testing::WithParamInterface<Slot_taker_case> {};
+
+TEST_P(SlotOfASpotLight, TakenOverLosesTheCutOff)
+{
+  // The spot light takes slot 0, seven lights the others; the spot light is
+  // switched off, so that the next light takes its slot.
+  Spot_light spot;
+  spot.set_cutoff_angle(0.5f);
+  spot.draw(&m_action);
+  ASSERT_EQ(spot.get_light_id(), 0);
+  ASSERT_NEAR(light_vector(0, GL_SPOT_CUTOFF)[0], 28.6479f, 1e-3);
+  std::vector<std::unique_ptr<Directional_light>> others;
+  for (int i = 1; i < Context::s_num_light_slots; ++i) {
+    others.emplace_back(new Directional_light);
+    others.back()->draw(&m_action);
+  }
+  Context::disable_light(&spot);
+  std::unique_ptr<Light> light(GetParam().make());
+  light->draw(&m_action);
+  ASSERT_EQ(light->get_light_id(), 0);
+  EXPECT_EQ(light_vector(0, GL_SPOT_CUTOFF)[0], 180);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+const Slot_taker_case slot_taker_cases[] = {
+  {"DirectionalLight", [] { return new Directional_light; }},
+  {"PointLight", [] { return new Point_light; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Light, SlotOfASpotLight, testing::ValuesIn(slot_taker_cases),
+                         [](const testing::TestParamInfo<Slot_taker_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(ShapeGl, LightThatIsOffTakesNoSlot)
 {
   Point_light light;

@@ -1,0 +1,10 @@
+# The OpenGL (and gl2ps) entry points the call recorder wraps: a program that
+# links Gl_recorder.cpp links with these options.
+set(vesk_recorded_gl glEnable glDisable glShadeModel glDepthFunc glDepthMask glCullFace
+    glLineWidth glPointSize glMatrixMode glClear glClearDepth glBlendFunc glAlphaFunc
+    glPolygonMode glLineStipple glColorMaterial glLightModeli glColorMask glViewport
+    glClearColor glColor4f glPushMatrix glPopMatrix glLoadIdentity glTexEnvi glTexEnvfv
+    glLightModelfv glLoadMatrixf glMultMatrixf glGetIntegerv gl2psLineWidth gl2psPointSize
+    glFrontFace glLightModelf glMaterialf glMaterialfv glLightf glLightfv glGetFloatv
+    glIsEnabled)
+list(TRANSFORM vesk_recorded_gl PREPEND "LINKER:--wrap=")
