@@ -88,3 +88,7 @@ add_dependencies(test_player_images_program player)
 vesk_add_test(test_nodes_generated_mesh SOURCES nodes/Generated_mesh_test.cpp)
 vesk_add_test(test_nodes_generated_mesh_gl SOURCES nodes/Generated_mesh_gl_test.cpp LABELS gl)
 vesk_add_test(test_nodes_line_set_gl SOURCES nodes/Indexed_line_set_gl_test.cpp LABELS gl)
+vesk_add_test(test_build_surface
+  SOURCES exact/Build_surface_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+target_compile_options(test_build_surface PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
