@@ -92,3 +92,7 @@ vesk_add_test(test_build_surface
   SOURCES exact/Build_surface_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
 target_compile_options(test_build_surface PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+vesk_add_test(test_exact_nodes
+  SOURCES exact/Polyhedron_nodes_test.cpp exact/Triangulation_geo_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
+target_compile_options(test_exact_nodes PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
