@@ -96,3 +96,6 @@ vesk_add_test(test_exact_nodes
   SOURCES exact/Polyhedron_nodes_test.cpp exact/Triangulation_geo_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
 target_compile_options(test_exact_nodes PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+vesk_add_test(test_player_exact_program SOURCES player/Player_exact_program_test.cpp
+  LABELS program SERIAL)
+add_dependencies(test_player_exact_program player)
