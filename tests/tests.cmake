@@ -90,3 +90,14 @@ vesk_add_test(test_nodes_line_set_gl SOURCES nodes/Indexed_line_set_gl_test.cpp 
 vesk_add_test(test_interaction_interpolators SOURCES interaction/Interpolator_test.cpp)
 vesk_add_test(test_nodes_text SOURCES nodes/Text_test.cpp)
 vesk_add_test(test_nodes_text_gl SOURCES nodes/Text_gl_test.cpp LABELS gl)
+vesk_add_test(test_build_surface
+  SOURCES exact/Build_surface_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+target_compile_options(test_build_surface PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+vesk_add_test(test_exact_nodes
+  SOURCES exact/Polyhedron_nodes_test.cpp exact/Triangulation_geo_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
+target_compile_options(test_exact_nodes PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+vesk_add_test(test_player_exact_program SOURCES player/Player_exact_program_test.cpp
+  LABELS program SERIAL)
+add_dependencies(test_player_exact_program player)
