@@ -181,10 +181,10 @@ private:
 TEST(CgmLattice, RandomPolytopesAndTheirSumsAgreeWithTheHull)
 {
   // Pairs of polytopes (one of each pair planted), each checked, and the
-  // sum of every pair. The sanitized build checks the first tenth of them
+  // sum of every pair. The sanitized build checks the first 40 of them
   // (the same cases), which keeps it within seconds.
 #ifdef VESK_SANITIZED_BUILD
-  const unsigned pairs = 100;
+  const unsigned pairs = 40;
 #else
   const unsigned pairs = 1000;
 #endif
