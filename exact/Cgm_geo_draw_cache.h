@@ -3,8 +3,9 @@
 
 /*! \file
  * What the Gaussian-map node draws every frame, in floats: converting the
- * exact rationals is costly, so the node converts them once after each
- * rebuild (the first draw after `clean`) and draws from here.
+ * exact rationals is costly, so the node converts the map once after each
+ * rebuild (the first draw after `clean`) and draws from here; the lines of
+ * the dual go to OpenGL as vertex arrays, a face's worth per call.
  */
 
 #include "core/Vector3f.h"
@@ -14,24 +15,32 @@
 namespace VESK {
 
 struct Cgm_geo_draw_cache {
-  //! A piece of an arc or a square side on one cube face, in its (u, v) frame.
-  struct Edge {
-    float u0, v0, u1, v1;  // source, target
-    int operand_mask;
-    bool real;
-    bool marked;
+  /*! \brief The edges of one kind (real, or square sides and other non-real
+   * edges) of one cube face, in the arrangement's order, two vertices each. */
+  struct Lines {
+    std::vector<Vector3f> points;    // on the cube
+    std::vector<float> unfolded;     // (x, y) in the unfolded cross's face frame
+    std::vector<int> operand_masks;  // per edge
+    std::vector<unsigned> marked;    // the marked edges, ascending
+    std::vector<Vector3f> colors;    // per vertex, from the operand masks
+
+    unsigned size() const { return static_cast<unsigned>(operand_masks.size()); }
   };
 
   /// \name Primal: one polygon per real map vertex
   /// @{
   std::vector<Vector3f> corners;   // polygon after polygon
-  std::vector<unsigned> sizes;     // corners per polygon
+  std::vector<int> firsts;         // per polygon: its first corner
+  std::vector<int> sizes;          // per polygon: its corners
   std::vector<Vector3f> normals;   // per polygon
   std::vector<char> marked;        // per polygon: the facet is marked
   /// @}
 
-  //! Dual: the edges of each cube face (one halfedge per edge).
-  std::vector<Edge> edges[6];
+  //! Dual: the lines of each cube face, non-real ones [0] and real ones [1].
+  Lines lines[6][2];
+  //! The two line colours that the colour arrays were made from.
+  Vector3f color1, color2;
+  bool colors_made = false;
 };
 
 } // namespace VESK

@@ -1,6 +1,6 @@
 // Drawing and picking of the cubical Gaussian map node: the primal
 // polyhedron read off the map, the dual map on the cube, and the unfolded
-// cube. Exact coordinates are converted to float on every draw.
+// cube. The map is converted to float vertex arrays once after each rebuild.
 
 #include "exact/Cubical_gaussian_map_geo.h"
 
@@ -71,60 +71,97 @@ void color(const Vector3f& c, float alpha = 1.0f) { glColor4f(c[0], c[1], c[2], 
 Vector3f to_vector(const Exact_kernel::Point_3& p)
 { return Vector3f(to_float(p.x()), to_float(p.y()), to_float(p.z())); }
 
-//! The corners of polygon @p i, which starts at corner @p first.
-void polygon_corners(const Cgm_geo_draw_cache& cache, unsigned i, unsigned first)
+static_assert(sizeof(Vector3f) == 3 * sizeof(float), "vertex arrays of Vector3f are packed");
+
+/*! Draws polygon @p i of the cache, with its normal when @p with_normal.
+ * One polygon at a time in immediate mode: Mesa copies client vertex
+ * arrays of this size on every draw, which costs more. */
+void draw_polygon(const Cgm_geo_draw_cache& cache, std::size_t i, bool with_normal)
 {
-  for (unsigned k = 0; k < cache.sizes[i]; ++k) glVertex3fv(cache.corners[first + k].data());
+  glBegin(GL_POLYGON);
+  if (with_normal) glNormal3fv(cache.normals[i].data());
+  const Vector3f* corner = cache.corners.data() + cache.firsts[i];
+  for (int k = 0; k < cache.sizes[i]; ++k) glVertex3fv(corner[k].data());
+  glEnd();
 }
 
-//! Lines for the edges of @p edges that pass @p take, in (u, v) mapped by @p point.
-template <class Take, class Point>
-void lines(const std::vector<Cgm_geo_draw_cache::Edge>& edges, Take take, Point point)
+/*! Draws the edges of @p lines from the bound vertex arrays, without the
+ * marked ones when @p skip_marked.
+ * @return the index of the last edge drawn, or -1 when none was. */
+int draw_lines(const Cgm_geo_draw_cache::Lines& lines, bool skip_marked)
 {
-  glBegin(GL_LINES);
-  for (const Cgm_geo_draw_cache::Edge& e : edges)
-    if (take(e)) {
-      point(e, e.u0, e.v0);
-      point(e, e.u1, e.v1);
+  const unsigned size = lines.size();
+  int last = -1;
+  unsigned begin = 0;
+  auto run = [&](unsigned end) {
+    if (end <= begin) return;
+    glDrawArrays(GL_LINES, static_cast<GLint>(2 * begin), static_cast<GLsizei>(2 * (end - begin)));
+    last = static_cast<int>(end) - 1;
+  };
+  if (skip_marked)
+    for (unsigned m : lines.marked) {
+      run(m);
+      begin = m + 1;
     }
-  glEnd();
+  run(size);
+  return last;
 }
 
 } // namespace
 
 const Cgm_geo_draw_cache& Cubical_gaussian_map_geo::draw_cache()
 {
-  if (m_draw_cache) return *m_draw_cache;
-  m_draw_cache.reset(new Cgm_geo_draw_cache);
+  if (!m_draw_cache) {
+    m_draw_cache.reset(new Cgm_geo_draw_cache);
+    Cgm_geo_draw_cache& cache = *m_draw_cache;
+    for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
+      const Cgm::Arrangement& arr = m_cgm->arrangement(f);
+      // The polygon of the face points around each real vertex, in the map's
+      // (clockwise) order.
+      for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
+        if (!v->is_real()) continue;
+        Cgm::Halfedge_around_vertex_const_circulator start(v->incident_halfedges());
+        start.advance();
+        Cgm::Halfedge_around_vertex_const_circulator c = start;
+        cache.firsts.push_back(static_cast<int>(cache.corners.size()));
+        do {
+          cache.corners.push_back(to_vector(c->face()->point()));
+          ++c;
+        } while (c != start);
+        cache.sizes.push_back(static_cast<int>(cache.corners.size()) - cache.firsts.back());
+        cache.normals.push_back(v->normal());
+        cache.marked.push_back(v->marked());
+      }
+      const Unfolded_face& layout = s_unfolded[f];
+      for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+        Cgm_geo_draw_cache::Lines& lines = cache.lines[f][e->is_real() ? 1 : 0];
+        if (e->marked()) lines.marked.push_back(lines.size());
+        lines.operand_masks.push_back(e->operand_mask());
+        for (const Exact_kernel::Point_2* p : {&e->source()->point(), &e->target()->point()}) {
+          const float u = to_float(p->x()), v = to_float(p->y());
+          lines.points.push_back(on_cube(u, v, f));
+          lines.unfolded.push_back(layout.exchange ? v : u);
+          lines.unfolded.push_back(layout.exchange ? u : v);
+        }
+      }
+    }
+  }
+  // The colours follow the line colour fields, which may change between
+  // rebuilds.
   Cgm_geo_draw_cache& cache = *m_draw_cache;
-  for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
-    const Cgm::Arrangement& arr = m_cgm->arrangement(f);
-    // The polygon of the face points around each real vertex, in the map's
-    // (clockwise) order.
-    for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
-      if (!v->is_real()) continue;
-      Cgm::Halfedge_around_vertex_const_circulator start(v->incident_halfedges());
-      start.advance();
-      Cgm::Halfedge_around_vertex_const_circulator c = start;
-      unsigned size = 0;
-      do {
-        cache.corners.push_back(to_vector(c->face()->point()));
-        ++size;
-        ++c;
-      } while (c != start);
-      cache.sizes.push_back(size);
-      cache.normals.push_back(v->normal());
-      cache.marked.push_back(v->marked());
-    }
-    cache.edges[f].reserve(arr.number_of_edges());
-    for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
-      const Exact_kernel::Point_2& p = e->source()->point();
-      const Exact_kernel::Point_2& q = e->target()->point();
-      cache.edges[f].push_back(Cgm_geo_draw_cache::Edge{to_float(p.x()), to_float(p.y()),
-                                                        to_float(q.x()), to_float(q.y()),
-                                                        e->operand_mask(), e->is_real(),
-                                                        e->marked()});
-    }
+  auto same = [](const Vector3f& a, const Vector3f& b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+  };
+  if (!cache.colors_made || !same(cache.color1, m_dual_line_color1) ||
+      !same(cache.color2, m_dual_line_color2)) {
+    for (auto& face_lines : cache.lines)
+      for (Cgm_geo_draw_cache::Lines& lines : face_lines) {
+        lines.colors.clear();
+        for (int mask : lines.operand_masks) lines.colors.insert(lines.colors.end(), 2, operand_color(mask));
+      }
+    cache.color1 = m_dual_line_color1;
+    cache.color2 = m_dual_line_color2;
+    cache.colors_made = true;
   }
   return cache;
 }
@@ -142,13 +179,10 @@ void Cubical_gaussian_map_geo::draw_primal(Draw_action* action)
   // The polygons run in the map's clockwise order around each vertex.
   glFrontFace(m_ccw ? GL_CW : GL_CCW);
   const Cgm_geo_draw_cache& cache = draw_cache();
-  for (unsigned i = 0, first = 0; i < cache.sizes.size(); first += cache.sizes[i++]) {
+  for (std::size_t i = 0; i < cache.sizes.size(); ++i) {
     const bool marked = m_draw_marked_facet && cache.marked[i] && context;
     if (marked) context->draw_material_mode_enable(Gfx::MM_COLOR_MATERIAL);
-    glBegin(GL_POLYGON);
-    normal(cache.normals[i]);
-    polygon_corners(cache, i, first);
-    glEnd();
+    draw_polygon(cache, i, true);
     if (marked) context->draw_material_mode_enable(Gfx::MM_OFF);
   }
   glFrontFace(GL_CCW);
@@ -357,21 +391,31 @@ Vector3f Cubical_gaussian_map_geo::operand_color(int mask) const
 void Cubical_gaussian_map_geo::draw_projection(Draw_action* action, unsigned face, float width)
 {
   Context* context = action->get_context();
-  const std::vector<Cgm_geo_draw_cache::Edge>& edges = draw_cache().edges[face];
+  const Cgm_geo_draw_cache& cache = draw_cache();
+  // In a sum each edge takes the colour of its operands, else the colour
+  // set by the caller.
+  glEnableClientState(GL_VERTEX_ARRAY);
+  if (m_minkowski_mode) glEnableClientState(GL_COLOR_ARRAY);
+  const Cgm_geo_draw_cache::Lines* last_lines = nullptr;
+  int last = -1;
   // The square sides and other non-real edges, then the real ones, thick.
   for (const bool real : {false, true}) {
+    const Cgm_geo_draw_cache::Lines& lines = cache.lines[face][real ? 1 : 0];
     const float w = real ? width * m_dual_line_width_scale : width;
     if (context) context->draw_line_width(w);
     else glLineWidth(w);
-    lines(edges,
-          [&](const Cgm_geo_draw_cache::Edge& e) {
-            return e.real == real && !(m_draw_marked_edge && e.marked);
-          },
-          [&](const Cgm_geo_draw_cache::Edge& e, float u, float v) {
-            if (m_minkowski_mode) color(operand_color(e.operand_mask));
-            glVertex3fv(on_cube(u, v, face).data());
-          });
+    glVertexPointer(3, GL_FLOAT, 0, lines.points.data());
+    if (m_minkowski_mode) glColorPointer(3, GL_FLOAT, 0, lines.colors.data());
+    const int drawn = draw_lines(lines, m_draw_marked_edge);
+    if (drawn >= 0) {
+      last_lines = &lines;
+      last = drawn;
+    }
   }
+  if (m_minkowski_mode) glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  // The current colour, as the last line left it.
+  if (last_lines) color(last_lines->colors[2 * last + 1]);
 }
 
 void Cubical_gaussian_map_geo::draw_cube_face(unsigned face)
@@ -468,17 +512,20 @@ void Cubical_gaussian_map_geo::draw_dual_unfolded(Draw_action* action)
       glEnd();
     }
     glScalef(layout.sx, layout.sy, 1);
+    const Cgm_geo_draw_cache& cache = draw_cache();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
     for (const bool real : {false, true}) {
+      const Cgm_geo_draw_cache::Lines& lines = cache.lines[i][real ? 1 : 0];
       const float w = real ? 2 * m_dual_line_width : m_dual_line_width;
       if (context) context->draw_line_width(w);
       else glLineWidth(w);
-      lines(draw_cache().edges[i], [&](const Cgm_geo_draw_cache::Edge& e) { return e.real == real; },
-            [&](const Cgm_geo_draw_cache::Edge& e, float u, float v) {
-              color(operand_color(e.operand_mask));
-              if (layout.exchange) glVertex2f(v, u);
-              else glVertex2f(u, v);
-            });
+      glVertexPointer(2, GL_FLOAT, 0, lines.unfolded.data());
+      glColorPointer(3, GL_FLOAT, 0, lines.colors.data());
+      draw_lines(lines, false);
     }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
     glPopMatrix();
   }
   if (context) {
@@ -505,11 +552,7 @@ void Cubical_gaussian_map_geo::isect(Isect_action* action)
 void Cubical_gaussian_map_geo::isect_primary()
 {
   const Cgm_geo_draw_cache& cache = draw_cache();
-  for (unsigned i = 0, first = 0; i < cache.sizes.size(); first += cache.sizes[i++]) {
-    glBegin(GL_POLYGON);
-    polygon_corners(cache, i, first);
-    glEnd();
-  }
+  for (std::size_t i = 0; i < cache.sizes.size(); ++i) draw_polygon(cache, i, false);
 }
 
 } // namespace VESK

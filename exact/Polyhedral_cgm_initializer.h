@@ -13,6 +13,7 @@
 #include <CGAL/Modifier_base.h>
 
 #include <cstddef>
+#include <vector>
 
 namespace CGAL {
 
@@ -114,6 +115,12 @@ private:
    * facets wind inward, or it is not convex: a facet that is not a planar
    * convex polygon facing away from the inside, or an edge that folds in. */
   bool check_convexity(Polyhedron& polyhedron);
+  /*! \return true when the outward facet normals \p normals around a
+   * vertex, in the polyhedron's order, go round its normal cone exactly
+   * once, turning the same way at every step (or, a vertex inside a facet
+   * or an edge, take fewer than three directions). Checked exactly;
+   * \p normals is reduced to its distinct directions. */
+  static bool turns_once(std::vector<Vector_3>& normals);
 
   Visitor* m_visitor;  // borrowed, may be null
   typename Polyhedron::Vertex_handle m_vertex1;

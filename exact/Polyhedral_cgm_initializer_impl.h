@@ -301,6 +301,59 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
     this->set_error(function, what.str());
     return false;
   }
+  // Convex at every edge, the surface may still wrap more than once around
+  // a vertex (a star of facets over a pentagram, say).
+  index = 0;
+  std::vector<Vector_3> normals;
+  for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v, ++index) {
+    normals.clear();
+    auto h = v->vertex_begin();
+    const auto start = h;
+    do normals.push_back(h->facet()->plane());
+    while (++h != start);
+    if (!turns_once(normals)) {
+      std::ostringstream what;
+      what << "polyhedron is not convex (vertex " << index << ")";
+      this->set_error(function, what.str());
+      return false;
+    }
+  }
+  return true;
+}
+
+template <class Cgm>
+bool Polyhedral_cgm_initializer<Cgm>::turns_once(std::vector<Vector_3>& normals)
+{
+  // Facets in one plane make one corner of the vertex's normal cone.
+  auto same_direction = [](const Vector_3& m, const Vector_3& n) {
+    return CGAL::cross_product(m, n) == NULL_VECTOR && CGAL::is_positive(m * n);
+  };
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < normals.size(); ++i)
+    if (k == 0 || !same_direction(normals[k - 1], normals[i])) normals[k++] = normals[i];
+  while (k > 1 && same_direction(normals[k - 1], normals[0])) --k;
+  normals.resize(k);
+  // A vertex inside a facet or an edge: nothing to turn around.
+  if (k < 3) return true;
+  // The sum of the normals lies inside the cone of a convex vertex. Seen
+  // from outside along it, the facets around the vertex (in the
+  // polyhedron's order, clockwise) turn clockwise at every step, and pass
+  // the direction of the first normal only when they come back to it.
+  Vector_3 axis = NULL_VECTOR;
+  for (const Vector_3& n : normals) axis = axis + n;
+  if (axis == NULL_VECTOR) return false;
+  for (std::size_t i = 0; i < k; ++i)
+    if (CGAL::orientation(axis, normals[i], normals[(i + 1) % k]) != NEGATIVE) return false;
+  const Vector_3& first = normals[0];
+  const Vector_3 side = CGAL::cross_product(axis, first);
+  for (std::size_t i = 1; i < k; ++i) {
+    const Orientation o = CGAL::orientation(axis, first, normals[i]);
+    if (o == COLLINEAR && CGAL::is_positive(side * CGAL::cross_product(axis, normals[i])))
+      return false;
+    if (i + 1 < k && o == POSITIVE &&
+        CGAL::orientation(axis, first, normals[i + 1]) == NEGATIVE)
+      return false;
+  }
   return true;
 }
 

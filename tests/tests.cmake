@@ -52,6 +52,10 @@ vesk_add_test(test_cgm
           exact/Filtered_rational_kernel_test.cpp exact/Cgm_lattice_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
 target_compile_options(test_cgm PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+if(VESK_SANITIZE)
+  # The sanitized build runs the long random sweeps on fewer cases.
+  target_compile_definitions(test_cgm PRIVATE VESK_SANITIZED_BUILD)
+endif()
 vesk_add_test(test_nodes_face_set_gl SOURCES nodes/Indexed_face_set_gl_test.cpp LABELS gl)
 vesk_add_test(test_core_scene_graph_frame SOURCES core/Scene_graph_frame_test.cpp LABELS gl)
 vesk_add_test(test_player_program SOURCES player/Player_program_test.cpp LABELS program SERIAL)

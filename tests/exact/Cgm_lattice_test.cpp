@@ -181,8 +181,13 @@ private:
 TEST(CgmLattice, RandomPolytopesAndTheirSumsAgreeWithTheHull)
 {
   // Pairs of polytopes (one of each pair planted), each checked, and the
-  // sum of every pair.
+  // sum of every pair. The sanitized build checks the first 40 of them
+  // (the same cases), which keeps it within seconds.
+#ifdef VESK_SANITIZED_BUILD
+  const unsigned pairs = 40;
+#else
   const unsigned pairs = 1000;
+#endif
   Lattice_polytopes random(20261214);
   unsigned on_edge = 0, at_corner = 0;
   for (unsigned i = 0; i < pairs && !HasFailure(); ++i) {

@@ -360,6 +360,21 @@ std::vector<Point_3> dented_points()
 std::vector<int> dented_indices()
 { return {4, 1, 2, -1, 4, 2, 3, -1, 4, 3, 1, -1, 0, 2, 1, -1, 0, 1, 3, -1, 0, 3, 2, -1}; }
 
+// A double pyramid over a pentagram: apexes 0 and 1 above and below the
+// pentagon 2, 5, 3, 6, 4, whose every second corner the facets join. Every
+// facet faces away from the point (1/2, 3/2, 0) and every edge folds out,
+// but the facets around each apex go round it twice.
+std::vector<Point_3> pentagram_points()
+{
+  return {Point_3(0, 0, 10), Point_3(0, 0, -10), Point_3(10, 0, 0),  Point_3(-8, 6, 0),
+          Point_3(3, -10, 0), Point_3(3, 10, 0), Point_3(-8, -6, 0)};
+}
+std::vector<int> pentagram_indices()
+{
+  return {2, 3, 0, -1, 3, 2, 1, -1, 5, 6, 0, -1, 6, 5, 1, -1, 3, 4, 0, -1,
+          4, 3, 1, -1, 6, 2, 0, -1, 2, 6, 1, -1, 4, 5, 0, -1, 5, 4, 1, -1};
+}
+
 class CgmBadInput : public testing::TestWithParam<Bad_input_case> {};
 
 TEST_P(CgmBadInput, OneLineAndAnEmptyMap)
@@ -400,7 +415,9 @@ INSTANTIATE_TEST_SUITE_P(
     Bad_input_case{"NonPlanarFacet", cube_with_corner_pulled(), vesk_test::fixture("cube").indices,
                    "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (facet 1)"},
     Bad_input_case{"EdgeFoldsIn", dented_points(), dented_indices(),
-                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (edge 0)"}),
+                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (edge 0)"},
+    Bad_input_case{"WrapsTwiceAroundAVertex", pentagram_points(), pentagram_indices(),
+                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (vertex 0)"}),
   [](const testing::TestParamInfo<Bad_input_case>& info) { return info.param.name; });
 
 }
