@@ -9,4 +9,5 @@ target_sources(vesk PRIVATE
   exact/Exact_polyhedron_geo.cpp
   exact/Exgeo_init.cpp
   exact/Integer_line_through.cpp
+  exact/Nef_gaussian_map.cpp
 )

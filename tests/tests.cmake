@@ -88,3 +88,13 @@ add_dependencies(test_player_images_program player)
 vesk_add_test(test_nodes_generated_mesh SOURCES nodes/Generated_mesh_test.cpp)
 vesk_add_test(test_nodes_generated_mesh_gl SOURCES nodes/Generated_mesh_gl_test.cpp LABELS gl)
 vesk_add_test(test_nodes_line_set_gl SOURCES nodes/Indexed_line_set_gl_test.cpp LABELS gl)
+# CGAL's Minkowski sum of Nef polyhedra, the oracle and benchmark peer of the
+# sphere Gaussian-map sums: its slow templates are compiled once, here.
+add_library(vesk_nef_oracle STATIC exact/Nef_minkowski_oracle.cpp)
+target_include_directories(vesk_nef_oracle PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(vesk_nef_oracle PUBLIC vesk CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+target_compile_options(vesk_nef_oracle PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+vesk_add_test(test_nef_gaussian_map
+  SOURCES exact/Cgm_oracle.cpp exact/Nef_gaussian_map_test.cpp
+  LIBS vesk_nef_oracle CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+target_compile_options(test_nef_gaussian_map PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
