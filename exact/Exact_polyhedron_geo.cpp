@@ -7,13 +7,11 @@
 #include "core/Vector3f.h"
 #include "exact/Exact_coord_array.h"
 #include "exact/Exact_kernel.h"
+#include "exact/Min_sphere_bound.h"
 #include "nodes/Coord_array.h"
 
-#include <CGAL/Cartesian.h>
 #include <CGAL/HalfedgeDS_face_base.h>
 #include <CGAL/HalfedgeDS_vertex_base.h>
-#include <CGAL/Min_sphere_of_spheres_d.h>
-#include <CGAL/Min_sphere_of_spheres_d_traits_3.h>
 #include <CGAL/Polyhedron_3.h>
 #include <CGAL/Polyhedron_items_3.h>
 #include <CGAL/convex_hull_3.h>
@@ -172,28 +170,12 @@ bool Exact_polyhedron_geo::calculate_sphere_bound()
   if (is_dirty()) clean();
   if (m_bb_is_pre_set) return true;
 
-  typedef CGAL::Min_sphere_of_spheres_d_traits_3<CGAL::Cartesian<float>, float> Traits;
-  typedef CGAL::Min_sphere_of_spheres_d<Traits> Min_sphere;
-  typedef Traits::Sphere Sphere;
-  typedef CGAL::Cartesian<float>::Point_3 Float_point;
-
   const Polyhedron& polyhedron = m_polyhedron->polyhedron;
-  std::vector<Sphere> spheres;
-  spheres.reserve(polyhedron.size_of_vertices());
-  for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v) {
-    const Vector3f& p = v->m_float_point;
-    spheres.emplace_back(Float_point(p[0], p[1], p[2]), 0.0f);
-  }
-  if (!spheres.empty()) {
-    // Over floats the results are plain numbers (square roots are taken).
-    Min_sphere min_sphere(spheres.begin(), spheres.end());
-    auto c = min_sphere.center_cartesian_begin();
-    const float x = *c++;
-    const float y = *c++;
-    const float z = *c;
-    m_sphere_bound.set_center(Vector3f(x, y, z));
-    m_sphere_bound.set_radius(min_sphere.radius());
-  }
+  std::vector<Vector3f> points;
+  points.reserve(polyhedron.size_of_vertices());
+  for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v)
+    points.push_back(v->m_float_point);
+  set_min_sphere_bound(points, m_sphere_bound);
   m_dirty_sphere_bound = false;
   return true;
 }

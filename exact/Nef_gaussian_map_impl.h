@@ -8,6 +8,8 @@
 
 #include "exact/Nef_gaussian_map.h"
 
+#include "exact/Build_surface.h"
+
 #include <CGAL/Nef_S2/SM_overlayer.h>
 #include <CGAL/Polyhedron_incremental_builder_3.h>
 #include <CGAL/Union_find.h>
@@ -187,21 +189,13 @@ bool Nef_gaussian_map<K>::set_facet_planes(Polyhedron& P)
 {
   bool all = true;
   for (typename Polyhedron::Facet_iterator f = P.facets_begin(); f != P.facets_end(); ++f) {
-    typename Polyhedron::Halfedge_handle first = f->halfedge();
-    typename Polyhedron::Halfedge_handle h = first;
-    bool found = false;
-    do {
-      const Point_3& a = h->vertex()->point();
-      const Point_3& b = h->next()->vertex()->point();
-      const Point_3& c = h->next()->next()->vertex()->point();
-      if (!collinear(a, b, c)) {
-        f->plane() = Plane_3(a, b, c);
-        found = true;
-        break;
-      }
-      h = h->next();
-    } while (h != first);
-    if (!found) all = false;
+    const typename Polyhedron::Halfedge_handle h = VESK::non_collinear_halfedge(f);
+    if (h == typename Polyhedron::Halfedge_handle()) {
+      all = false;
+      continue;
+    }
+    f->plane() = Plane_3(h->vertex()->point(), h->next()->vertex()->point(),
+                         h->next()->next()->vertex()->point());
   }
   return all;
 }

@@ -5,9 +5,14 @@ target_sources(vesk PRIVATE
   exact/Cubical_gaussian_map_geo_draw.cpp
   exact/Exact_coord_array.cpp
   exact/Exact_coord_minkowski.cpp
+  exact/Exact_nef_polyhedron.cpp
   exact/Exact_polyhedral_cgm.cpp
   exact/Exact_polyhedron_geo.cpp
   exact/Exgeo_init.cpp
   exact/Integer_line_through.cpp
+  exact/Min_sphere_bound.cpp
   exact/Nef_gaussian_map.cpp
+  exact/Nef_gaussian_map_geo.cpp
+  exact/Polyhedron_geo.cpp
+  exact/Triangulation_geo.cpp
 )

@@ -98,3 +98,17 @@ vesk_add_test(test_nef_gaussian_map
   SOURCES exact/Cgm_oracle.cpp exact/Nef_gaussian_map_test.cpp
   LIBS vesk_nef_oracle CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
 target_compile_options(test_nef_gaussian_map PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+vesk_add_test(test_build_surface
+  SOURCES exact/Build_surface_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+target_compile_options(test_build_surface PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+vesk_add_test(test_exact_nodes
+  SOURCES exact/Polyhedron_nodes_test.cpp exact/Triangulation_geo_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
+target_compile_options(test_exact_nodes PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+vesk_add_test(test_player_exact_program SOURCES player/Player_exact_program_test.cpp
+  LABELS program SERIAL)
+add_dependencies(test_player_exact_program player)
+vesk_add_test(test_nef_gaussian_map_node
+  SOURCES exact/Nef_gaussian_map_geo_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)

@@ -6,6 +6,7 @@
 #include "core/Group.h"
 #include "core/Loader.h"
 #include "core/Scene_graph.h"
+#include "exact/Exgeo_init.h"
 
 #include <algorithm>
 #include <iostream>
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
     std::cerr << "usage: vesk_dump FILE.wrl" << std::endl;
     return 1;
   }
+  // The exact-geometry tags, as the programs know them.
+  VESK::exgeo_init();
   VESK::Scene_graph graph(false);
   // A syntax error ends the process inside the load (status -1).
   int status = VESK::Loader::load(argv[1], &graph);

@@ -4,9 +4,14 @@
 #include "core/Container_factory.h"
 #include "core/Element.h"
 #include "core/Vector3f.h"
+#include "exact/Cubical_gaussian_map_geo.h"
 #include "exact/Exact_coord_array.h"
 #include "exact/Exact_coord_minkowski.h"
 #include "exact/Exact_kernel.h"
+#include "exact/Exact_nef_polyhedron.h"
+#include "exact/Exact_polyhedron_geo.h"
+#include "exact/Polyhedron_geo.h"
+#include "exact/Triangulation_geo.h"
 #include "exact/Exgeo_init.h"
 #include "nodes/Coord_array.h"
 #include "nodes/Coord_transformer.h"
@@ -165,16 +170,26 @@ TEST(ExactGeometryRegistration, TagsResolveOnceEach)
   VESK::exgeo_init();
   VESK::exgeo_init();
   VESK::Container_factory* factory = VESK::Container_factory::get_instance();
-  for (const char* tag : {"ExactCoordinate", "ExactCoordinateMinkowski", "veskExactPolyhedron",
-                          "ExactPolyhedron"}) {
+  for (const char* tag : {"veskCubicalGaussianMap", "veskPolyhedron", "veskExactPolyhedron",
+                          "veskTriangulation", "ExactCoordinate", "ExactCoordinateMinkowski",
+                          "veskExactNefPolyhedron", "ExactPolyhedron"}) {
     std::unique_ptr<VESK::Container> made(factory->create(tag));
     ASSERT_NE(made, nullptr) << tag;
     EXPECT_EQ(made->get_tag(), factory->get_prototype(made->get_tag())->get_tag()) << tag;
   }
-  std::unique_ptr<VESK::Container> coord(factory->create("ExactCoordinate"));
-  EXPECT_NE(dynamic_cast<Exact_coord_array*>(coord.get()), nullptr);
-  std::unique_ptr<VESK::Container> hull(factory->create("ExactPolyhedron"));
-  EXPECT_STREQ(hull->get_tag(), "veskExactPolyhedron");
+  //! Whether the factory makes a \p T for \p tag.
+  auto makes = [factory](const char* tag, auto* type) {
+    std::unique_ptr<VESK::Container> made(factory->create(tag));
+    return dynamic_cast<decltype(type)>(made.get()) != nullptr;
+  };
+  EXPECT_TRUE(makes("veskCubicalGaussianMap", (VESK::Cubical_gaussian_map_geo*) nullptr));
+  EXPECT_TRUE(makes("veskPolyhedron", (VESK::Polyhedron_geo*) nullptr));
+  EXPECT_TRUE(makes("veskTriangulation", (VESK::Triangulation_geo*) nullptr));
+  EXPECT_TRUE(makes("ExactCoordinate", (Exact_coord_array*) nullptr));
+  EXPECT_TRUE(makes("ExactCoordinateMinkowski", (Exact_coord_minkowski*) nullptr));
+  EXPECT_TRUE(makes("veskExactNefPolyhedron", (VESK::Exact_nef_polyhedron*) nullptr));
+  EXPECT_TRUE(makes("ExactPolyhedron", (VESK::Exact_polyhedron_geo*) nullptr));
+  EXPECT_TRUE(makes("Polyhedron", (VESK::Polyhedron_geo*) nullptr));
 }
 
 // The exact engine ---------------------------------------------------------
