@@ -195,6 +195,31 @@ TEST(NefGaussianMapGeo, IncreaseEdgeIndexWrapsAtTheEdgeCount)
   EXPECT_EQ(node->get_marked_vertex_index(), 0);
 }
 
+TEST(NefGaussianMapGeo, DrawDualFiresTheOutputOfTheViewNowOn)
+{
+  // P and Q send true and false to N's drawDual; N's outputs step C's indices.
+  Loaded_scene scene(cube_node("P", -1, 1, s_cube_quads, "drawDual TRUE") + cube_node("Q", -1, 1) +
+                     cube_node("N", -1, 1) + cube_node("C", -1, 1) +
+                     "ROUTE P.drawDual TO N.drawDual\nROUTE Q.drawDual TO N.drawDual\n"
+                     "ROUTE N.trueDrawDual TO C.increaseEdgeIndex\n"
+                     "ROUTE N.trueDrawPrimal TO C.increaseFacetIndex\n");
+  auto* n = scene.get<Nef_gaussian_map_geo>("N");
+  auto* c = scene.get<Nef_gaussian_map_geo>("C");
+  auto* p = scene.get<Nef_gaussian_map_geo>("P");
+  auto* q = scene.get<Nef_gaussian_map_geo>("Q");
+  ASSERT_TRUE(n && c && p && q);
+  p->add_field(Nef_gaussian_map_geo::DRAW_DUAL)->cascade();
+  EXPECT_TRUE(n->is_draw_dual());
+  EXPECT_FALSE(n->is_draw_primal());
+  EXPECT_EQ(c->get_marked_edge_index(), 1);
+  EXPECT_EQ(c->get_marked_facet_index(), 0);
+  q->add_field(Nef_gaussian_map_geo::DRAW_DUAL)->cascade();
+  EXPECT_FALSE(n->is_draw_dual());
+  EXPECT_TRUE(n->is_draw_primal());
+  EXPECT_EQ(c->get_marked_edge_index(), 1);
+  EXPECT_EQ(c->get_marked_facet_index(), 1);
+}
+
 // Drawing ---------------------------------------------------------------------
 
 /*! The view [-half, half]^2, lighting off, one shape drawn per frame. */
