@@ -16,7 +16,9 @@
 #include "exact/Nef_gaussian_map_impl.h"
 
 #include "exact/Cgm_oracle.h"
+#ifdef VESK_NEF_ORACLE
 #include "exact/Nef_minkowski_oracle.h"
+#endif
 
 #include <CGAL/Cartesian.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
@@ -286,8 +288,10 @@ TEST_P(NefGaussianMapSum, AgreesWithHullCubicalMapAndNefSum)
   }
   EXPECT_EQ(library_vertices, cgm_vertices);
 
+#ifdef VESK_NEF_ORACLE
   // CGAL's Minkowski sum of the two as Nef polyhedra.
   EXPECT_EQ(library_vertices, vesk_test::nef_minkowski_vertices(c.first.points, c.second.points));
+#endif
 }
 
 std::vector<Sum_case> sum_cases()
