@@ -6,6 +6,7 @@
 #include "exact/Exact_coord_minkowski.h"
 #include "exact/Exact_nef_polyhedron.h"
 #include "exact/Exact_polyhedron_geo.h"
+#include "exact/Nef_gaussian_map_geo.h"
 #include "exact/Polyhedron_geo.h"
 #include "exact/Triangulation_geo.h"
 
@@ -23,7 +24,7 @@ void exgeo_init()
   factory->doregister(Exact_coord_array::prototype());     // 5 ExactCoordinate
   factory->doregister(Exact_coord_minkowski::prototype()); // 6 ExactCoordinateMinkowski
   factory->doregister(new Exact_nef_polyhedron(true));      // 7 veskExactNefPolyhedron
-  // 8 veskNefGaussianMap: Nef_gaussian_map_geo
+  factory->doregister(new Nef_gaussian_map_geo(true));      // 8 veskNefGaussianMap
 }
 
 } // namespace VESK

@@ -11,6 +11,8 @@ target_sources(vesk PRIVATE
   exact/Exgeo_init.cpp
   exact/Integer_line_through.cpp
   exact/Min_sphere_bound.cpp
+  exact/Nef_gaussian_map.cpp
+  exact/Nef_gaussian_map_geo.cpp
   exact/Polyhedron_geo.cpp
   exact/Triangulation_geo.cpp
 )

@@ -94,6 +94,21 @@ vesk_add_test(test_nodes_line_set_gl SOURCES nodes/Indexed_line_set_gl_test.cpp 
 vesk_add_test(test_interaction_interpolators SOURCES interaction/Interpolator_test.cpp)
 vesk_add_test(test_nodes_text SOURCES nodes/Text_test.cpp)
 vesk_add_test(test_nodes_text_gl SOURCES nodes/Text_gl_test.cpp LABELS gl)
+# CGAL's Minkowski sum of Nef polyhedra, the oracle and benchmark peer of the
+# sphere Gaussian-map sums: its slow templates are compiled once, here, and
+# only in the plain build (the sanitized build checks the sums against the
+# hull and the cubical map alone).
+vesk_add_test(test_nef_gaussian_map
+  SOURCES exact/Cgm_oracle.cpp exact/Nef_gaussian_map_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+if(NOT VESK_SANITIZE)
+  add_library(vesk_nef_oracle STATIC exact/Nef_minkowski_oracle.cpp)
+  target_include_directories(vesk_nef_oracle PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(vesk_nef_oracle PUBLIC vesk CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+  target_link_libraries(test_nef_gaussian_map PRIVATE vesk_nef_oracle)
+  target_compile_definitions(test_nef_gaussian_map PRIVATE VESK_NEF_ORACLE)
+endif()
+target_compile_options(test_nef_gaussian_map PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_build_surface
   SOURCES exact/Build_surface_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
@@ -105,3 +120,6 @@ target_compile_options(test_exact_nodes PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_player_exact_program SOURCES player/Player_exact_program_test.cpp
   LABELS program SERIAL)
 add_dependencies(test_player_exact_program player)
+vesk_add_test(test_nef_gaussian_map_node
+  SOURCES exact/Nef_gaussian_map_geo_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)

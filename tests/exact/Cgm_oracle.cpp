@@ -163,6 +163,11 @@ FT dot(const Point_3& d, const Point_3& p)
 
 Counts hull_counts(const std::vector<Point_3>& points) { return hull_facts(points).counts; }
 
+std::set<Point_3> hull_vertices(const std::vector<Point_3>& points)
+{
+  return hull_facts(points).vertices;
+}
+
 void expect_well_formed(const Cgm& cgm)
 {
   for (unsigned f = 0; f < 6; ++f) {

@@ -47,6 +47,9 @@ Counts map_counts(Cgm& cgm);
 /// The primal counts of the convex hull of points (CGAL), coplanar facets
 /// merged and points inside facets or edges dropped.
 Counts hull_counts(const std::vector<Point_3>& points);
+/// The extreme points of the convex hull of points (CGAL): points inside
+/// its facets or edges dropped.
+std::set<Point_3> hull_vertices(const std::vector<Point_3>& points);
 /// The convex hull of points (CGAL), its facets triangulated.
 Polytope hull_polytope(const std::vector<Point_3>& points);
 /// The points a + b for every pair.

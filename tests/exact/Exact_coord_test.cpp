@@ -13,6 +13,7 @@
 #include "exact/Polyhedron_geo.h"
 #include "exact/Triangulation_geo.h"
 #include "exact/Exgeo_init.h"
+#include "exact/Nef_gaussian_map_geo.h"
 #include "nodes/Coord_array.h"
 #include "nodes/Coord_transformer.h"
 #include "support/Cerr_capture.h"
@@ -172,7 +173,7 @@ TEST(ExactGeometryRegistration, TagsResolveOnceEach)
   VESK::Container_factory* factory = VESK::Container_factory::get_instance();
   for (const char* tag : {"veskCubicalGaussianMap", "veskPolyhedron", "veskExactPolyhedron",
                           "veskTriangulation", "ExactCoordinate", "ExactCoordinateMinkowski",
-                          "veskExactNefPolyhedron", "ExactPolyhedron"}) {
+                          "veskExactNefPolyhedron", "veskNefGaussianMap", "ExactPolyhedron"}) {
     std::unique_ptr<VESK::Container> made(factory->create(tag));
     ASSERT_NE(made, nullptr) << tag;
     EXPECT_EQ(made->get_tag(), factory->get_prototype(made->get_tag())->get_tag()) << tag;
@@ -188,6 +189,7 @@ TEST(ExactGeometryRegistration, TagsResolveOnceEach)
   EXPECT_TRUE(makes("ExactCoordinate", (Exact_coord_array*) nullptr));
   EXPECT_TRUE(makes("ExactCoordinateMinkowski", (Exact_coord_minkowski*) nullptr));
   EXPECT_TRUE(makes("veskExactNefPolyhedron", (VESK::Exact_nef_polyhedron*) nullptr));
+  EXPECT_TRUE(makes("NefGaussianMap", (VESK::Nef_gaussian_map_geo*) nullptr));
   EXPECT_TRUE(makes("ExactPolyhedron", (VESK::Exact_polyhedron_geo*) nullptr));
   EXPECT_TRUE(makes("Polyhedron", (VESK::Polyhedron_geo*) nullptr));
 }

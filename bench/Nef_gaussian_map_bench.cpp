@@ -1,0 +1,125 @@
+// The Minkowski sum of two random convex polytopes (100 points on a sphere
+// each) three ways, side by side in every iteration so that each ratio is
+// taken under the same load: the Gaussian map on the sphere (overlay,
+// simplification, conversion back to a polyhedron), the cubical Gaussian map
+// sum, and CGAL's minkowski_sum_3 of the two as Nef polyhedra.
+
+#include "exact/Exact_polyhedral_cgm.h"
+#include "exact/Nef_gaussian_map.h"
+#include "exact/Nef_minkowski_oracle.h"
+
+#include <CGAL/convex_hull_3.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+typedef VESK::Exact_kernel K;
+typedef K::Point_3 Point_3;
+typedef VESK::Nef_gaussian_map Ngm;
+typedef VESK::Exact_polyhedral_cgm Cgm;
+
+struct Polytope {
+  std::vector<Point_3> points;  // hull vertices
+  std::vector<int> indices;     // the hull's triangles, -1 terminated
+  Ngm::Polyhedron polyhedron;   // the hull, facet planes set
+};
+
+Polytope random_polytope(unsigned n, unsigned seed)
+{
+  std::mt19937 random(seed);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  std::vector<Point_3> points;
+  while (points.size() < n) {
+    const double x = normal(random), y = normal(random), z = normal(random);
+    const double l = std::sqrt(x * x + y * y + z * z);
+    if (l > 1e-6) points.emplace_back(x / l, y / l, z / l);
+  }
+  Polytope p;
+  CGAL::convex_hull_3(points.begin(), points.end(), p.polyhedron);
+  Ngm::set_facet_planes(p.polyhedron);
+  std::map<Point_3, int> index;
+  for (auto v = p.polyhedron.vertices_begin(); v != p.polyhedron.vertices_end(); ++v) {
+    index[v->point()] = static_cast<int>(p.points.size());
+    p.points.push_back(v->point());
+  }
+  for (auto f = p.polyhedron.facets_begin(); f != p.polyhedron.facets_end(); ++f) {
+    auto h = f->facet_begin();
+    do p.indices.push_back(index[h->vertex()->point()]);
+    while (++h != f->facet_begin());
+    p.indices.push_back(-1);
+  }
+  return p;
+}
+
+bool build(Cgm& cgm, const Polytope& p)
+{
+  VESK::Exact_polyhedral_cgm_initializer initializer(cgm);
+  VESK::Exact_polyhedral_cgm_initializer::Build_surface<VESK::Exact_point_iterator> surface(
+    p.points.begin(), p.points.end(), p.points.size(), p.indices.data(),
+    p.indices.data() + p.indices.size(), 0, p.points.size(), 0, 0);
+  return initializer(surface);
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_sums_side_by_side(benchmark::State& state)
+{
+  const unsigned n = static_cast<unsigned>(state.range(0));
+  const Polytope a = random_polytope(n, 17 * n), b = random_polytope(n, 17 * n + 1);
+  if (Ngm::polyhedron_fault(a.polyhedron) || Ngm::polyhedron_fault(b.polyhedron)) {
+    state.SkipWithError("operand not strictly convex");
+    return;
+  }
+  const Ngm ngm_a(a.polyhedron), ngm_b(b.polyhedron);
+  Cgm cgm_a, cgm_b;
+  if (!build(cgm_a, a) || !build(cgm_b, b)) state.SkipWithError("cubical map failed");
+  vesk_test::Nef_minkowski_pair nef(a.points, b.points);
+  double ngm = 0, cgm = 0, peer = 0;
+  std::size_t vertices = 0, cgm_facets = 0, nef_vertices = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    {
+      Ngm sum;
+      sum.minkowski_sum(ngm_a, ngm_b);
+      Ngm::Polyhedron P;
+      if (!sum.to_polyhedron(P)) state.SkipWithError("sum failed");
+      vertices = P.size_of_vertices();
+    }
+    ngm += seconds_since(start);
+    start = std::chrono::steady_clock::now();
+    {
+      Cgm sum;
+      if (!sum.minkowski_sum(cgm_a, cgm_b)) state.SkipWithError("cubical sum failed");
+      cgm_facets = sum.number_of_facets();
+    }
+    cgm += seconds_since(start);
+    start = std::chrono::steady_clock::now();
+    nef_vertices = nef.sum();
+    peer += seconds_since(start);
+  }
+  const double k = static_cast<double>(state.iterations());
+  state.counters["ngm_ms"] = 1000 * ngm / k;
+  state.counters["cgm_ms"] = 1000 * cgm / k;
+  state.counters["nef_ms"] = 1000 * peer / k;
+  state.counters["nef_over_ngm"] = peer / ngm;
+  state.counters["ngm_over_cgm"] = ngm / cgm;
+  state.counters["sum_vertices"] = static_cast<double>(vertices);
+  state.counters["cgm_facets"] = static_cast<double>(cgm_facets);
+  state.counters["nef_vertices"] = static_cast<double>(nef_vertices);
+}
+
+}
+
+BENCHMARK(BM_sums_side_by_side)->Arg(100)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
