@@ -88,3 +88,8 @@ add_dependencies(test_player_images_program player)
 vesk_add_test(test_nodes_generated_mesh SOURCES nodes/Generated_mesh_test.cpp)
 vesk_add_test(test_nodes_generated_mesh_gl SOURCES nodes/Generated_mesh_gl_test.cpp LABELS gl)
 vesk_add_test(test_nodes_line_set_gl SOURCES nodes/Indexed_line_set_gl_test.cpp LABELS gl)
+vesk_add_test(test_zonix_program
+  SOURCES zonix/Zonix_program_test.cpp exact/Cgm_oracle.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS program SERIAL)
+target_compile_options(test_zonix_program PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+add_dependencies(test_zonix_program zonix)
