@@ -93,3 +93,5 @@ vesk_add_test(test_zonix_program
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS program SERIAL)
 target_compile_options(test_zonix_program PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 add_dependencies(test_zonix_program zonix)
+vesk_add_test(test_zonix_view SOURCES zonix/Zonix_view_test.cpp LABELS program SERIAL)
+add_dependencies(test_zonix_view zonix)

@@ -124,7 +124,7 @@ std::string operands_scene(const Polytope& robot, const Polytope& obstacle)
          "DEF ROBOT_NAVIGATION NavigationSensor { }\n"
          "DEF OBSTACLE_NAVIGATION NavigationSensor { }\n"
          "DEF DUAL_DRAW_MINK_KEY veskSingleKeySensor { key \"d\" }\n"
-         "DEF SWITCH_KEY veskSingleKeySensor { key \"c\" numberOfStates 2 }\n" +
+         "DEF SWITCH_KEY veskSingleKeySensor { key \"c\" boolean FALSE numberOfStates 2 }\n" +
          coordinate("ROBOT_COORD", robot) +
          "DEF ROBOT_TRANSFORMER CoordinateTransformer { coord USE ROBOT_COORD }\n"
          "Shape { geometry DEF ROBOT veskCubicalGaussianMap { coord USE ROBOT_COORD coordIndex [" +
