@@ -180,14 +180,17 @@ VESK::Group* make_origin_glyph(Scene_graph* graph)
   return glyph;
 }
 
-//! Hands @p texts and @p geometries to @p map as if read from a scene file.
+typedef std::vector<std::pair<const char*, std::string>> Texts;
+
+/*! Hands @p texts to @p map as if read from a scene file, and the operands
+ *  @p geometries when given ("geometries", even empty, selects the
+ *  Minkowski mode). */
 void set_map_attributes(VESK::Cubical_gaussian_map_geo* map, Scene_graph* graph,
-                        const std::vector<std::pair<const char*, std::string>>& texts,
-                        const VESK::Element::Cont_list& geometries)
+                        const Texts& texts, const VESK::Element::Cont_list* geometries = nullptr)
 {
   VESK::Element element;
   for (const auto& text : texts) element.add_attribute(text.first, text.second);
-  element.add_attribute("geometries", geometries);
+  if (geometries) element.add_attribute("geometries", *geometries);
   map->set_attributes(&element, graph);
 }
 
@@ -237,13 +240,6 @@ void Zonix_scene::destroy_scene()
   delete m_work_graph;
   m_work_graph = nullptr;
   m_context = nullptr;
-}
-
-void Zonix_scene::print_scene_help()
-{
-  std::cout << "  1\t- draw the active view alone\n"
-               "  4\t- draw all four views"
-            << std::endl;
 }
 
 void Zonix_scene::init_scene(VESK::Window_manager* manager)
@@ -420,14 +416,15 @@ int Zonix_scene::init_conf()
 
   m_minkowski_map = adopt(graph, new VESK::Cubical_gaussian_map_geo(false));
   const std::string line_color = to_text(m_option_parser.get_dual_line_color());
-  // "geometries", even empty, selects the Minkowski mode; the operands come later.
+  // The operands come later.
+  const VESK::Element::Cont_list no_operands;
   set_map_attributes(m_minkowski_map, graph,
                      {{"drawDualHaloed", m_option_parser.is_dual_haloed_draw() ? "TRUE" : "FALSE"},
                       {"dualLineColor1", line_color},
                       {"dualLineColor2", line_color},
                       {"drawDualCube",
                        m_option_parser.is_dual_background_draw() ? "TRUE" : "FALSE"}},
-                     {});
+                     &no_operands);
   choice->add_child(new_shape(graph, m_minkowski_map, appearance));
   choice->add_child(hull_shape);
   choice->set_which_choice(0);
@@ -482,7 +479,8 @@ void Zonix_scene::init_scenes()
   m_reflector->execute();
   if (m_reflected_robot->is_dirty()) m_reflected_robot->clean();
   VESK::Cubical_gaussian_map_geo* first = first_operand();
-  set_map_attributes(m_minkowski_map, m_conf_graph, {}, {first, m_obstacle});
+  const VESK::Element::Cont_list operands{first, m_obstacle};
+  set_map_attributes(m_minkowski_map, m_conf_graph, {}, &operands);
   m_robot_transformer->execute();
   m_obstacle_transformer->execute();
   m_coord_engine->set_coord1(first->get_coord_array());
@@ -505,9 +503,9 @@ int Zonix_scene::init_gaus()
                       VESK::Cubical_gaussian_map_geo::DUAL_LINE_COLOR2,
                       VESK::Cubical_gaussian_map_geo::DUAL_LINE_WIDTH})
     copy_field(m_robot, m_reflected_robot, id);
-  set_map_attributes(m_reflected_robot, m_aux_graph, {{"drawDualCube", "FALSE"}}, {});
+  set_map_attributes(m_reflected_robot, m_aux_graph, {{"drawDualCube", "FALSE"}});
   for (VESK::Cubical_gaussian_map_geo* map : {m_robot, m_obstacle})
-    set_map_attributes(map, m_work_graph, {{"drawDualCube", "FALSE"}}, {});
+    set_map_attributes(map, m_work_graph, {{"drawDualCube", "FALSE"}});
 
   m_gaussian_space.reset(new Gaussian_space);
   m_gaussian_space->add_gaussian_map(first_operand());

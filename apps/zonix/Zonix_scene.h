@@ -81,8 +81,6 @@ public:
   void draw_scene(unsigned int window, bool& swap, bool& accumulating, bool one_pass) override;
   //! Stores the size and fits the cameras of the three graphs to their quadrants.
   void reshape_scene(unsigned int window, unsigned int width, unsigned int height) override;
-  //! The keys "1" and "4".
-  void print_scene_help() override;
 
   //! Whether one of the three graphs has a time sensor.
   bool is_simulating() const;

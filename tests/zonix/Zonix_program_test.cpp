@@ -196,6 +196,8 @@ const Option_case s_option_cases[] = {
   {"HelpSpellsScal", {"--help"}, 0, nullptr, "--dual-radius-scal"},
   {"Version", {"--version"}, 0, nullptr, "1_00"},
   {"Batch", {"-B", "true", "@tetrahedra"}, 0, nullptr, nullptr},
+  {"BatchImmediateUpdate", {"-B", "true", "--immediate-update", "true", "@tetrahedra"}, 0, nullptr, nullptr},
+  {"BatchWithoutOrigin", {"-B", "true", "--origin-draw", "false", "@tetrahedra"}, 0, nullptr, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Zonix, ZonixOptions, testing::ValuesIn(s_option_cases),

@@ -105,7 +105,10 @@ protected:
   {
     if (m_program && m_program->running() && !m_window.empty()) {
       m_program->key(m_window, "Escape");
-      EXPECT_EQ(m_program->wait().status, 0);
+      const vesk_test::Run_result result = m_program->wait();
+      EXPECT_EQ(result.status, 0);
+      // Nothing went wrong on the way: no operand or sum failed to build.
+      EXPECT_EQ(result.err, "");
     }
   }
 
