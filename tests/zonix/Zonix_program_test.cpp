@@ -196,8 +196,9 @@ const Option_case s_option_cases[] = {
   {"HelpSpellsScal", {"--help"}, 0, nullptr, "--dual-radius-scal"},
   {"Version", {"--version"}, 0, nullptr, "1_00"},
   {"Batch", {"-B", "true", "@tetrahedra"}, 0, nullptr, nullptr},
-  {"BatchImmediateUpdate", {"-B", "true", "--immediate-update", "true", "@tetrahedra"}, 0, nullptr, nullptr},
-  {"BatchWithoutOrigin", {"-B", "true", "--origin-draw", "false", "@tetrahedra"}, 0, nullptr, nullptr},
+  {"BatchImmediateUpdateWithoutOrigin",
+   {"-B", "true", "--immediate-update", "true", "--origin-draw", "false", "@tetrahedra"}, 0,
+   nullptr, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Zonix, ZonixOptions, testing::ValuesIn(s_option_cases),
@@ -403,11 +404,18 @@ TEST(ZonixSampleSums, KnownShapes)
     << result.out;
 }
 
-// Random simplicial polytopes of up to 12 points, in both modes.
+// Random simplicial polytopes of up to 12 points, in both modes. The
+// sanitized build, where every run of the program is slow, takes one pair.
+#if defined(__SANITIZE_ADDRESS__)
+const unsigned s_num_random_pairs = 1;
+#else
+const unsigned s_num_random_pairs = 4;
+#endif
+
 TEST(ZonixRandomSums, AgreeOnVertexCounts)
 {
   const std::string dir = vesk_test::temp_dir();
-  for (unsigned seed = 1; seed <= 4; ++seed) {
+  for (unsigned seed = 1; seed <= s_num_random_pairs; ++seed) {
     const Polytope robot = rounded(
       vesk_test::hull_polytope(vesk_test::random_sphere_points(4 + 2 * seed, seed)), 1.0, 0);
     const Polytope obstacle = rounded(
