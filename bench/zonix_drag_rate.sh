@@ -20,7 +20,13 @@ sleep 0.5
 xdotool windowfocus --sync "$window" key --window "$window" a
 sleep 0.5
 xdotool mousedown 1
-for i in $(seq 1 400); do xdotool mousemove $((x0 + (i % 80) - 40)) $((y0 - (i % 60) + 30)); done
+# One xdotool for the whole drag, so that the pointer moves faster than
+# frames are drawn: the rate measured is then zonix's, not xdotool's.
+moves=()
+for i in $(seq 1 1500); do
+  moves+=(mousemove $((x0 + (i % 80) - 40)) $((y0 - (i % 60) + 30)) sleep 0.005)
+done
+xdotool "${moves[@]}"
 xdotool mouseup 1
 sleep 0.5
 xdotool key --window "$window" Escape 2>/dev/null || true
