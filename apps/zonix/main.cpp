@@ -41,15 +41,9 @@ int main(int argc, char** argv)
   VESK::Sim::instance();
   VESK::Sim::s_scene = &agent;
   VESK::Sim::init(&argc, argv);
-  if (!agent.is_built()) {
-    // A view could not be built: the step that failed has been reported.
-    VESK::Sim::s_scene = nullptr;
-    return 1;
-  }
-  if (option_parser.is_batch()) {
-    VESK::Sim::s_scene = nullptr;
-    return 0;
-  }
+  // A view that could not be built has been reported: no window runs over it.
+  if (!agent.is_built()) return 1;
+  if (option_parser.is_batch()) return 0;
   VESK::Sim::event_loop(agent.is_simulating());
   return 0;
 }
