@@ -351,8 +351,10 @@ void Sim::export_ps(int, int sort, int options, int num_colors, const char* base
   const int current = glutGetWindow();
   glutSetWindow(s_window_infos[0].m_glut_id);
 
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  // The whole window, not the viewport the last frame left behind: a scene
+  // that draws several views leaves the viewport of one of them.
+  const Window_info& window = s_window_infos[0];
+  GLint viewport[4] = {0, 0, static_cast<GLint>(window.m_width), static_cast<GLint>(window.m_height)};
   const std::string file_name = std::string(base_name ? base_name : "") + "." + extension;
   FILE* file = std::fopen(file_name.c_str(), "wb");
   if (!file) {

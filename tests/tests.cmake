@@ -123,3 +123,10 @@ add_dependencies(test_player_exact_program player)
 vesk_add_test(test_nef_gaussian_map_node
   SOURCES exact/Nef_gaussian_map_geo_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
+vesk_add_test(test_zonix_program
+  SOURCES zonix/Zonix_program_test.cpp exact/Cgm_oracle.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS program SERIAL)
+target_compile_options(test_zonix_program PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+add_dependencies(test_zonix_program zonix)
+vesk_add_test(test_zonix_view SOURCES zonix/Zonix_view_test.cpp LABELS program SERIAL)
+add_dependencies(test_zonix_view zonix)

@@ -35,6 +35,8 @@ bool is_owned(const VESK::Scene_graph& graph, const VESK::Container* container)
 
 int main(int argc, char** argv)
 {
+  // Scenes may hold the exact-geometry nodes (the zonix samples do).
+  VESK::exgeo_init();
   if (argc != 2) {
     std::cerr << "usage: vesk_dump FILE.wrl" << std::endl;
     return 1;

@@ -1,6 +1,8 @@
 #include "apps/player/Player_scene.h"
 
 #include "apps/player/Player_option_parser.h"
+#include "apps/common/Frame_end.h"
+#include "apps/common/Window_lines.h"
 #include "core/Configuration.h"
 #include "core/Container.h"
 #include "core/Context.h"
@@ -249,29 +251,7 @@ void Player_scene::draw_scene(unsigned int /* window */, bool& swap, bool& accum
 bool Player_scene::end_frame(VESK::Draw_action* action, bool& swap, bool& accumulating,
                              bool one_pass)
 {
-  swap = true;
-  accumulating = false;
-  VESK::Configuration* configuration = m_scene_graph->get_configuration();
-  VESK::Accumulation_interface* accumulation =
-    configuration ? configuration->get_accumulation() : nullptr;
-  if (!accumulation || !accumulation->is_enabled() || one_pass) {
-    m_scene_graph->process_snapshots(action);
-    if (accumulation) accumulation->set_active(false);
-    return false;
-  }
-  if (accumulation->is_active()) {
-    swap = accumulation->get_done();
-    if (accumulation->is_done()) {
-      accumulation->set_active(false);
-      m_scene_graph->process_snapshots(action);
-      return false;
-    }
-    accumulating = true;
-    return true;
-  }
-  accumulation->enactivate();
-  accumulating = true;
-  return true;
+  return VESK::end_frame(m_scene_graph, action, swap, accumulating, one_pass);
 }
 
 void Player_scene::draw_grid()
@@ -279,23 +259,6 @@ void Player_scene::draw_grid()
   if (!m_context) return;
   m_context->draw_light_enable(false);
   glViewport(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-0.5, m_width - 0.5, -0.5, m_height - 0.5, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glColor3f(0, 0, 0);
-  glBegin(GL_LINES);
-  for (unsigned int i = 1; i <= 3; ++i) {
-    const GLint y = static_cast<GLint>((m_height / 4) * i);
-    glVertex2i(0, y);
-    glVertex2i(static_cast<GLint>(m_width), y);
-  }
-  for (unsigned int i = 1; i <= 4; ++i) {
-    const GLint x = static_cast<GLint>((m_width / 5) * i);
-    glVertex2i(x, 0);
-    glVertex2i(x, static_cast<GLint>(m_height));
-  }
-  glEnd();
+  VESK::draw_grid_lines(m_width, m_height);
   m_context->draw_light_enable(true);
 }

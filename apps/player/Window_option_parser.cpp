@@ -1,11 +1,11 @@
 #include "apps/player/Window_option_parser.h"
 
-#include "apps/player/Checked_option_value.h"
+#include "apps/common/Checked_option_value.h"
+#include "apps/common/Option_checks.h"
 #include "interaction/Sim.h"
 
 #include <boost/program_options/value_semantic.hpp>
 
-#include <climits>
 #include <string>
 
 namespace po = boost::program_options;
@@ -13,18 +13,6 @@ namespace po = boost::program_options;
 namespace VESK {
 
 namespace {
-
-// The window manager takes sizes and positions as ints; the option library
-// reads "-1" as an unsigned int near 4 billion, so the sign is looked at too.
-bool is_window_position(const std::string& text, const unsigned int& value)
-{
-  return text.find('-') == std::string::npos && value <= static_cast<unsigned int>(INT_MAX);
-}
-
-bool is_window_size(const std::string& text, const unsigned int& value)
-{
-  return value > 0 && is_window_position(text, value);
-}
 
 po::typed_value<unsigned int>* window_value(unsigned int* store, bool size)
 {

@@ -1,5 +1,5 @@
-#ifndef VESK_APPS_PLAYER_CHECKED_OPTION_VALUE_H
-#define VESK_APPS_PLAYER_CHECKED_OPTION_VALUE_H
+#ifndef VESK_APPS_COMMON_CHECKED_OPTION_VALUE_H
+#define VESK_APPS_COMMON_CHECKED_OPTION_VALUE_H
 
 #include <boost/any.hpp>
 #include <boost/program_options/errors.hpp>

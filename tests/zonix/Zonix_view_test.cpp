@@ -1,0 +1,252 @@
+// zonix's window as a user sees it: four quadrants split by separators, the
+// view under the pointer reacting to drags, the keys "1" and "4", the grid,
+// the window size and the exported files. Screenshots are read back from
+// the test display.
+
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using vesk_test::Image_rgb;
+using vesk_test::Program;
+using vesk_test::Run_options;
+
+namespace {
+
+std::string zonix() { return vesk_test::built("apps/zonix/zonix"); }
+
+// A copy of a sample under a name no other window has as its title.
+std::string copy_sample(const std::string& dir, const std::string& name)
+{
+  static int count = 0;
+  const std::string copy =
+    "zonix-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".wrl";
+  vesk_test::write_file(dir + "/" + copy,
+                        vesk_test::read_file(vesk_test::source("data/vrml/" + name)));
+  return copy;
+}
+
+bool dark(const std::array<std::uint8_t, 3>& c) { return std::max({c[0], c[1], c[2]}) < 60; }
+
+// Fraction of the pixels of column x (or row y, from the top) that are dark.
+double dark_column(const Image_rgb& image, int x)
+{
+  int count = 0;
+  for (int y = 0; y < image.height; ++y) count += dark(image.at(x, y));
+  return double(count) / image.height;
+}
+
+double dark_row(const Image_rgb& image, int y)
+{
+  int count = 0;
+  for (int x = 0; x < image.width; ++x) count += dark(image.at(x, y));
+  return double(count) / image.width;
+}
+
+// Pixels of a rectangle (x, y from the top) close to a colour.
+int count_colour(const Image_rgb& image, int x0, int y0, int x1, int y1, int r, int g, int b)
+{
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const auto c = image.at(x, y);
+      if (std::abs(c[0] - r) < 60 && std::abs(c[1] - g) < 60 && std::abs(c[2] - b) < 60) ++count;
+    }
+  return count;
+}
+
+// Whether two screenshots agree in a rectangle (x, y from the top).
+bool same_region(const Image_rgb& a, const Image_rgb& b, int x0, int y0, int x1, int y1)
+{
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (a.at(x, y) != b.at(x, y)) return false;
+  return true;
+}
+
+// Screen rectangles of the quadrants of a w x h window, from the top left:
+// 1 bottom left, 2 bottom right, 3 top left, 4 top right. The separators
+// are left out.
+std::array<int, 4> quadrant(int q, int w, int h)
+{
+  const int hw = w / 2, hh = h / 2;
+  const int x0 = (q == 2 || q == 4) ? hw + 3 : 0;
+  const int y0 = (q == 3 || q == 4) ? 0 : h - hh + 3;
+  return {x0, y0, x0 + hw - 3, y0 + hh - 3};
+}
+
+bool separators_at(const Image_rgb& image, int x, int y_from_top)
+{
+  return dark_column(image, x) > 0.9 && dark_row(image, y_from_top) > 0.9;
+}
+
+class ZonixView : public testing::Test {
+protected:
+  void start(const std::vector<std::string>& extra, const std::string& sample)
+  {
+    m_dir = vesk_test::temp_dir();
+    const std::string name = copy_sample(m_dir, sample);
+    std::vector<std::string> args{zonix()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(name);
+    Run_options options;
+    options.cwd = m_dir;
+    m_program.reset(new Program(args, options));
+    m_window = m_program->find_window(name);
+    ASSERT_FALSE(m_window.empty());
+  }
+  void TearDown() override
+  {
+    if (m_program && m_program->running() && !m_window.empty()) {
+      m_program->key(m_window, "Escape");
+      const vesk_test::Run_result result = m_program->wait();
+      EXPECT_EQ(result.status, 0);
+      // Nothing went wrong on the way: no operand or sum failed to build.
+      EXPECT_EQ(result.err, "");
+    }
+  }
+
+  std::string m_dir;
+  std::unique_ptr<Program> m_program;
+  std::string m_window;
+};
+
+TEST_F(ZonixView, FourQuadrantsWithSeparators)
+{
+  start({}, "zonix_tetrahedra.wrl");
+  const Image_rgb frame = m_program->wait_for_frame(m_window, [](const Image_rgb& image) {
+    return image.width == 720 && image.height == 576 && separators_at(image, 360, 576 - 1 - 288);
+  });
+  ASSERT_EQ(frame.width, 720);
+  EXPECT_TRUE(separators_at(frame, 360, 576 - 1 - 288));
+  EXPECT_LT(dark_column(frame, 200), 0.5);
+  const auto q1 = quadrant(1, 720, 576), q2 = quadrant(2, 720, 576);
+  const auto q3 = quadrant(3, 720, 576), q4 = quadrant(4, 720, 576);
+  // Work view: the red robot and the blue obstacle; aux view: the obstacle
+  // and the reflected robot; configuration view: the green sum.
+  EXPECT_GT(count_colour(frame, q1[0], q1[1], q1[2], q1[3], 230, 77, 51) +
+              count_colour(frame, q1[0], q1[1], q1[2], q1[3], 180, 60, 40), 100);
+  EXPECT_GT(count_colour(frame, q2[0], q2[1], q2[2], q2[3], 51, 102, 230) +
+              count_colour(frame, q2[0], q2[1], q2[2], q2[3], 40, 80, 180), 100);
+  EXPECT_GT(count_colour(frame, q3[0], q3[1], q3[2], q3[3], 51, 179, 51) +
+              count_colour(frame, q3[0], q3[1], q3[2], q3[3], 40, 140, 40), 100);
+  // The Gaussian space: thin lines on the background, no lit solid.
+  const int q4_area = (q4[2] - q4[0]) * (q4[3] - q4[1]);
+  EXPECT_GT(count_colour(frame, q4[0], q4[1], q4[2], q4[3], 217, 217, 217), q4_area / 2);
+  EXPECT_LT(count_colour(frame, q4[0], q4[1], q4[2], q4[3], 51, 179, 51), 50);
+}
+
+TEST_F(ZonixView, DragChangesItsQuadrantOnly)
+{
+  start({}, "zonix_tetrahedra.wrl");
+  auto ready = [](const Image_rgb& image) { return separators_at(image, 360, 287); };
+  m_program->move(m_window, 180, 576 - 144);
+  const Image_rgb before = m_program->wait_for_frame(m_window, ready);
+  m_program->button(1, true);
+  for (int step = 1; step <= 8; ++step) m_program->move(m_window, 180 + 8 * step, 576 - 144);
+  m_program->button(1, false);
+  const Image_rgb after = m_program->wait_for_frame(m_window, [&](const Image_rgb& image) {
+    const auto q = quadrant(1, 720, 576);
+    return ready(image) && !same_region(image, before, q[0], q[1], q[2], q[3]);
+  });
+  const auto q1 = quadrant(1, 720, 576);
+  EXPECT_FALSE(same_region(after, before, q1[0], q1[1], q1[2], q1[3]));
+  for (int q : {2, 3, 4}) {
+    const auto r = quadrant(q, 720, 576);
+    EXPECT_TRUE(same_region(after, before, r[0], r[1], r[2], r[3])) << "quadrant " << q;
+  }
+}
+
+// Pixels close to the robot's dual lines (dark red) or the obstacle's (dark blue).
+bool robot_line(const std::array<std::uint8_t, 3>& c) { return c[0] > 100 && c[2] < 80 && c[1] < 80; }
+bool obstacle_line(const std::array<std::uint8_t, 3>& c) { return c[2] > 100 && c[0] < 80 && c[1] < 80; }
+
+TEST_F(ZonixView, RobotNavigationMovesTheRobotOnly)
+{
+  start({}, "zonix_tetrahedra.wrl");
+  auto ready = [](const Image_rgb& image) { return separators_at(image, 360, 287); };
+  m_program->move(m_window, 180, 576 - 144);
+  m_program->wait_for_frame(m_window, ready);
+  m_program->key(m_window, "a");  // binds the robot's navigation
+  const Image_rgb before = m_program->wait_for_frame(m_window, ready);
+  m_program->button(1, true);
+  for (int step = 1; step <= 8; ++step) m_program->move(m_window, 180 + 6 * step, 576 - 144 - 4 * step);
+  m_program->button(1, false);
+  const auto q2 = quadrant(2, 720, 576), q4 = quadrant(4, 720, 576);
+  const Image_rgb after = m_program->wait_for_frame(m_window, [&](const Image_rgb& image) {
+    return ready(image) && !same_region(image, before, q2[0], q2[1], q2[2], q2[3]) &&
+           !same_region(image, before, q4[0], q4[1], q4[2], q4[3]);
+  });
+  for (int q : {2, 3, 4}) {
+    const auto r = quadrant(q, 720, 576);
+    EXPECT_FALSE(same_region(after, before, r[0], r[1], r[2], r[3])) << "quadrant " << q;
+  }
+  // In the Gaussian space the robot's lines move and the obstacle's stay:
+  // an obstacle pixel may only be covered or uncovered by a robot line.
+  int moved_robot = 0, moved_obstacle = 0;
+  for (int y = q4[1]; y < q4[3]; ++y)
+    for (int x = q4[0]; x < q4[2]; ++x) {
+      const auto b = before.at(x, y), a = after.at(x, y);
+      if (robot_line(b) != robot_line(a)) ++moved_robot;
+      if (obstacle_line(b) && !obstacle_line(a) && !robot_line(a)) ++moved_obstacle;
+      if (obstacle_line(a) && !obstacle_line(b) && !robot_line(b)) ++moved_obstacle;
+    }
+  EXPECT_GT(moved_robot, 20);
+  EXPECT_EQ(moved_obstacle, 0);
+}
+
+TEST_F(ZonixView, KeysOneAndFourWithGrid)
+{
+  start({"-G", "true"}, "zonix_tetrahedra.wrl");
+  m_program->move(m_window, 180, 576 - 144);
+  m_program->wait_for_frame(m_window, [](const Image_rgb& image) {
+    return separators_at(image, 360, 287);
+  });
+  m_program->key(m_window, "1");
+  const Image_rgb one = m_program->wait_for_frame(m_window, [](const Image_rgb& image) {
+    return dark_column(image, 144) > 0.9 && dark_column(image, 360) < 0.5;
+  });
+  for (int x : {144, 288, 432, 576}) EXPECT_GT(dark_column(one, x), 0.9) << "x " << x;
+  for (int y : {144, 288, 432}) EXPECT_GT(dark_row(one, 576 - 1 - y), 0.9) << "y " << y;
+  EXPECT_LT(dark_column(one, 360), 0.5);
+  m_program->key(m_window, "4");
+  const Image_rgb four = m_program->wait_for_frame(m_window, [](const Image_rgb& image) {
+    return separators_at(image, 360, 287) && dark_column(image, 144) < 0.5;
+  });
+  EXPECT_TRUE(separators_at(four, 360, 287));
+  EXPECT_LT(dark_column(four, 144), 0.5);  // the grid is drawn in the single view only
+}
+
+TEST_F(ZonixView, OddWidthGivesEqualQuadrants)
+{
+  start({"-W", "801"}, "zonix_cube_octahedron.wrl");
+  const Image_rgb frame = m_program->wait_for_frame(m_window, [](const Image_rgb& image) {
+    return image.width == 801 && separators_at(image, 400, 287);
+  });
+  EXPECT_EQ(frame.width, 801);
+  EXPECT_TRUE(separators_at(frame, 400, 287));
+}
+
+TEST_F(ZonixView, ExportCoversTheWholeWindow)
+{
+  start({}, "zonix_tetrahedra.wrl");
+  m_program->move(m_window, 180, 576 - 144);
+  m_program->wait_for_frame(m_window, [](const Image_rgb& image) {
+    return separators_at(image, 360, 287);
+  });
+  const std::string eps = zonix() + ".eps";
+  std::remove(eps.c_str());
+  m_program->key(m_window, "E");
+  ASSERT_TRUE(m_program->wait_for_output("Done!"));
+  const std::string text = vesk_test::read_file(eps);
+  EXPECT_NE(text.find("%%BoundingBox: 0 0 720 576"), std::string::npos) << text.substr(0, 400);
+  std::remove(eps.c_str());
+}
+
+} // namespace
