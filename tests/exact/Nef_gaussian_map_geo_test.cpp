@@ -317,7 +317,9 @@ TEST_F(NefGaussianMapGl, OnlyTheMarkedEdgeTakesItsColour)
     // the line colour (near the marked one a neighbour's red may show too).
     EXPECT_EQ(green, marked < 12 ? 1 : 0) << marked;
     EXPECT_GE(red, 11) << marked;
-    if (marked == 12) EXPECT_EQ(red, 12);
+    if (marked == 12) {
+      EXPECT_EQ(red, 12);
+    }
   }
 }
 

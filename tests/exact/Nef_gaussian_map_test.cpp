@@ -133,10 +133,14 @@ void expect_simplified(const Map& map, bool built = false)
   const Point_3 origin(0, 0, 0);
   for (auto e = M.shalfedges_begin(); e != M.shalfedges_end(); ++e) {
     EXPECT_NE(e->incident_sface()->mark(), e->twin()->incident_sface()->mark());
-    if (built) EXPECT_EQ(origin, exact(e->mark()));
+    if (built) {
+      EXPECT_EQ(origin, exact(e->mark()));
+    }
   }
   for (auto v = M.svertices_begin(); v != M.svertices_end(); ++v) {
-    if (built) EXPECT_EQ(origin, exact(v->mark()));
+    if (built) {
+      EXPECT_EQ(origin, exact(v->mark()));
+    }
     ASSERT_TRUE(v->out_sedge() != typename Map::SHalfedge_const_handle()) << "isolated svertex";
     int degree = 0;
     auto e = v->out_sedge();

@@ -172,8 +172,12 @@ TEST_P(ZonixOptions, StatusAndMessage)
   options.unset_env = {"ROOT"};
   const Run_result result = vesk_test::run(args, options);
   EXPECT_EQ(result.status, c.status) << result.err;
-  if (c.err_line) EXPECT_TRUE(has_line(result.err, c.err_line)) << result.err;
-  if (c.out_part) EXPECT_TRUE(contains(result.out, c.out_part)) << result.out;
+  if (c.err_line) {
+    EXPECT_TRUE(has_line(result.err, c.err_line)) << result.err;
+  }
+  if (c.out_part) {
+    EXPECT_TRUE(contains(result.out, c.out_part)) << result.out;
+  }
 }
 
 const Option_case s_option_cases[] = {
