@@ -235,18 +235,30 @@ TEST_F(ZonixView, OddWidthGivesEqualQuadrants)
 
 TEST_F(ZonixView, ExportCoversTheWholeWindow)
 {
+  struct Export_case {
+    const char* key;
+    const char* extension;
+    const char* page;  // the page size the file declares: the whole window
+  };
+  const Export_case cases[] = {
+    {"E", ".eps", "%%BoundingBox: 0 0 720 576"},
+    {"P", ".pdf", "/MediaBox [0 0 720 576]"},
+  };
   start({}, "zonix_tetrahedra.wrl");
   m_program->move(m_window, 180, 576 - 144);
   m_program->wait_for_frame(m_window, [](const Image_rgb& image) {
     return separators_at(image, 360, 287);
   });
-  const std::string eps = zonix() + ".eps";
-  std::remove(eps.c_str());
-  m_program->key(m_window, "E");
-  ASSERT_TRUE(m_program->wait_for_output("Done!"));
-  const std::string text = vesk_test::read_file(eps);
-  EXPECT_NE(text.find("%%BoundingBox: 0 0 720 576"), std::string::npos) << text.substr(0, 400);
-  std::remove(eps.c_str());
+  int exports = 0;
+  for (const Export_case& c : cases) {
+    const std::string file = zonix() + c.extension;
+    std::remove(file.c_str());
+    m_program->key(m_window, c.key);
+    ASSERT_TRUE(m_program->wait_for_output("Done!", ++exports)) << c.key;
+    const std::string text = vesk_test::read_file(file);
+    EXPECT_NE(text.find(c.page), std::string::npos) << c.key << ": " << text.substr(0, 400);
+    std::remove(file.c_str());
+  }
 }
 
 } // namespace
