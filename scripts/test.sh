@@ -11,9 +11,7 @@ jobs=$(nproc)
 # slower to compile. CMAKE_ARGS may override the build type.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_BENCH=ON ${CMAKE_ARGS:-}
 cmake --build "$build" -j "$jobs"
-# Library and GL tests run in parallel; the program tests, which drive windows
-# with real input and wait on them, run one at a time on a quiet machine.
-status=0
-bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE program || status=1
-bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j 1 -L program || status=1
-exit $status
+# Every test binary is one CTest test. The program tests, which drive windows
+# with real input, each have an X server of their own and mostly wait on it,
+# so twice as many tests as processors run at once.
+bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j $((2 * jobs))

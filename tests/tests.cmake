@@ -1,5 +1,5 @@
 # The test binaries, one vesk_add_test per behaviour group.
-vesk_add_test(test_support SOURCES support/Support_test.cpp LABELS gl program SERIAL)
+vesk_add_test(test_support SOURCES support/Support_test.cpp LABELS gl program OWN_DISPLAY)
 vesk_add_test(test_interaction_events SOURCES interaction/Event_test.cpp)
 vesk_add_test(test_core_math SOURCES core/Vector_test.cpp core/Rotation_test.cpp core/Sphere_bound_test.cpp core/Frustum_test.cpp)
 vesk_add_test(test_core_math_gl SOURCES core/Math_gl_test.cpp LABELS gl)
@@ -36,7 +36,7 @@ add_executable(test_scene interaction/Test_scene_main.cpp)
 target_compile_options(test_scene PRIVATE -Wall -Wextra)
 target_link_libraries(test_scene PRIVATE vesk)
 vesk_add_test(test_interaction_run_loop SOURCES interaction/Run_loop_program_test.cpp
-  LABELS program SERIAL)
+  LABELS program OWN_DISPLAY)
 add_dependencies(test_interaction_run_loop test_scene)
 vesk_add_test(test_reader SOURCES reader/Wrl_scanner_test.cpp reader/Dir_search_test.cpp
   reader/Loader_test.cpp reader/Reader_program_test.cpp reader/Sample_scenes_test.cpp
@@ -46,26 +46,27 @@ vesk_add_test(test_core_scene_graph SOURCES core/Scene_graph_test.cpp LABELS gl)
 vesk_add_test(test_core_group SOURCES core/Group_test.cpp core/Transform_test.cpp)
 vesk_add_test(test_core_cull_context SOURCES core/Cull_context_test.cpp LABELS gl)
 vesk_add_test(test_nodes_face_set SOURCES nodes/Indexed_face_set_test.cpp)
+# The exact hull oracle, compiled once for every test that checks sums by it.
+add_library(vesk_cgm_oracle STATIC exact/Cgm_oracle.cpp)
+target_compile_options(vesk_cgm_oracle PRIVATE -Wall -Wextra ${VESK_CGAL_NO_VPTR_CHECK})
+target_link_libraries(vesk_cgm_oracle PUBLIC vesk vesk_test_support CGAL::CGAL ${GMPXX_LIBRARY}
+  ${GMP_LIBRARY})
 vesk_add_test(test_cgm
-  SOURCES exact/Cgm_oracle.cpp exact/Cubical_gaussian_map_3_test.cpp
+  SOURCES exact/Cubical_gaussian_map_3_test.cpp
           exact/Polyhedral_cgm_initializer_test.cpp exact/Polyhedral_cgm_overlay_test.cpp
           exact/Filtered_rational_kernel_test.cpp exact/Cgm_lattice_test.cpp
-  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+  LIBS vesk_cgm_oracle)
 target_compile_options(test_cgm PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
-if(VESK_SANITIZE)
-  # The sanitized build runs the long random sweeps on fewer cases.
-  target_compile_definitions(test_cgm PRIVATE VESK_SANITIZED_BUILD)
-endif()
 vesk_add_test(test_nodes_face_set_gl SOURCES nodes/Indexed_face_set_gl_test.cpp LABELS gl)
 vesk_add_test(test_core_scene_graph_frame SOURCES core/Scene_graph_frame_test.cpp LABELS gl)
-vesk_add_test(test_player_program SOURCES player/Player_program_test.cpp LABELS program SERIAL)
+vesk_add_test(test_player_program SOURCES player/Player_program_test.cpp LABELS program OWN_DISPLAY)
 add_dependencies(test_player_program player)
 vesk_add_test(test_player_scene SOURCES player/Player_scene_test.cpp LIBS player_lib)
 vesk_add_test(test_cgm_node
-  SOURCES exact/Cgm_oracle.cpp exact/Cubical_gaussian_map_geo_test.cpp
-  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+  SOURCES exact/Cubical_gaussian_map_geo_test.cpp
+  LIBS vesk_cgm_oracle)
 target_compile_options(test_cgm_node PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
-vesk_add_test(test_player_cgm_program SOURCES player/Player_cgm_program_test.cpp LABELS program SERIAL)
+vesk_add_test(test_player_cgm_program SOURCES player/Player_cgm_program_test.cpp LABELS program OWN_DISPLAY)
 add_dependencies(test_player_cgm_program player)
 vesk_add_test(test_cgm_node_gl SOURCES exact/Cubical_gaussian_map_geo_gl_test.cpp LABELS gl
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
@@ -79,14 +80,14 @@ vesk_add_test(test_exact_polyhedron
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
 target_compile_options(test_exact_polyhedron PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_interaction_sensors SOURCES interaction/Sensor_test.cpp)
-vesk_add_test(test_player_sensors SOURCES player/Sensor_program_test.cpp LABELS program SERIAL)
+vesk_add_test(test_player_sensors SOURCES player/Sensor_program_test.cpp LABELS program OWN_DISPLAY)
 add_dependencies(test_player_sensors player)
 vesk_add_test(test_interaction_navigation_gl SOURCES interaction/Navigation_gl_test.cpp LABELS gl)
 vesk_add_test(test_nodes_image SOURCES nodes/Image_test.cpp)
 vesk_add_test(test_nodes_texture_gl SOURCES nodes/Texture_gl_test.cpp LABELS gl)
 vesk_add_test(test_nodes_snapshot_gl SOURCES nodes/Snapshot_gl_test.cpp LABELS gl)
 vesk_add_test(test_player_images_program SOURCES player/Player_image_program_test.cpp
-  LABELS program SERIAL)
+  LABELS program OWN_DISPLAY)
 add_dependencies(test_player_images_program player)
 vesk_add_test(test_nodes_generated_mesh SOURCES nodes/Generated_mesh_test.cpp)
 vesk_add_test(test_nodes_generated_mesh_gl SOURCES nodes/Generated_mesh_gl_test.cpp LABELS gl)
@@ -99,8 +100,8 @@ vesk_add_test(test_nodes_text_gl SOURCES nodes/Text_gl_test.cpp LABELS gl)
 # only in the plain build (the sanitized build checks the sums against the
 # hull and the cubical map alone).
 vesk_add_test(test_nef_gaussian_map
-  SOURCES exact/Cgm_oracle.cpp exact/Nef_gaussian_map_test.cpp
-  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+  SOURCES exact/Nef_gaussian_map_test.cpp
+  LIBS vesk_cgm_oracle)
 if(NOT VESK_SANITIZE)
   add_library(vesk_nef_oracle STATIC exact/Nef_minkowski_oracle.cpp)
   target_include_directories(vesk_nef_oracle PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -118,15 +119,15 @@ vesk_add_test(test_exact_nodes
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
 target_compile_options(test_exact_nodes PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_player_exact_program SOURCES player/Player_exact_program_test.cpp
-  LABELS program SERIAL)
+  LABELS program OWN_DISPLAY)
 add_dependencies(test_player_exact_program player)
 vesk_add_test(test_nef_gaussian_map_node
   SOURCES exact/Nef_gaussian_map_geo_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
 vesk_add_test(test_zonix_program
-  SOURCES zonix/Zonix_program_test.cpp exact/Cgm_oracle.cpp
-  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS program SERIAL)
+  SOURCES zonix/Zonix_program_test.cpp
+  LIBS vesk_cgm_oracle LABELS program OWN_DISPLAY)
 target_compile_options(test_zonix_program PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 add_dependencies(test_zonix_program zonix)
-vesk_add_test(test_zonix_view SOURCES zonix/Zonix_view_test.cpp LABELS program SERIAL)
+vesk_add_test(test_zonix_view SOURCES zonix/Zonix_view_test.cpp LABELS program OWN_DISPLAY)
 add_dependencies(test_zonix_view zonix)

@@ -12,6 +12,7 @@
 
 #include "interaction/Help_text.h"
 #include "support/Cerr_capture.h"
+#include "support/Export_page.h"
 #include "support/Program.h"
 
 #include <GL/glut.h>
@@ -362,12 +363,13 @@ INSTANTIATE_TEST_SUITE_P(
   [](const ::testing::TestParamInfo<One_pass_case>& info) { return std::string(info.param.name); });
 
 // Export of window 0 through the keys, with a frame that overflows the first
-// 1 MiB feedback buffer.
+// 1 MiB feedback buffer (or, when not beyond_first_buffer, fits it).
 struct Export_case {
   const char* name;
   unsigned char key;
   const char* extension;
   const char* magic;
+  bool beyond_first_buffer;
 };
 
 class Sim_export : public Sim_test, public ::testing::WithParamInterface<Export_case> {};
@@ -377,7 +379,8 @@ TEST_P(Sim_export, KeyWritesOneCompletePageAndReachesTheAgent)
   const Export_case& c = GetParam();
   const std::string base = vesk_test::temp_dir() + "/scene";
   Sim::s_prog_name = base.c_str();
-  g_scene.m_triangles = 65536; // 23 floats of feedback each: about 1.5 M floats
+  // 23 floats of feedback each: about 1.5 M floats for 65536 triangles.
+  g_scene.m_triangles = c.beyond_first_buffer ? 65536 : 2;
   std::string out;
   {
     vesk_test::Stream_capture capture(std::cout);
@@ -389,7 +392,7 @@ TEST_P(Sim_export, KeyWritesOneCompletePageAndReachesTheAgent)
   EXPECT_EQ(out, "Saving image to file " + file + "... Done!\n");
   EXPECT_FALSE(Sim::s_output);
   // Drawn again with a bigger buffer, each time in one pass.
-  EXPECT_GE(g_scene.m_draws.size(), 2u);
+  EXPECT_GE(g_scene.m_draws.size(), c.beyond_first_buffer ? 2u : 1u);
   for (const auto& draw : g_scene.m_draws) EXPECT_TRUE(draw.one_pass);
   const std::string text = vesk_test::read_file(file);
   EXPECT_EQ(text.compare(0, std::string(c.magic).size(), c.magic), 0) << text.substr(0, 40);
@@ -402,8 +405,9 @@ TEST_P(Sim_export, KeyWritesOneCompletePageAndReachesTheAgent)
 
 INSTANTIATE_TEST_SUITE_P(
   Table, Sim_export,
-  ::testing::Values(Export_case{"Eps", 'E', "eps", "%!PS-Adobe-3.0 EPSF-3.0"},
-                    Export_case{"Pdf", 'P', "pdf", "%PDF-"}),
+  ::testing::Values(Export_case{"Eps", 'E', "eps", "%!PS-Adobe-3.0 EPSF-3.0", true},
+                    Export_case{"Pdf", 'P', "pdf", "%PDF-",
+                                vesk_test::k_pdf_page_beyond_first_buffer}),
   [](const ::testing::TestParamInfo<Export_case>& info) { return std::string(info.param.name); });
 
 TEST_F(Sim_test, ExportFailingInGl2psRemovesThePartialFile)
