@@ -15,11 +15,11 @@
 #include "core/Loader.h"
 #include "core/Scene_graph.h"
 #include "tests/core/Gl_recorder.h"
+#include "tests/support/Next_symbol.h"
 #include "tests/nodes/Many_shapes_scene.h"
 
 #include <GL/glut.h>
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,25 +32,13 @@ namespace {
 
 long s_geometry_calls = 0;
 
-//! The next definition of \p name after this program's: OpenGL's own.
-template <class F>
-F real(const char* name)
-{
-  F f = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-  if (!f) {
-    std::cerr << "frame bench: no " << name << std::endl;
-    std::abort();
-  }
-  return f;
-}
-
 } // namespace
 
 // Counted, then passed on.
 #define VESK_COUNT(NAME, PARAMS, ARGS)                                          \
   extern "C" void NAME PARAMS                                                   \
   {                                                                             \
-    static auto real_call = real<void(*) PARAMS>(#NAME);                        \
+    static auto real_call = vesk_test::next_symbol<void (*) PARAMS>(#NAME);     \
     ++s_geometry_calls;                                                         \
     real_call ARGS;                                                             \
   }
@@ -71,6 +59,10 @@ VESK_COUNT(glScalef, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
 VESK_COUNT(glDrawArrays, (GLenum a, GLint b, GLsizei c), (a, b, c))
 VESK_COUNT(glDrawElements, (GLenum a, GLsizei b, GLenum c, const void* d), (a, b, c, d))
 VESK_COUNT(glEnableClientState, (GLenum a), (a))
+VESK_COUNT(glVertexPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
+VESK_COUNT(glNormalPointer, (GLenum a, GLsizei b, const void* c), (a, b, c))
+VESK_COUNT(glTexCoordPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
+VESK_COUNT(glColorPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
 VESK_COUNT(glDisableClientState, (GLenum a), (a))
 VESK_COUNT(glFrustum, (GLdouble a, GLdouble b, GLdouble c, GLdouble d, GLdouble e, GLdouble f),
            (a, b, c, d, e, f))
