@@ -4,9 +4,10 @@
 // set (redundant) and the queries.
 //
 // The state entry points are wrapped at link time by the tests' call
-// recorder (see CMakeLists.txt); the geometry entry points that the library
-// and GLU's quadrics call are counted by interposing them here (the program
-// exports them, so that GLU's calls reach them too).
+// recorder (see CMakeLists.txt), colours per vertex and colour arrays
+// included; the other geometry entry points (vertex data, arrays, draws) are
+// counted by interposing them here (the program exports them, so that calls
+// from shared libraries reach them too).
 //
 // Scenes: 200 shapes of the four primitives sharing 5 appearances and lit by
 // 3 lights (generated), and data/vrml/primitives.wrl.
@@ -15,8 +16,8 @@
 #include "core/Loader.h"
 #include "core/Scene_graph.h"
 #include "tests/core/Gl_recorder.h"
-#include "tests/support/Next_symbol.h"
 #include "tests/nodes/Many_shapes_scene.h"
+#include "tests/support/Next_symbol.h"
 
 #include <GL/glut.h>
 #include <benchmark/benchmark.h>
@@ -52,7 +53,6 @@ VESK_COUNT(glNormal3fv, (const GLfloat* v), (v))
 VESK_COUNT(glTexCoord2f, (GLfloat a, GLfloat b), (a, b))
 VESK_COUNT(glTexCoord2fv, (const GLfloat* v), (v))
 VESK_COUNT(glColor3f, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
-VESK_COUNT(glColor3fv, (const GLfloat* v), (v))
 VESK_COUNT(glRotatef, (GLfloat a, GLfloat b, GLfloat c, GLfloat d), (a, b, c, d))
 VESK_COUNT(glTranslatef, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
 VESK_COUNT(glScalef, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
@@ -62,7 +62,6 @@ VESK_COUNT(glEnableClientState, (GLenum a), (a))
 VESK_COUNT(glVertexPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
 VESK_COUNT(glNormalPointer, (GLenum a, GLsizei b, const void* c), (a, b, c))
 VESK_COUNT(glTexCoordPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
-VESK_COUNT(glColorPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
 VESK_COUNT(glDisableClientState, (GLenum a), (a))
 VESK_COUNT(glFrustum, (GLdouble a, GLdouble b, GLdouble c, GLdouble d, GLdouble e, GLdouble f),
            (a, b, c, d, e, f))

@@ -115,7 +115,7 @@ Context::Context() :
   m_stencil_bits = get_integer(GL_STENCIL_BITS);
 
   s_context = this;
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  draw_color(Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 Context::~Context()
@@ -639,6 +639,19 @@ void Context::draw_light_parameter(int slot, Light_parameter parameter, const Ve
   const GLenum light = GL_LIGHT0 + static_cast<GLenum>(slot);
   if (parameter >= LP_SPOT_EXPONENT) glLightf(light, names[parameter], value[0]);
   else glLightfv(light, names[parameter], value.data());
+}
+
+void Context::draw_color(const Vector4f& color)
+{
+  if (m_color.m_known && m_color.m_value == color) return;
+  m_color.m_value = color;
+  m_color.m_known = true;
+  glColor4fv(color.data());
+}
+
+void Context::invalidate_current_color()
+{
+  if (s_current_context) s_current_context->invalidate_color();
 }
 
 void Context::set_local_viewer(bool on)
