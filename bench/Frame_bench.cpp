@@ -4,9 +4,10 @@
 // set (redundant) and the queries.
 //
 // The state entry points are wrapped at link time by the tests' call
-// recorder (see CMakeLists.txt); the geometry entry points that the library
-// and GLU's quadrics call are counted by interposing them here (the program
-// exports them, so that GLU's calls reach them too).
+// recorder (see CMakeLists.txt), colours per vertex and colour arrays
+// included; the other geometry entry points (vertex data, arrays, draws) are
+// counted by interposing them here (the program exports them, so that calls
+// from shared libraries reach them too).
 //
 // Scenes: 200 shapes of the four primitives sharing 5 appearances and lit by
 // 3 lights (generated), and data/vrml/primitives.wrl.
@@ -16,10 +17,10 @@
 #include "core/Scene_graph.h"
 #include "tests/core/Gl_recorder.h"
 #include "tests/nodes/Many_shapes_scene.h"
+#include "tests/support/Next_symbol.h"
 
 #include <GL/glut.h>
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,25 +33,13 @@ namespace {
 
 long s_geometry_calls = 0;
 
-//! The next definition of \p name after this program's: OpenGL's own.
-template <class F>
-F real(const char* name)
-{
-  F f = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-  if (!f) {
-    std::cerr << "frame bench: no " << name << std::endl;
-    std::abort();
-  }
-  return f;
-}
-
 } // namespace
 
 // Counted, then passed on.
 #define VESK_COUNT(NAME, PARAMS, ARGS)                                          \
   extern "C" void NAME PARAMS                                                   \
   {                                                                             \
-    static auto real_call = real<void(*) PARAMS>(#NAME);                        \
+    static auto real_call = vesk_test::next_symbol<void (*) PARAMS>(#NAME);     \
     ++s_geometry_calls;                                                         \
     real_call ARGS;                                                             \
   }
@@ -64,13 +53,15 @@ VESK_COUNT(glNormal3fv, (const GLfloat* v), (v))
 VESK_COUNT(glTexCoord2f, (GLfloat a, GLfloat b), (a, b))
 VESK_COUNT(glTexCoord2fv, (const GLfloat* v), (v))
 VESK_COUNT(glColor3f, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
-VESK_COUNT(glColor3fv, (const GLfloat* v), (v))
 VESK_COUNT(glRotatef, (GLfloat a, GLfloat b, GLfloat c, GLfloat d), (a, b, c, d))
 VESK_COUNT(glTranslatef, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
 VESK_COUNT(glScalef, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
 VESK_COUNT(glDrawArrays, (GLenum a, GLint b, GLsizei c), (a, b, c))
 VESK_COUNT(glDrawElements, (GLenum a, GLsizei b, GLenum c, const void* d), (a, b, c, d))
 VESK_COUNT(glEnableClientState, (GLenum a), (a))
+VESK_COUNT(glVertexPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
+VESK_COUNT(glNormalPointer, (GLenum a, GLsizei b, const void* c), (a, b, c))
+VESK_COUNT(glTexCoordPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
 VESK_COUNT(glDisableClientState, (GLenum a), (a))
 VESK_COUNT(glFrustum, (GLdouble a, GLdouble b, GLdouble c, GLdouble d, GLdouble e, GLdouble f),
            (a, b, c, d, e, f))

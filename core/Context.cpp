@@ -115,7 +115,7 @@ Context::Context() :
   m_stencil_bits = get_integer(GL_STENCIL_BITS);
 
   s_context = this;
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  draw_color(Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 Context::~Context()
@@ -215,43 +215,21 @@ void Context::draw_elements(Bit_mask mask, Bit_mask drawable, const Gfx& source)
     draw_element(Gfx::Element(__builtin_ctzll(bits)), source);
 }
 
-void Context::draw_element(Gfx::Element e, const Gfx& s)
+void Context::draw_element(Gfx::Element e, const Gfx& source)
 {
-  switch (e) {
-   case Gfx::TEXTURE: draw_texture(s.m_texture); break;
-   case Gfx::TEX_MODE: draw_tex_mode(s.m_tex_mode); break;
-   case Gfx::TEX_BLEND_COLOR: draw_tex_blend_color(s.m_tex_blend_color); break;
-   case Gfx::TEX_ENV: draw_tex_env(s.m_tex_env); break;
-   case Gfx::TEX_GEN: draw_tex_gen(s.m_tex_gen); break;
-   case Gfx::SHADE_MODEL: draw_shade_model(s.m_shade_model); break;
-   case Gfx::TRANSP_MODE: draw_transp_mode(s.m_transp_mode); break;
-   case Gfx::ALPHA_FUNC: draw_alpha_func(s.m_alpha_func); break;
-   case Gfx::ALPHA_REF: draw_alpha_ref(s.m_alpha_ref); break;
-   case Gfx::BLEND_COLOR: draw_blend_color(s.m_blend_color); break;
-   case Gfx::SRC_BLEND_FUNC: draw_src_blend_func(s.m_src_blend_func); break;
-   case Gfx::DST_BLEND_FUNC: draw_dst_blend_func(s.m_dst_blend_func); break;
-   case Gfx::COLOR_MASK: draw_color_mask(s.m_color_mask); break;
-   case Gfx::DEPTH_FUNC: draw_depth_func(s.m_depth_func); break;
-   case Gfx::DEPTH_MASK: draw_depth_mask(s.m_depth_mask); break;
-   case Gfx::POLY_MODE: draw_poly_mode(s.m_poly_mode); break;
-   case Gfx::LINE_STIPPLE_PATTERN: draw_line_stipple_pattern(s.m_line_stipple_pattern); break;
-   case Gfx::LINE_STIPPLE_FACTOR: draw_line_stipple_factor(s.m_line_stipple_factor); break;
-   case Gfx::TEX_TRANSFORM: draw_tex_transform(s.m_tex_transform); break;
-   case Gfx::MATERIAL: draw_material(s.m_material, s.m_back_material); break;
-   case Gfx::BACK_MATERIAL: draw_back_material(s.m_material, s.m_back_material); break;
-   case Gfx::TEX_ENABLE: draw_tex_enable(s.m_tex_enable); break;
-   case Gfx::TEX_GEN_ENABLE: draw_tex_gen_enable(s.m_tex_gen_enable); break;
-   case Gfx::LIGHT_ENABLE: draw_light_enable(s.m_light_enable); break;
-   case Gfx::TRANSP_ENABLE: draw_transp_enable(s.m_transp_enable); break;
-   case Gfx::FOG_ENABLE: break;  // never drawn
-   case Gfx::DEPTH_ENABLE: draw_depth_enable(s.m_depth_enable); break;
-   case Gfx::MATERIAL_MODE_ENABLE: draw_material_mode_enable(s.m_material_mode_enable); break;
-   case Gfx::CULL_FACE: draw_cull_face(s.m_cull_face); break;
-   case Gfx::LIGHT_MODEL_SIDES: draw_light_model_sides(s.m_light_model_sides); break;
-   case Gfx::LINE_WIDTH: draw_line_width(s.m_line_width); break;
-   case Gfx::POINT_SIZE: draw_point_size(s.m_point_size); break;
-   case Gfx::NUM_ELEMENTS: break;
-  }
+  // One drawer per element, in bit order, from the element table.
+  typedef void (*Draw)(Context& context, const Gfx& source);
+#define VESK_DRAWN_VALUE(NAME) [](Context& c, const Gfx& s) { c.draw_##NAME(s.m_##NAME); }
+#define VESK_DRAWN_MATERIALS(NAME)                                              \
+  [](Context& c, const Gfx& s) { c.draw_##NAME(s.m_material, s.m_back_material); }
+#define VESK_DRAWN_NEVER(NAME) [](Context&, const Gfx&) {}
+#define VESK_DRAWER(ELEMENT, NAME, PARAM, DEFAULT, DRAWN) VESK_DRAWN_##DRAWN(NAME),
+  static const Draw s_draw[Gfx::NUM_ELEMENTS] = { VESK_GFX_ELEMENTS(VESK_DRAWER) };
+#undef VESK_DRAWER
+#undef VESK_DRAWN_NEVER
+#undef VESK_DRAWN_MATERIALS
+#undef VESK_DRAWN_VALUE
+  if (e < Gfx::NUM_ELEMENTS) s_draw[e](*this, source);
 }
 
 // Immediate operations -------------------------------------------------------
@@ -639,6 +617,19 @@ void Context::draw_light_parameter(int slot, Light_parameter parameter, const Ve
   const GLenum light = GL_LIGHT0 + static_cast<GLenum>(slot);
   if (parameter >= LP_SPOT_EXPONENT) glLightf(light, names[parameter], value[0]);
   else glLightfv(light, names[parameter], value.data());
+}
+
+void Context::draw_color(const Vector4f& color)
+{
+  if (m_color.m_known && m_color.m_value == color) return;
+  m_color.m_value = color;
+  m_color.m_known = true;
+  glColor4fv(color.data());
+}
+
+void Context::invalidate_current_color()
+{
+  if (s_current_context) s_current_context->invalidate_color();
 }
 
 void Context::set_local_viewer(bool on)

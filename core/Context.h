@@ -223,6 +223,18 @@ public:
                             const Matrix4f* modelview = nullptr);
   /// @}
 
+  /// \name Current colour, shadowed like the render state
+  /// @{
+  //! Sends the colour when it differs from the shadow's (or the shadow's is unknown).
+  void draw_color(const Vector4f& color);
+  /*! Makes the shadowed colour unknown, so that the next `draw_color` sends
+   *  its colour: for code that changes the current colour itself (colours per
+   *  vertex or face, colour arrays, selection colours). */
+  void invalidate_color() { m_color.m_known = false; }
+  //! `invalidate_color` on the current context, if there is one.
+  static void invalidate_current_color();
+  /// @}
+
   /// \name Records
   /// @{
   //! The shadow of the current state level: what OpenGL holds.
@@ -375,6 +387,7 @@ private:
   };
   Shadow_value m_material_components[2][NUM_MATERIAL_COMPONENTS];  // front, back
   Shadow_value m_light_parameters[s_num_light_slots][NUM_LIGHT_PARAMETERS];
+  Shadow_value m_color;
 
   unsigned m_viewport_x, m_viewport_y, m_viewport_width, m_viewport_height;
   bool m_viewport_known;

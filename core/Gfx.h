@@ -16,6 +16,47 @@ class Texture_interface;
 //! A set of render-state elements: bit n stands for element n of `Gfx`.
 typedef std::uint64_t Bit_mask;
 
+/*! The render-state elements, one row each in bit order: the element, its
+ *  name (the member is `m_` and the setter `set_` followed by the name), the
+ *  setter's parameter type, the default (OpenGL's initial state) and how the
+ *  render context draws it from a record (`VALUE`: `draw_` and the name with
+ *  the member; `MATERIALS`: `draw_` and the name with the front and back
+ *  materials; `NEVER`: not drawn). Every per-element operation of `Gfx` and
+ *  the context's drawing of a record are made from this table. */
+#define VESK_GFX_ELEMENTS(ROW)                                                              \
+  ROW(TEXTURE, texture, Texture_interface*, nullptr, VALUE)                                 \
+  ROW(TEX_MODE, tex_mode, Tex_mode, TM_DEFAULT, VALUE)                                      \
+  ROW(TEX_BLEND_COLOR, tex_blend_color, const Vector4f&, Vector4f(0, 0, 0, 0), VALUE)       \
+  ROW(TEX_ENV, tex_env, Tex_env, TENV_MODULATE, VALUE)                                      \
+  ROW(TEX_GEN, tex_gen, Tex_gen_interface*, nullptr, VALUE)                                 \
+  ROW(SHADE_MODEL, shade_model, Shade_model, SM_SMOOTH, VALUE)                              \
+  ROW(TRANSP_MODE, transp_mode, Transparency_mode, TRANSP_BLEND_DEFAULT, VALUE)             \
+  ROW(ALPHA_FUNC, alpha_func, Alpha_func, AF_ALWAYS, VALUE)                                 \
+  ROW(ALPHA_REF, alpha_ref, float, 0.0f, VALUE)                                             \
+  ROW(BLEND_COLOR, blend_color, const Vector4f&, Vector4f(0, 0, 0, 0), VALUE)               \
+  ROW(SRC_BLEND_FUNC, src_blend_func, Src_blend_func, SBF_ONE, VALUE)                       \
+  ROW(DST_BLEND_FUNC, dst_blend_func, Dst_blend_func, DBF_ZERO, VALUE)                      \
+  ROW(COLOR_MASK, color_mask, const Vector4ub&, Vector4ub(255, 255, 255, 255), VALUE)       \
+  ROW(DEPTH_FUNC, depth_func, Depth_func, DF_LESS, VALUE)                                   \
+  ROW(DEPTH_MASK, depth_mask, bool, true, VALUE)                                            \
+  ROW(POLY_MODE, poly_mode, Poly_mode, PM_FILL, VALUE)                                      \
+  ROW(LINE_STIPPLE_PATTERN, line_stipple_pattern, unsigned, 0xffffu, VALUE)                 \
+  ROW(LINE_STIPPLE_FACTOR, line_stipple_factor, unsigned, 1u, VALUE)                        \
+  ROW(TEX_TRANSFORM, tex_transform, const Matrix4f&, Matrix4f(), VALUE)                     \
+  ROW(MATERIAL, material, Material_interface*, nullptr, MATERIALS)                          \
+  ROW(BACK_MATERIAL, back_material, Material_interface*, nullptr, MATERIALS)                \
+  ROW(TEX_ENABLE, tex_enable, bool, false, VALUE)                                           \
+  ROW(TEX_GEN_ENABLE, tex_gen_enable, bool, false, VALUE)                                   \
+  ROW(LIGHT_ENABLE, light_enable, bool, false, VALUE)                                       \
+  ROW(TRANSP_ENABLE, transp_enable, bool, false, VALUE)                                     \
+  ROW(FOG_ENABLE, fog_enable, bool, false, NEVER)                                           \
+  ROW(DEPTH_ENABLE, depth_enable, bool, false, VALUE)                                       \
+  ROW(MATERIAL_MODE_ENABLE, material_mode_enable, Material_mode, MM_OFF, VALUE)             \
+  ROW(CULL_FACE, cull_face, Cull_face, CF_NONE, VALUE)                                      \
+  ROW(LIGHT_MODEL_SIDES, light_model_sides, Light_model_sides, LMS_ONE_SIDED, VALUE)        \
+  ROW(LINE_WIDTH, line_width, float, 1.0f, VALUE)                                           \
+  ROW(POINT_SIZE, point_size, float, 1.0f, VALUE)
+
 /*! @brief The record of the 32 render-state elements that appearances control.
  *
  * Two masks, then the elements. The render context keeps one record as the
@@ -35,14 +76,11 @@ typedef std::uint64_t Bit_mask;
  */
 class Gfx {
 public:
-  //! The elements by bit number.
+  //! The elements by bit number (the rows of `VESK_GFX_ELEMENTS`).
   enum Element {
-    TEXTURE = 0, TEX_MODE, TEX_BLEND_COLOR, TEX_ENV, TEX_GEN, SHADE_MODEL, TRANSP_MODE,
-    ALPHA_FUNC, ALPHA_REF, BLEND_COLOR, SRC_BLEND_FUNC, DST_BLEND_FUNC, COLOR_MASK,
-    DEPTH_FUNC, DEPTH_MASK, POLY_MODE, LINE_STIPPLE_PATTERN, LINE_STIPPLE_FACTOR,
-    TEX_TRANSFORM, MATERIAL, BACK_MATERIAL, TEX_ENABLE, TEX_GEN_ENABLE, LIGHT_ENABLE,
-    TRANSP_ENABLE, FOG_ENABLE, DEPTH_ENABLE, MATERIAL_MODE_ENABLE, CULL_FACE,
-    LIGHT_MODEL_SIDES, LINE_WIDTH, POINT_SIZE,
+#define VESK_GFX_ENUMERATOR(ELEMENT, NAME, PARAM, DEFAULT, DRAWN) ELEMENT,
+    VESK_GFX_ELEMENTS(VESK_GFX_ENUMERATOR)
+#undef VESK_GFX_ENUMERATOR
     NUM_ELEMENTS
   };
 
@@ -90,39 +128,11 @@ public:
   void set_defaults();
 
   /// \name Setters: store the value and set the element's pending bit
+  /// `set_texture`, `set_tex_mode`, ... one per element, named after it.
   /// @{
-  void set_texture(Texture_interface* texture);
-  void set_tex_mode(Tex_mode mode);
-  void set_tex_blend_color(const Vector4f& color);
-  void set_tex_env(Tex_env env);
-  void set_tex_gen(Tex_gen_interface* tex_gen);
-  void set_shade_model(Shade_model model);
-  void set_transp_mode(Transparency_mode mode);
-  void set_alpha_func(Alpha_func func);
-  void set_alpha_ref(float ref);
-  void set_blend_color(const Vector4f& color);
-  void set_src_blend_func(Src_blend_func func);
-  void set_dst_blend_func(Dst_blend_func func);
-  void set_color_mask(const Vector4ub& mask);
-  void set_depth_func(Depth_func func);
-  void set_depth_mask(bool on);
-  void set_poly_mode(Poly_mode mode);
-  void set_line_stipple_pattern(unsigned pattern);
-  void set_line_stipple_factor(unsigned factor);
-  void set_tex_transform(const Matrix4f& matrix);
-  void set_material(Material_interface* material);
-  void set_back_material(Material_interface* material);
-  void set_tex_enable(bool on);
-  void set_tex_gen_enable(bool on);
-  void set_light_enable(bool on);
-  void set_transp_enable(bool on);
-  void set_fog_enable(bool on);
-  void set_depth_enable(bool on);
-  void set_material_mode_enable(Material_mode mode);
-  void set_cull_face(Cull_face face);
-  void set_light_model_sides(Light_model_sides sides);
-  void set_line_width(float width);
-  void set_point_size(float size);
+#define VESK_GFX_SETTER(ELEMENT, NAME, PARAM, DEFAULT, DRAWN) void set_##NAME(PARAM value);
+  VESK_GFX_ELEMENTS(VESK_GFX_SETTER)
+#undef VESK_GFX_SETTER
   /// @}
 
   /*! Copies element \p e from \p other; the masks are not touched.

@@ -170,6 +170,7 @@ void Cubical_gaussian_map_geo::draw_geometry(Draw_action* action)
 {
   if (m_draw_dual) draw_dual(action);
   else draw_primal(action);
+  if (Context* context = action->get_context()) context->invalidate_color();
 }
 
 void Cubical_gaussian_map_geo::draw_primal(Draw_action* action)

@@ -150,7 +150,7 @@ void Triangulation_geo::draw(Draw_action* action)
     draw_geometry(action);
   }
   context->draw_line_width(1);
-  glColor4f(1, 1, 1, 1);
+  context->draw_color(Vector4f(1, 1, 1, 1));
 }
 
 void Triangulation_geo::draw_geometry(Draw_action* action)
@@ -170,7 +170,8 @@ void Triangulation_geo::draw_geometry(Draw_action* action)
   }
   glEnd();
   if (colored) {
-    glColor3f(1, 1, 1);
+    context->invalidate_color();
+    context->draw_color(Vector4f(1, 1, 1, 1));
     context->draw_light_enable(true);
   }
 }

@@ -32,7 +32,8 @@ void Background::draw(Draw_action* /* action */) {}
 
 void Background::draw_polygon()
 {
-  glColor3f(1, 1, 1);
+  if (Context* context = Context::get_current_context()) context->draw_color(Vector4f(1, 1, 1, 1));
+  else glColor3f(1, 1, 1);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0);
   glVertex2f(-1, -1);

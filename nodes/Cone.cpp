@@ -4,7 +4,6 @@
 #include "core/Field_declarer.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 namespace VESK {
 
@@ -71,29 +70,19 @@ void Cone::set_attributes(Element* elem, Scene_graph* sg)
 
 const char* Cone::get_tag() const { return s_tag; }
 
-void Cone::init()
-{
-  m_side.create();
-  m_bottom.create();
-}
-
 void Cone::draw_primitive(bool /* normals: the quadric always makes them */, bool tex_coords)
 {
-  init();
-  const GLboolean texture = tex_coords ? GL_TRUE : GL_FALSE;
   glPushMatrix();
   glRotatef(90, 1, 0, 0);  // the quadric's +z becomes -y
   if (m_is_side_visible) {
     glPushMatrix();
     glTranslatef(0, 0, -m_height / 2);
-    gluQuadricTexture(m_side.get(), texture);
-    gluCylinder(m_side.get(), 0, m_bottom_radius, m_height, m_slices, m_stacks);
+    m_side.draw_cylinder(0, m_bottom_radius, m_height, m_slices, m_stacks, tex_coords);
     glPopMatrix();
   }
   if (m_is_bottom_visible) {
     glTranslatef(0, 0, m_height / 2);
-    gluQuadricTexture(m_bottom.get(), texture);
-    gluDisk(m_bottom.get(), 0, m_bottom_radius, m_slices, 1);
+    m_bottom.draw_disk(m_bottom_radius, m_slices, false, tex_coords);
   }
   glPopMatrix();
 }

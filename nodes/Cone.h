@@ -9,7 +9,7 @@ namespace VESK {
 class Container_proto;
 
 /*! @brief A cone along the y axis (tag "Cone"), apex at +height/2, base disk
- *  at -height/2 facing -y, drawn with GLU quadrics made on first use. */
+ *  at -height/2 facing -y, drawn with the shared meshes of its dimensions. */
 class Cone : public Primitive {
 public:
   enum Field_id { BOTTOM_RADIUS = 2, HEIGHT, SIDE, BOTTOM, SLICES, STACKS };
@@ -36,9 +36,6 @@ public:
    *  after the geometry's attributes. */
   void set_attributes(Element* elem, Scene_graph* sg) override;
   const char* get_tag() const override;
-
-  //! Makes the quadrics (a GL context must be current).
-  void init();
 
   /// \name Accessors
   /// @{

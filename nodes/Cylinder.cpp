@@ -4,7 +4,6 @@
 #include "core/Field_declarer.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
 
@@ -77,39 +76,26 @@ void Cylinder::set_attributes(Element* elem, Scene_graph* sg)
 
 const char* Cylinder::get_tag() const { return s_tag; }
 
-void Cylinder::init()
-{
-  m_side.create();
-  m_disks.create();
-}
-
 void Cylinder::draw_primitive(bool /* normals: the quadric always makes them */, bool tex_coords)
 {
-  init();
-  const GLboolean texture = tex_coords ? GL_TRUE : GL_FALSE;
   glPushMatrix();
   glRotatef(-90, 1, 0, 0);  // the quadric's +z becomes +y
   if (m_is_body_visible) {
     glPushMatrix();
     glTranslatef(0, 0, -m_height / 2);
-    gluQuadricTexture(m_side.get(), texture);
-    gluCylinder(m_side.get(), m_radius, m_radius, m_height, m_slices, m_stacks);
+    m_side.draw_cylinder(m_radius, m_radius, m_height, m_slices, m_stacks, tex_coords);
     glPopMatrix();
   }
   if (m_is_top_visible) {
     glPushMatrix();
     glTranslatef(0, 0, m_height / 2);
-    gluQuadricTexture(m_disks.get(), texture);
-    gluDisk(m_disks.get(), 0, m_radius, m_slices, 1);
+    m_top.draw_disk(m_radius, m_slices, false, tex_coords);
     glPopMatrix();
   }
   if (m_is_bottom_visible) {
     glPushMatrix();
     glTranslatef(0, 0, -m_height / 2);
-    gluQuadricTexture(m_disks.get(), texture);
-    gluQuadricOrientation(m_disks.get(), GLU_INSIDE);
-    gluDisk(m_disks.get(), 0, m_radius, m_slices, 1);
-    gluQuadricOrientation(m_disks.get(), GLU_OUTSIDE);
+    m_bottom.draw_disk(m_radius, m_slices, true, tex_coords);
     glPopMatrix();
   }
   glPopMatrix();

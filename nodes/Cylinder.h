@@ -9,7 +9,7 @@ namespace VESK {
 class Container_proto;
 
 /*! @brief A cylinder along the y axis centred at the origin (tag
- *  "Cylinder"), drawn with GLU quadrics made on first use; its side, top
+ *  "Cylinder"), drawn with the shared meshes of its dimensions; its side, top
  *  and bottom are each drawn and picked only while visible. */
 class Cylinder : public Primitive {
 public:
@@ -40,9 +40,6 @@ public:
    *  "side" after the geometry's attributes. */
   void set_attributes(Element* elem, Scene_graph* sg) override;
   const char* get_tag() const override;
-
-  //! Makes the quadrics (a GL context must be current).
-  void init();
 
   /// \name Accessors
   /// @{
@@ -76,7 +73,8 @@ private:
   bool m_is_top_visible;
   bool m_is_body_visible;
   Quadric m_side;
-  Quadric m_disks;
+  Quadric m_top;
+  Quadric m_bottom;
 };
 
 } // namespace VESK

@@ -286,6 +286,7 @@ void Indexed_line_set::draw(Draw_action* action)
     context->draw_depth_enable(true);
     context->draw_depth_mask(true);
     if (colored) context->draw_light_enable(was_lit);
+    if (colored) context->invalidate_color();
   }
 }
 

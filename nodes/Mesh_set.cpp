@@ -87,6 +87,8 @@ void Mesh_set::draw(Draw_action* action)
   const bool normalize_on = begin_normalize(action);
 
   draw_geometry(action);
+  // Colours per vertex or face leave the last one current.
+  if (context && has_color()) context->invalidate_color();
 
   if (!m_ccw) glFrontFace(GL_CCW);
   if (two_sided) {

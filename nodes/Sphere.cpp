@@ -4,7 +4,6 @@
 #include "core/Field_declarer.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 namespace VESK {
 
@@ -62,14 +61,11 @@ void Sphere::set_attributes(Element* elem, Scene_graph* sg)
 
 const char* Sphere::get_tag() const { return s_tag; }
 
-void Sphere::init() { m_quadric.create(); }
-
 void Sphere::draw_primitive(bool /* normals: the quadric always makes them */, bool tex_coords)
 {
   glPushMatrix();
   glTranslatef(m_center[0], m_center[1], m_center[2]);
-  gluQuadricTexture(m_quadric.get(), tex_coords ? GL_TRUE : GL_FALSE);
-  gluSphere(m_quadric.get(), m_radius, m_slices, m_stacks);
+  m_quadric.draw_sphere(m_radius, int(m_slices), int(m_stacks), tex_coords);
   glPopMatrix();
 }
 

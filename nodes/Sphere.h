@@ -9,7 +9,7 @@ namespace VESK {
 
 class Container_proto;
 
-//! @brief A sphere (tag "Sphere"), drawn with a GLU quadric made on first use.
+//! @brief A sphere (tag "Sphere"), drawn with the shared mesh of its dimensions.
 class Sphere : public Primitive {
 public:
   enum Field_id { RADIUS = 3, STACKS, SLICES };
@@ -36,9 +36,6 @@ public:
    *  the geometry's attributes. */
   void set_attributes(Element* elem, Scene_graph* sg) override;
   const char* get_tag() const override;
-
-  //! Makes the quadric (a GL context must be current).
-  void init();
 
   /// \name Accessors
   /// @{

@@ -22,6 +22,7 @@ target_sources(vesk PRIVATE
   nodes/Point_light.cpp
   nodes/Primitive.cpp
   nodes/Quadric.cpp
+  nodes/Quadric_mesh.cpp
   nodes/Shape.cpp
   nodes/Sphere.cpp
   nodes/Spot_light.cpp

@@ -131,3 +131,8 @@ target_compile_options(test_zonix_program PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 add_dependencies(test_zonix_program zonix)
 vesk_add_test(test_zonix_view SOURCES zonix/Zonix_view_test.cpp LABELS program OWN_DISPLAY)
 add_dependencies(test_zonix_view zonix)
+# The quadric meshes against GLU: the program exports the vertex entry points
+# it interposes, so that GLU's calls reach them.
+vesk_add_test(test_nodes_quadric_mesh_gl SOURCES nodes/Quadric_mesh_gl_test.cpp LABELS gl
+  LIBS ${CMAKE_DL_LIBS})
+set_target_properties(test_nodes_quadric_mesh_gl PROPERTIES ENABLE_EXPORTS ON)

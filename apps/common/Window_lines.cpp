@@ -1,4 +1,5 @@
 #include "apps/common/Window_lines.h"
+#include "core/Context.h"
 
 #include <GL/gl.h>
 
@@ -15,6 +16,7 @@ void begin_window_lines(unsigned int width, unsigned int height)
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glColor3f(0, 0, 0);
+  Context::invalidate_current_color();
   glBegin(GL_LINES);
 }
 

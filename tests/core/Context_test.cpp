@@ -185,6 +185,8 @@ const Draw_case draw_cases[] = {
   { "TexMode", [](Context& c) { c.draw_tex_mode(Gfx::Tex_mode(3)); }, {} },
   { "BlendColor", [](Context& c) { c.draw_blend_color(VESK::Vector4f(1, 1, 1, 1)); }, {} },
   { "FogEnable", [](Context& c) { c.draw_fog_enable(true); }, {} },
+  { "Color", [](Context& c) { c.draw_color(VESK::Vector4f(0.25f, 0.5f, 0.75f, 1)); },
+    { call("glColor4fv", { s_color[0], s_color[1], s_color[2], s_color[3] }) } },
   { "NormalizeEnable", [](Context& c) { c.set_normalize_enable(true); },
     { call("glEnable", { GL_NORMALIZE }) } },
   { "LocalViewer", [](Context& c) { c.set_local_viewer(false); },
@@ -199,6 +201,27 @@ INSTANTIATE_TEST_SUITE_P(Context, ContextDrawTwiceTest, testing::ValuesIn(draw_c
                          });
 
 // Elements with rules of their own -------------------------------------------
+
+TEST_F(ContextTest, ColorIsSentAgainOnlyAfterSomeoneElseChangedIt)
+{
+  Context& c = *m_context;
+  c.make_current();
+  const VESK::Vector4f white(1, 1, 1, 1), grey(0.5f, 0.5f, 0.5f, 1);
+  Gl_recording rec;
+  c.draw_color(white);  // what a fresh context holds
+  EXPECT_EQ(rec.calls(), Calls{});
+  c.draw_color(grey);
+  c.invalidate_color();
+  c.draw_color(grey);
+  Context::invalidate_current_color();
+  c.draw_color(grey);
+  c.draw_color(grey);
+  const Gl_call sent = call("glColor4fv", { 0.5, 0.5, 0.5, 1 });
+  EXPECT_EQ(rec.calls(), (Calls{ sent, sent, sent }));
+  GLfloat current[4] = { 0, 0, 0, 0 };
+  glGetFloatv(GL_CURRENT_COLOR, current);
+  EXPECT_EQ(std::vector<GLfloat>(current, current + 4), (std::vector<GLfloat>{ 0.5f, 0.5f, 0.5f, 1 }));
+}
 
 TEST_F(ContextTest, AlphaFuncAlwaysDisablesTheTestOthersEnableItWithTheShadowReference)
 {

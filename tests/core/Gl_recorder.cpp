@@ -84,6 +84,14 @@ std::vector<std::pair<std::vector<double>, std::vector<double>>> state_set_by(co
     if (!base.empty() && (base.back() == 'f' || base.back() == 'i')) base.pop_back();
     return ids.emplace(base, double(ids.size())).first->second;
   };
+  // The current colour, whatever the entry point; three components set alpha 1.
+  if (c.name.compare(0, 7, "glColor") == 0 && c.name.size() > 7 &&
+      (c.name[7] == '3' || c.name[7] == '4')) {
+    std::vector<double> rgba = c.args;
+    if (rgba.size() == 3) rgba.push_back(1.0);
+    result.push_back({ { family("glColor") }, rgba });
+    return result;
+  }
   const double f = family(c.name);
   if (c.name == "glEnable" || c.name == "glDisable") {
     result.push_back({ { f, c.args[0] }, { c.name == "glEnable" ? 1.0 : 0.0 } });
@@ -131,11 +139,27 @@ std::vector<Gl_call> Gl_recording::queries() const
   return result;
 }
 
+namespace {
+
+/*! Whether \p call changes the current colour as vertex data (a colour per
+ *  vertex, or a colour array, after which the colour is not known): it is
+ *  followed, but is no render-state call of its own. */
+bool is_vertex_color(const Gl_call& call)
+{ return call.name == "glColor3fv" || call.name == "glColorPointer"; }
+
+} // namespace
+
 std::vector<Gl_call> Gl_recording::redundant_state_calls() const
 {
   std::map<std::vector<double>, std::vector<double>> state;
   std::vector<Gl_call> result;
   for (const Gl_call& call : s_calls) {
+    if (is_vertex_color(call)) {
+      const auto pieces = state_set_by(Gl_call{ "glColor3f", call.args });
+      if (call.name == "glColorPointer") state.erase(pieces.front().first);
+      else state[pieces.front().first] = pieces.front().second;
+      continue;
+    }
     const auto pieces = state_set_by(call);
     if (pieces.empty()) continue;
     bool changes = false;
@@ -152,7 +176,8 @@ std::vector<Gl_call> Gl_recording::redundant_state_calls() const
 std::size_t Gl_recording::num_render_state_calls() const
 {
   std::size_t n = 0;
-  for (const Gl_call& call : s_calls) n += state_set_by(call).empty() ? 0 : 1;
+  for (const Gl_call& call : s_calls)
+    n += is_vertex_color(call) || state_set_by(call).empty() ? 0 : 1;
   return n;
 }
 
@@ -199,6 +224,17 @@ VESK_WRAP4(glColorMask, GLboolean, GLboolean, GLboolean, GLboolean)
 VESK_WRAP4(glViewport, GLint, GLint, GLsizei, GLsizei)
 VESK_WRAP4(glClearColor, GLclampf, GLclampf, GLclampf, GLclampf)
 VESK_WRAP4(glColor4f, GLfloat, GLfloat, GLfloat, GLfloat)
+
+void __real_glColor4fv(const GLfloat*);
+void __wrap_glColor4fv(const GLfloat* v) { record("glColor4fv", {}, v, 4); __real_glColor4fv(v); }
+void __real_glColor3fv(const GLfloat*);
+void __wrap_glColor3fv(const GLfloat* v) { record("glColor3fv", {}, v, 3); __real_glColor3fv(v); }
+void __real_glColorPointer(GLint, GLenum, GLsizei, const void*);
+void __wrap_glColorPointer(GLint a, GLenum b, GLsizei c, const void* d)
+{ record("glColorPointer", {}); __real_glColorPointer(a, b, c, d); }
+void __real_glColor3f(GLfloat, GLfloat, GLfloat);
+void __wrap_glColor3f(GLfloat r, GLfloat g, GLfloat b)
+{ record("glColor3f", { double(r), double(g), double(b) }); __real_glColor3f(r, g, b); }
 
 void __real_glPushMatrix();
 void __wrap_glPushMatrix() { record("glPushMatrix", {}); __real_glPushMatrix(); }

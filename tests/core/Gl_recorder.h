@@ -47,7 +47,9 @@ public:
    *  way, the same light or material parameter of the same face to the same
    *  values (a light's position and spot direction only under the same
    *  modelview matrix, which the recorder reads from OpenGL for them), the
-   *  same blend pair, and so on. State set before the recording began is
+   *  same blend pair, the same current colour (glColor3f, glColor4f and
+   *  glColor4fv; colours per vertex through glColor3fv are vertex data and
+   *  not recorded), and so on. State set before the recording began is
    *  not known: record two frames to see what every frame sends again.
    *  Matrix-stack calls and the clear values are not counted as state. */
   std::vector<Gl_call> redundant_state_calls() const;

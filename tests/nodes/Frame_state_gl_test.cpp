@@ -28,6 +28,30 @@ std::string primitives()
   return s.str();
 }
 
+/*! A white background quad drawn through an appearance, then meshes and
+ *  lines with colours of their own per vertex and per face (immediate and
+ *  vertex-array paths), then a lit cone: the current colour changes hands
+ *  every frame. The view keeps the top left corner for the background. */
+std::string colored()
+{
+  return "Viewpoint { position 0 0 10 }\n"
+         "veskImageBackground { appearance Appearance { } }\n"
+         "Transform { translation 1 -1 0 children Shape { geometry IndexedFaceSet {\n"
+         "  coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+         "  coordIndex [ 0 1 2 -1 0 2 3 -1 ]\n"
+         "  color Color { color [ 1 0 0, 0 1 0, 0 0 1, 1 1 0 ] } } } }\n"
+         "Transform { translation -1 -1 0 children Shape { geometry IndexedFaceSet {\n"
+         "  coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }\n"
+         "  coordIndex [ 0 1 2 3 -1 ]\n"
+         "  colorPerVertex FALSE color Color { color [ 0.2 0.4 0.9 ] } } } }\n"
+         "Shape { geometry IndexedLineSet {\n"
+         "  coord Coordinate { point [ 0 -2 0, 2 -2 0, 2 -1.5 0 ] }\n"
+         "  coordIndex [ 0 1 2 -1 ] color Color { color [ 0.9 0.1 0.5, 0.1 0.9 0.5, 0.5 0.5 0.1 ] } } }\n"
+         "Transform { translation 2 1 0 children Shape {\n"
+         "  appearance Appearance { material Material { diffuseColor 0.8 0.3 0.3 } }\n"
+         "  geometry Cone { bottomRadius 0.5 height 1 } } }\n";
+}
+
 struct Scene_case {
   const char* name;
   std::string (*scene)();
@@ -37,6 +61,8 @@ void PrintTo(const Scene_case& c, std::ostream* os) { *os << c.name; }
 
 class FrameState : public vesk_test::Scene_gl_test,
                    public testing::WithParamInterface<Scene_case> {};
+
+class ColorShadow : public vesk_test::Scene_gl_test {};
 
 TEST_P(FrameState, SteadyFrameSendsNoStateTwiceAndAsksNothing)
 {
@@ -56,7 +82,20 @@ TEST_P(FrameState, SteadyFrameSendsNoStateTwiceAndAsksNothing)
 const Scene_case scene_cases[] = {
   {"ManyShapes", vesk_test::many_shapes_scene},
   {"Primitives", primitives},
+  {"Colored", colored},
 };
+
+// The colour shadow follows what geometry does to the current colour behind
+// its back: every frame's background is drawn white, not in the colour the
+// last line or mesh of the frame before left current.
+TEST_F(ColorShadow, BackgroundStaysWhiteAfterColoredGeometry)
+{
+  load(colored());
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    EXPECT_TRUE(vesk_test::color_near(at(0.05, 0.95), 255, 255, 255)) << "frame " << i;
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Scene, FrameState, testing::ValuesIn(scene_cases),
                          [](const testing::TestParamInfo<Scene_case>& info) {
