@@ -331,40 +331,6 @@ int count_changed_off_edges(const Image_rgb& plain, const Image_rgb& image,
   return count;
 }
 
-class ZonixAccumulation : public ZonixView {
-protected:
-  // zonix on the tetrahedra with an accumulation node, accumulation on or
-  // off; with @p alone the Gaussian space is then shown alone (the pointer
-  // over quadrant 4, key "1"). Returns the frame once @p done takes it.
-  Image_rgb frame(bool on, bool alone, const std::function<bool(const Image_rgb&)>& done)
-  {
-    start(on ? std::vector<std::string>{"-A", "true"} : std::vector<std::string>{},
-          "zonix_tetrahedra.wrl", "veskConfiguration { accumulation Accumulation { } }\n");
-    if (!m_program) return {};
-    m_program->wait_for_frame(m_window, four_views);
-    if (alone) {
-      // Two moves: a synchronous move to where the pointer is already waits
-      // for motion that never comes.
-      m_program->move(m_window, 500, 100);
-      m_program->move(m_window, 540, 144);
-      m_program->key(m_window, "1");
-    }
-    const Image_rgb image = m_program->wait_for_frame(m_window, done);
-    stop();
-    return image;
-  }
-
-  static bool four_views(const Image_rgb& image) { return separators_at(image, 360, 287); }
-  // The Gaussian space alone: no separators, the robot's lines across the window.
-  static bool gaussian_alone(const Image_rgb& image)
-  {
-    int lines = 0;
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x) lines += robot_line(image.at(x, y));
-    return image.width == 720 && dark_column(image, 360) < 0.5 && lines > 200;
-  }
-};
-
 // Blended pixels of a rectangle, beside those of the same frame drawn
 // without accumulation: antialiased when there are many more.
 struct Blending {
@@ -383,49 +349,78 @@ struct Blending {
   }
 };
 
+class ZonixAccumulation : public ZonixView {
+protected:
+  typedef std::function<bool(const Image_rgb&)> Check;
+
+  /*! zonix on the tetrahedra with an accumulation node, accumulation on or
+   *  off: the four views once @p four_done takes them, then the Gaussian
+   *  space alone (the pointer over quadrant 4, key "1") once @p alone_done
+   *  takes it. */
+  std::array<Image_rgb, 2> frames(bool on, const Check& four_done, const Check& alone_done)
+  {
+    start(on ? std::vector<std::string>{"-A", "true"} : std::vector<std::string>{},
+          "zonix_tetrahedra.wrl", "veskConfiguration { accumulation Accumulation { } }\n");
+    if (!m_program) return {};
+    std::array<Image_rgb, 2> images;
+    images[0] = m_program->wait_for_frame(m_window, four_done);
+    // Two moves: a synchronous move to where the pointer is already waits
+    // for motion that never comes.
+    m_program->move(m_window, 500, 100);
+    m_program->move(m_window, 540, 144);
+    m_program->key(m_window, "1");
+    images[1] = m_program->wait_for_frame(m_window, alone_done);
+    stop();
+    return images;
+  }
+
+  static bool four_views(const Image_rgb& image) { return separators_at(image, 360, 287); }
+  // The Gaussian space alone: no separators, the robot's lines across the window.
+  static bool gaussian_alone(const Image_rgb& image)
+  {
+    int lines = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) lines += robot_line(image.at(x, y));
+    return image.width == 720 && dark_column(image, 360) < 0.5 && lines > 200;
+  }
+};
+
 // With accumulation on, every view of the four-view frame is antialiased:
 // each sample shifts the camera of every quadrant by the sample's offset, so
 // the edges of the solids and the lines of the Gaussian maps take colours
-// between theirs and their neighbours'. The averaged frame is the plain one
-// with its edges softened: nothing moves.
-TEST_F(ZonixAccumulation, AntialiasesEveryViewOfTheFourViewFrame)
+// between theirs and their neighbours'. Shown alone, the Gaussian space is
+// drawn by the agent, not by a graph: it runs the samples itself, so the run
+// ends there too and the averaged frame shows. Averaged frames are the plain
+// ones with their edges softened: nothing moves.
+TEST_F(ZonixAccumulation, AntialiasesTheFourViewsAndTheGaussianSpaceAlone)
 {
-  const Image_rgb plain = frame(false, false, four_views);
-  ASSERT_EQ(plain.width, 720);
+  const std::array<Image_rgb, 2> plain = frames(false, four_views, gaussian_alone);
+  ASSERT_EQ(plain[0].width, 720);
+  ASSERT_EQ(plain[1].width, 720);
   std::vector<Blending> views;
-  for (int q = 1; q <= 4; ++q) views.emplace_back(plain, quadrant(q, 720, 576));
+  for (int q = 1; q <= 4; ++q) views.emplace_back(plain[0], quadrant(q, 720, 576));
+  const Blending alone(plain[1], {0, 0, 720, 576});
 
-  const Image_rgb smooth = frame(true, false, [&](const Image_rgb& image) {
-    return four_views(image) && std::all_of(views.begin(), views.end(), [&](const Blending& b) {
-             return b.antialiased(image);
-           });
-  });
-  ASSERT_EQ(smooth.width, 720);
+  const std::array<Image_rgb, 2> smooth = frames(
+    true,
+    [&](const Image_rgb& image) {
+      return four_views(image) && std::all_of(views.begin(), views.end(), [&](const Blending& b) {
+               return b.antialiased(image);
+             });
+    },
+    [&](const Image_rgb& image) { return gaussian_alone(image) && alone.antialiased(image); });
+  ASSERT_EQ(smooth[0].width, 720);
+  ASSERT_EQ(smooth[1].width, 720);
   for (int q = 1; q <= 4; ++q) {
     const Blending& view = views[q - 1];
-    EXPECT_TRUE(view.antialiased(smooth)) << "quadrant " << q << ": " << view.of(smooth)
-                                          << " blended pixels, " << view.plain << " without";
-    EXPECT_EQ(count_changed_off_edges(plain, smooth, view.rect), 0) << "quadrant " << q;
+    EXPECT_TRUE(view.antialiased(smooth[0])) << "quadrant " << q << ": " << view.of(smooth[0])
+                                             << " blended pixels, " << view.plain << " without";
+    EXPECT_EQ(count_changed_off_edges(plain[0], smooth[0], view.rect), 0) << "quadrant " << q;
   }
-  EXPECT_TRUE(four_views(smooth));
-}
-
-// Shown alone, the Gaussian space is drawn by the agent, not by a graph: it
-// runs the samples itself, so the run ends, the averaged frame shows and
-// the program stops redrawing.
-TEST_F(ZonixAccumulation, AntialiasesTheGaussianSpaceAlone)
-{
-  const Image_rgb plain = frame(false, true, gaussian_alone);
-  ASSERT_EQ(plain.width, 720);
-  const Blending window(plain, {0, 0, 720, 576});
-
-  const Image_rgb smooth = frame(true, true, [&](const Image_rgb& image) {
-    return gaussian_alone(image) && window.antialiased(image);
-  });
-  ASSERT_EQ(smooth.width, 720);
-  EXPECT_TRUE(window.antialiased(smooth)) << window.of(smooth) << " blended pixels, "
-                                          << window.plain << " without";
-  EXPECT_EQ(count_changed_off_edges(plain, smooth, window.rect), 0);
+  EXPECT_TRUE(four_views(smooth[0]));
+  EXPECT_TRUE(alone.antialiased(smooth[1])) << "Gaussian space alone: " << alone.of(smooth[1])
+                                            << " blended pixels, " << alone.plain << " without";
+  EXPECT_EQ(count_changed_off_edges(plain[1], smooth[1], alone.rect), 0);
 }
 
 } // namespace
