@@ -6,7 +6,8 @@
 // BM_library_pipeline in one run (needs an X display, as zonix opens its
 // window even in batch mode). Both are timed in processor seconds (zonix's
 // own, read when it ends), which the load of a shared machine disturbs less
-// than the wall clock; run with --benchmark_enable_random_interleaving=true.
+// than the wall clock; both sides include releasing what they built. Run
+// with --benchmark_enable_random_interleaving=true.
 
 #include "bench/Cgm_node_scene.h"
 #include "exact/Exact_polyhedral_cgm.h"
@@ -174,21 +175,25 @@ void BM_library_pipeline(benchmark::State& state)
   std::size_t hull_vertices = 0;
   for (auto _ : state) {
     const double start = process_seconds();
-    Cgm robot, obstacle, reflected, sum;
-    if (!build(robot, p.robot) || !build(obstacle, p.obstacle) ||
-        !build(reflected, p.reflected) || !sum.minkowski_sum(reflected, obstacle)) {
-      state.SkipWithError("library construction or sum failed");
-      break;
+    {
+      // Built and released within the timing, as zonix builds its graphs
+      // and deletes them before it ends.
+      Cgm robot, obstacle, reflected, sum;
+      if (!build(robot, p.robot) || !build(obstacle, p.obstacle) ||
+          !build(reflected, p.reflected) || !sum.minkowski_sum(reflected, obstacle)) {
+        state.SkipWithError("library construction or sum failed");
+        break;
+      }
+      VESK::Coord_minkowski engine(false);
+      engine.set_coord1(&first);
+      engine.set_coord2(&second);
+      engine.execute();
+      VESK::Exact_polyhedron_geo hull(false);
+      hull.set_convex_hull(true);
+      hull.set_coord_array(engine.get_output());
+      hull.clean();
+      hull_vertices = hull.get_num_vertices();
     }
-    VESK::Coord_minkowski engine(false);
-    engine.set_coord1(&first);
-    engine.set_coord2(&second);
-    engine.execute();
-    VESK::Exact_polyhedron_geo hull(false);
-    hull.set_convex_hull(true);
-    hull.set_coord_array(engine.get_output());
-    hull.clean();
-    hull_vertices = hull.get_num_vertices();
     state.SetIterationTime(process_seconds() - start);
   }
   state.counters["hull_vertices"] = static_cast<double>(hull_vertices);

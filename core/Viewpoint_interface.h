@@ -29,6 +29,12 @@ public:
   virtual void draw(Draw_action* action) = 0;
   //! Loads the projection and the view for picking.
   virtual void draw(Isect_action* action) = 0;
+  /*! Shifts the projection by \p x and \p y, fractions of the viewport's
+   *  width and height: the offset of one accumulation sample, for a caller
+   *  that draws several views as parts of one sample with the accumulation
+   *  node switched off. The camera keeps it for as long as that run is
+   *  active and drops it when drawing outside a run. */
+  virtual void set_jitter(float x, float y) = 0;
 };
 
 } // namespace VESK

@@ -169,19 +169,23 @@ void Camera::draw(Draw_action* action)
   Configuration* conf = action ? action->get_configuration() : nullptr;
   Accumulation_interface* acc = conf ? conf->get_accumulation() : nullptr;
   // Outside a run the view is drawn unshifted: a jitter left from the last
-  // sample must not move a view drawn without accumulation.
-  float jitter_x = 0, jitter_y = 0;
-  if (acc && acc->is_enabled() && acc->is_active()) {
+  // sample must not move a view drawn without accumulation. During a run
+  // whose node is switched off for the frame, the caller draws several views
+  // as parts of one sample and has set each camera's jitter itself.
+  if (!acc || !acc->is_active()) {
+    m_frustum.set_jitter(0, 0);
+  }
+  else if (acc->is_enabled()) {
+    float x = 0, y = 0;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     if (viewport[2] > 0 && viewport[3] > 0) {
-      float x, y;
       acc->get_jitter(x, y);
-      jitter_x = x / static_cast<float>(viewport[2]);
-      jitter_y = y / static_cast<float>(viewport[3]);
+      x /= static_cast<float>(viewport[2]);
+      y /= static_cast<float>(viewport[3]);
     }
+    m_frustum.set_jitter(x, y);
   }
-  m_frustum.set_jitter(jitter_x, jitter_y);
   draw();
   // Geometries then know their modelview without asking OpenGL; the
   // slightly scaled view of the generic GDI renderer is left to OpenGL.

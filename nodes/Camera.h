@@ -86,9 +86,11 @@ public:
   /// @{
   //! Loads the projection, then the view into `GL_MODELVIEW`.
   void draw();
-  /*! Sets the frustum's jitter to the accumulation sample's offset over the
-   *  viewport size while the configuration's accumulation runs, to none
-   *  otherwise, then `draw()`. */
+  /*! Sets the frustum's jitter, then `draw()`. While a run of the
+   *  configuration's accumulation is active: with the node enabled, the
+   *  sample's offset over the viewport size; with the node switched off for
+   *  the frame, the jitter the caller set (`set_jitter`) stays. Outside a
+   *  run: none. */
   void draw(Draw_action* action) override;
   //! `draw()`.
   void draw(Isect_action* action) override;
@@ -141,6 +143,8 @@ public:
   void set_clipping_planes(float near_dist, float far_dist);
   void get_clipping_planes(float& near_dist, float& far_dist);
   Frustum& get_frustum() { return m_frustum; }
+  //! The frustum's jitter, in fractions of the viewport size.
+  void set_jitter(float x, float y) override { m_frustum.set_jitter(x, y); }
   bool is_auto_fit() const { return m_auto_fit; }
   void set_auto_fit(bool fit) { m_auto_fit = fit; }
   float get_near_distance() const { return m_near_distance; }

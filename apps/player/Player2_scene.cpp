@@ -113,11 +113,14 @@ void Player2_scene::draw_scene(unsigned int /* window */, bool& swap, bool& accu
   else
     m_context->clear_color_depth_buffer();
 
-  // Antialiasing runs in the right view only.
+  // Antialiasing runs in the right view only: the left view is drawn
+  // unshifted into every sample of a run.
   VESK::Accumulation_interface* accumulation =
     configuration ? configuration->get_accumulation() : nullptr;
   const bool enabled = accumulation && accumulation->is_enabled();
   if (accumulation) accumulation->set_enabled(false);
+  if (VESK::Viewpoint_interface* camera = m_scene_graph->get_active_camera())
+    camera->set_jitter(0, 0);
   draw_view(&action, left, false);
   if (accumulation) accumulation->set_enabled(enabled);
   draw_view(&action, right, true);

@@ -180,6 +180,12 @@ VESK::Group* make_origin_glyph(Scene_graph* graph)
   return glyph;
 }
 
+//! @p offset pixels as a fraction of @p size pixels (none of an empty view).
+float fraction(float offset, unsigned int size)
+{
+  return size > 0 ? offset / static_cast<float>(size) : 0.0f;
+}
+
 typedef std::vector<std::pair<const char*, std::string>> Texts;
 
 /*! Hands @p texts to @p map as if read from a scene file, and the operands
@@ -620,33 +626,44 @@ void Zonix_scene::draw_scene(unsigned int /* window */, bool& swap, bool& accumu
   VESK::end_frame(m_work_graph, &action, swap, accumulating, one_pass);
 }
 
-void Zonix_scene::draw_all(VESK::Draw_action& action)
+Zonix_scene::Sample Zonix_scene::begin_sample(VESK::Draw_action& action)
 {
   VESK::Configuration* configuration = m_work_graph->get_configuration();
-  VESK::Accumulation_interface* accumulation =
-    configuration ? configuration->get_accumulation() : nullptr;
-  const bool enabled = accumulation && accumulation->is_enabled();
-  // The views are samples of one accumulated frame, not runs of their own.
-  if (accumulation) accumulation->set_enabled(false);
-  const bool run = accumulation && accumulation->is_active();
-
+  Sample sample{configuration ? configuration->get_accumulation() : nullptr, false, false, 0, 0};
   m_context->set_viewport(0, 0, m_width, m_height);
-  if (run) accumulation->pre_render(&action);
-  float dx = 0, dy = 0;
-  if (run) {
-    float x = 0, y = 0;
-    accumulation->get_jitter(x, y);
-    dx = x / static_cast<float>(m_width / 2);
-    dy = y / static_cast<float>(m_height / 2);
+  if (!sample.accumulation) return sample;
+  sample.enabled = sample.accumulation->is_enabled();
+  sample.accumulation->set_enabled(false);
+  sample.run = sample.accumulation->is_active();
+  if (sample.run) {
+    sample.accumulation->pre_render(&action);
+    sample.accumulation->get_jitter(sample.x, sample.y);
   }
+  return sample;
+}
+
+void Zonix_scene::end_sample(const Sample& sample, VESK::Draw_action& action)
+{
+  if (!sample.accumulation) return;
+  if (sample.run) sample.accumulation->post_render(&action);
+  sample.accumulation->set_enabled(sample.enabled);
+}
+
+void Zonix_scene::draw_all(VESK::Draw_action& action)
+{
+  // The four views are parts of one sample of the accumulated frame; each
+  // camera is shifted by the sample's offset over its quadrant.
+  const Sample sample = begin_sample(action);
+  const float dx = fraction(sample.x, m_width / 2);
+  const float dy = fraction(sample.y, m_height / 2);
 
   action.set_draw_background(true);
   for (unsigned int quadrant = 1; quadrant <= 3; ++quadrant) {
     Scene_graph* graph = graph_of(quadrant);
     set_quadrant_viewport(quadrant);
-    if (run) {
-      if (auto* camera = dynamic_cast<VESK::Camera*>(graph->get_active_camera()))
-        camera->get_frustum().set_jitter(dx, dy);
+    if (sample.run) {
+      if (VESK::Viewpoint_interface* camera = graph->get_active_camera())
+        camera->set_jitter(dx, dy);
     }
     graph->draw(&action);
     m_context->disable_light_targets();
@@ -654,7 +671,7 @@ void Zonix_scene::draw_all(VESK::Draw_action& action)
     action.set_draw_background(false);
   }
   set_quadrant_viewport(4);
-  if (run) m_gaussian_space->get_camera()->get_frustum().set_jitter(dx, dy);
+  if (sample.run) m_gaussian_space->get_camera()->set_jitter(dx, dy);
   m_gaussian_space->draw(&action);
   m_context->disable_light_targets();
 
@@ -663,10 +680,7 @@ void Zonix_scene::draw_all(VESK::Draw_action& action)
   draw_separators();
   m_context->draw_line_width(1);
 
-  if (accumulation) {
-    if (run) accumulation->post_render(&action);
-    accumulation->set_enabled(enabled);
-  }
+  end_sample(sample, action);
   restore_active_view();
 }
 
@@ -685,23 +699,32 @@ void Zonix_scene::draw_one(VESK::Draw_action& action)
   m_context->set_viewport(0, 0, m_width, m_height);
   action.set_draw_background(true);
   if (Scene_graph* graph = graph_of(m_active_quadrant)) {
+    // The graph runs the samples of an accumulation run itself.
     graph->draw(&action);
     m_context->disable_light_targets();
   }
-  else if (m_active_quadrant == 4) {
-    m_context->make_current();
-    if (auto* background =
-          dynamic_cast<VESK::Background_interface*>(m_work_graph->get_active_background()))
-      background->draw(&action);
-    else
-      m_context->clear_color_depth_buffer();
-    m_gaussian_space->draw(&action);
-    m_context->disable_light_targets();
-  }
   else {
-    // No view yet: an empty window rather than whatever the buffer held.
+    // No graph to run the samples: this view is one, as the four views are,
+    // so that a run ends (and the frame shows) here too.
+    const Sample sample = begin_sample(action);
     m_context->make_current();
-    m_context->clear_color_depth_buffer();
+    if (m_active_quadrant == 4) {
+      if (auto* background =
+            dynamic_cast<VESK::Background_interface*>(m_work_graph->get_active_background()))
+        background->draw(&action);
+      else
+        m_context->clear_color_depth_buffer();
+      if (sample.run)
+        m_gaussian_space->get_camera()->set_jitter(fraction(sample.x, m_width),
+                                                   fraction(sample.y, m_height));
+      m_gaussian_space->draw(&action);
+      m_context->disable_light_targets();
+    }
+    else {
+      // No view yet: an empty window rather than whatever the buffer held.
+      m_context->clear_color_depth_buffer();
+    }
+    end_sample(sample, action);
   }
   m_context->set_viewport(0, 0, m_width, m_height);
   if (m_option_parser.is_grid()) draw_grid();

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace VESK {
+class Accumulation_interface;
 class Container;
 class Context;
 class Coord_minkowski;
@@ -133,6 +134,21 @@ private:
   /*! Makes the camera of the active quadrant current together with its
    *  viewport, so that navigation in that quadrant uses them. */
   void restore_active_view();
+
+  //! One sample of an accumulation run that the agent draws itself.
+  struct Sample {
+    VESK::Accumulation_interface* accumulation; //!< the work graph's configuration's, or null
+    bool enabled;                               //!< its enabled flag, saved
+    bool run;                                   //!< whether a run is active
+    float x, y;                                 //!< the sample's offset in pixels; 0 outside a run
+  };
+  /*! Switches the accumulation node off for the frame, so that no graph's
+   *  `draw` runs samples of its own; sets the viewport to the whole window
+   *  and, during a run, clears the accumulation buffer before its first
+   *  sample. Each view then sets its camera's jitter from the offset. */
+  Sample begin_sample(VESK::Draw_action& action);
+  //! Adds the frame to the run, when one is active, and restores the node's flag.
+  void end_sample(const Sample& sample, VESK::Draw_action& action);
   /*! Routes @p src_field of @p src to @p dst_field of @p dst through
    *  @p graph, which keeps the route; reports a failure on standard error.
    *  @return whether the route was made */

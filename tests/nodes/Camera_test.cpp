@@ -456,12 +456,29 @@ TEST_F(CameraGl, JitterWhileAccumulating)
   EXPECT_NEAR(proj[8], 2 * x, 1e-6);
   EXPECT_NEAR(proj[9], 2 * y, 1e-6);
 
-  // A disabled node applies no new jitter (the last one stays).
+  // A run whose node is off for the frame keeps the jitter its caller set
+  // through the viewpoint interface (one sample of several views), and the
+  // projection carries it.
   acc.set_enabled(false);
-  camera.get_frustum().set_jitter(0, 0);
+  VESK::Viewpoint_interface& viewpoint = camera;
+  viewpoint.set_jitter(0.25f, -0.125f);
   camera.draw(&action);
   camera.get_frustum().get_jitter(x, y);
-  EXPECT_EQ(x, 0.0f);
+  EXPECT_EQ(x, 0.25f);
+  EXPECT_EQ(y, -0.125f);
+  EXPECT_NEAR(current(GL_PROJECTION_MATRIX)[8], 0.5, 1e-6);
+
+  // Once the run ends no jitter is left behind, whatever the enabled flag.
+  for (bool enabled : {false, true}) {
+    acc.set_enabled(enabled);
+    acc.set_active(false);
+    viewpoint.set_jitter(0.25f, -0.125f);
+    camera.draw(&action);
+    camera.get_frustum().get_jitter(x, y);
+    EXPECT_EQ(x, 0.0f) << enabled;
+    EXPECT_EQ(y, 0.0f) << enabled;
+    EXPECT_NEAR(current(GL_PROJECTION_MATRIX)[8], 0.0, 1e-6);
+  }
   glViewport(0, 0, width(), height());
 }
 

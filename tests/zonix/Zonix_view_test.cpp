@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,14 +23,15 @@ namespace {
 
 std::string zonix() { return vesk_test::built("apps/zonix/zonix"); }
 
-// A copy of a sample under a name no other window has as its title.
-std::string copy_sample(const std::string& dir, const std::string& name)
+// A copy of a sample, followed by @p extra scene text, under a name no
+// other window has as its title.
+std::string copy_sample(const std::string& dir, const std::string& name, const std::string& extra)
 {
   static int count = 0;
   const std::string copy =
     "zonix-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".wrl";
   vesk_test::write_file(dir + "/" + copy,
-                        vesk_test::read_file(vesk_test::source("data/vrml/" + name)));
+                        vesk_test::read_file(vesk_test::source("data/vrml/" + name)) + extra);
   return copy;
 }
 
@@ -88,10 +91,11 @@ bool separators_at(const Image_rgb& image, int x, int y_from_top)
 
 class ZonixView : public testing::Test {
 protected:
-  void start(const std::vector<std::string>& extra, const std::string& sample)
+  void start(const std::vector<std::string>& extra, const std::string& sample,
+             const std::string& extra_scene = "")
   {
     m_dir = vesk_test::temp_dir();
-    const std::string name = copy_sample(m_dir, sample);
+    const std::string name = copy_sample(m_dir, sample, extra_scene);
     std::vector<std::string> args{zonix()};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(name);
@@ -101,7 +105,8 @@ protected:
     m_window = m_program->find_window(name);
     ASSERT_FALSE(m_window.empty());
   }
-  void TearDown() override
+  // Ends the program with Escape.
+  void stop()
   {
     if (m_program && m_program->running() && !m_window.empty()) {
       m_program->key(m_window, "Escape");
@@ -110,7 +115,9 @@ protected:
       // Nothing went wrong on the way: no operand or sum failed to build.
       EXPECT_EQ(result.err, "");
     }
+    m_program.reset();
   }
+  void TearDown() override { stop(); }
 
   std::string m_dir;
   std::unique_ptr<Program> m_program;
@@ -259,6 +266,161 @@ TEST_F(ZonixView, ExportCoversTheWholeWindow)
     EXPECT_NE(text.find(c.page), std::string::npos) << c.key << ": " << text.substr(0, 400);
     std::remove(file.c_str());
   }
+}
+
+// Accumulation ---------------------------------------------------------------
+
+typedef std::array<std::uint8_t, 3> Rgb;
+
+bool near_colour(const Rgb& a, const Rgb& b, int tolerance)
+{
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(int(a[i]) - int(b[i])) > tolerance) return false;
+  return true;
+}
+
+// The colours that fill at least 20 pixels of a rectangle (x, y from the
+// top): in a frame drawn without antialiasing, the faces, the lines and the
+// background.
+std::vector<Rgb> palette(const Image_rgb& image, const std::array<int, 4>& r)
+{
+  std::map<Rgb, int> counts;
+  for (int y = r[1]; y < r[3]; ++y)
+    for (int x = r[0]; x < r[2]; ++x) ++counts[image.at(x, y)];
+  std::vector<Rgb> colours;
+  for (const auto& count : counts)
+    if (count.second >= 20) colours.push_back(count.first);
+  return colours;
+}
+
+// Pixels of a rectangle whose colour is none of @p colours: blends of them.
+int count_blended(const Image_rgb& image, const std::array<int, 4>& r,
+                  const std::vector<Rgb>& colours)
+{
+  int count = 0;
+  for (int y = r[1]; y < r[3]; ++y)
+    for (int x = r[0]; x < r[2]; ++x) {
+      const Rgb c = image.at(x, y);
+      if (std::none_of(colours.begin(), colours.end(),
+                       [&](const Rgb& p) { return near_colour(c, p, 6); }))
+        ++count;
+    }
+  return count;
+}
+
+// Pixels of a rectangle that differ between the frames but lie farther than
+// one pixel from every edge of @p plain (where neighbours differ).
+int count_changed_off_edges(const Image_rgb& plain, const Image_rgb& image,
+                            const std::array<int, 4>& r)
+{
+  auto edge = [&](int x, int y) {
+    for (int v = std::max(y - 1, 0); v <= std::min(y + 1, plain.height - 1); ++v)
+      for (int u = std::max(x - 1, 0); u <= std::min(x + 1, plain.width - 1); ++u)
+        if (!near_colour(plain.at(u, v), plain.at(x, y), 6)) return true;
+    return false;
+  };
+  int count = 0;
+  for (int y = r[1] + 1; y < r[3] - 1; ++y)
+    for (int x = r[0] + 1; x < r[2] - 1; ++x) {
+      if (near_colour(plain.at(x, y), image.at(x, y), 6)) continue;
+      bool near_edge = false;
+      for (int v = y - 1; v <= y + 1 && !near_edge; ++v)
+        for (int u = x - 1; u <= x + 1 && !near_edge; ++u) near_edge = edge(u, v);
+      if (!near_edge) ++count;
+    }
+  return count;
+}
+
+// Blended pixels of a rectangle, beside those of the same frame drawn
+// without accumulation: antialiased when there are many more.
+struct Blending {
+  std::array<int, 4> rect;
+  std::vector<Rgb> colours; // of the plain frame
+  int plain;                // blended pixels of the plain frame
+
+  Blending(const Image_rgb& plain_frame, const std::array<int, 4>& r)
+    : rect(r), colours(palette(plain_frame, r)), plain(count_blended(plain_frame, r, colours))
+  {}
+  int of(const Image_rgb& image) const { return count_blended(image, rect, colours); }
+  bool antialiased(const Image_rgb& image) const
+  {
+    const int blended = of(image);
+    return blended > 40 && blended > 4 * plain;
+  }
+};
+
+class ZonixAccumulation : public ZonixView {
+protected:
+  typedef std::function<bool(const Image_rgb&)> Check;
+
+  /*! zonix on the tetrahedra with an accumulation node, accumulation on or
+   *  off: the four views once @p four_done takes them, then the Gaussian
+   *  space alone (the pointer over quadrant 4, key "1") once @p alone_done
+   *  takes it. */
+  std::array<Image_rgb, 2> frames(bool on, const Check& four_done, const Check& alone_done)
+  {
+    start(on ? std::vector<std::string>{"-A", "true"} : std::vector<std::string>{},
+          "zonix_tetrahedra.wrl", "veskConfiguration { accumulation Accumulation { } }\n");
+    if (!m_program) return {};
+    std::array<Image_rgb, 2> images;
+    images[0] = m_program->wait_for_frame(m_window, four_done);
+    // Two moves: a synchronous move to where the pointer is already waits
+    // for motion that never comes.
+    m_program->move(m_window, 500, 100);
+    m_program->move(m_window, 540, 144);
+    m_program->key(m_window, "1");
+    images[1] = m_program->wait_for_frame(m_window, alone_done);
+    stop();
+    return images;
+  }
+
+  static bool four_views(const Image_rgb& image) { return separators_at(image, 360, 287); }
+  // The Gaussian space alone: no separators, the robot's lines across the window.
+  static bool gaussian_alone(const Image_rgb& image)
+  {
+    int lines = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) lines += robot_line(image.at(x, y));
+    return image.width == 720 && dark_column(image, 360) < 0.5 && lines > 200;
+  }
+};
+
+// With accumulation on, every view of the four-view frame is antialiased:
+// each sample shifts the camera of every quadrant by the sample's offset, so
+// the edges of the solids and the lines of the Gaussian maps take colours
+// between theirs and their neighbours'. Shown alone, the Gaussian space is
+// drawn by the agent, not by a graph: it runs the samples itself, so the run
+// ends there too and the averaged frame shows. Averaged frames are the plain
+// ones with their edges softened: nothing moves.
+TEST_F(ZonixAccumulation, AntialiasesTheFourViewsAndTheGaussianSpaceAlone)
+{
+  const std::array<Image_rgb, 2> plain = frames(false, four_views, gaussian_alone);
+  ASSERT_EQ(plain[0].width, 720);
+  ASSERT_EQ(plain[1].width, 720);
+  std::vector<Blending> views;
+  for (int q = 1; q <= 4; ++q) views.emplace_back(plain[0], quadrant(q, 720, 576));
+  const Blending alone(plain[1], {0, 0, 720, 576});
+
+  const std::array<Image_rgb, 2> smooth = frames(
+    true,
+    [&](const Image_rgb& image) {
+      return four_views(image) && std::all_of(views.begin(), views.end(), [&](const Blending& b) {
+               return b.antialiased(image);
+             });
+    },
+    [&](const Image_rgb& image) { return gaussian_alone(image) && alone.antialiased(image); });
+  ASSERT_EQ(smooth[0].width, 720);
+  ASSERT_EQ(smooth[1].width, 720);
+  for (int q = 1; q <= 4; ++q) {
+    const Blending& view = views[q - 1];
+    EXPECT_TRUE(view.antialiased(smooth[0])) << "quadrant " << q << ": " << view.of(smooth[0])
+                                             << " blended pixels, " << view.plain << " without";
+    EXPECT_EQ(count_changed_off_edges(plain[0], smooth[0], view.rect), 0) << "quadrant " << q;
+  }
+  EXPECT_TRUE(four_views(smooth[0]));
+  EXPECT_TRUE(alone.antialiased(smooth[1])) << "Gaussian space alone: " << alone.of(smooth[1])
+                                            << " blended pixels, " << alone.plain << " without";
+  EXPECT_EQ(count_changed_off_edges(plain[1], smooth[1], alone.rect), 0);
 }
 
 } // namespace
