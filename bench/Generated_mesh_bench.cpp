@@ -3,8 +3,18 @@
 // and drawing 10,000 polylines beside a face set of as many vertices
 // (vertices and primitives a second). Run under the test display, with
 // --benchmark_enable_random_interleaving to measure the two side by side.
+//
+// The line set and the face set share one array of 100,000 points and its
+// colours, seen through the same (identity) matrices in the same 256 x 256
+// viewport, with the same OpenGL state (no render context: neither node
+// changes depth, lighting or culling), each through its drawing path: the
+// line set its segments from buffer objects (or, with argument 0, from the
+// client arrays), the face set its triangles directly or from vertex
+// arrays. OpenGL itself drawing the same segments from buffer objects, with
+// nothing else done, is the floor the line set is measured against too.
 
 #include "core/Configuration.h"
+#include "core/Gfx_conf.h"
 #include "core/Draw_action.h"
 #include "core/Element.h"
 #include "nodes/Color_array.h"
@@ -15,12 +25,16 @@
 #include "nodes/Indexed_line_set.h"
 #include "nodes/Piece.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,8 +99,8 @@ void BM_Piece(benchmark::State& state)
 
 // 10,000 polylines of 10 vertices each; the face set draws 33,334 triangles
 // of the same 100,000 vertex references, both with colours per vertex.
-const int s_strips = 10000;
-const int s_strip_length = 10;
+const unsigned s_strips = 10000;
+const unsigned s_strip_length = 10;
 
 struct Line_scene {
   VESK::Coord_array coords;
@@ -96,6 +110,13 @@ struct Line_scene {
 
   Line_scene()
   {
+    // The driver allocates and frees megabytes for each draw from client
+    // arrays; with the allocator's default trimming, the cost of that
+    // depends on what was allocated before (a tenfold swing between runs
+    // of the same draw). Freed memory is kept instead, the same for every
+    // draw measured.
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
     const unsigned n = s_strips * s_strip_length;
     coords.resize(n);
     colors.resize(n);
@@ -105,8 +126,8 @@ struct Line_scene {
       colors[i] = VESK::Vector3f(t, 1 - t, 0.5f);
     }
     std::string strips, triangles;
-    for (int s = 0; s < s_strips; ++s) {
-      for (int v = 0; v < s_strip_length; ++v) strips += std::to_string(s * s_strip_length + v) + ' ';
+    for (unsigned s = 0; s < s_strips; ++s) {
+      for (unsigned v = 0; v < s_strip_length; ++v) strips += std::to_string(s * s_strip_length + v) + ' ';
       strips += "-1 ";
     }
     for (unsigned i = 0; i + 2 < n; i += 3)
@@ -132,6 +153,49 @@ Line_scene& line_scene()
   return s_scene;
 }
 
+//! The polylines' segments drawn straight through OpenGL from buffer objects.
+struct Gl_segments {
+  GLuint buffers[3] = {0, 0, 0};
+  GLsizei count = 0;
+
+  Gl_segments()
+  {
+    const Line_scene& scene = line_scene();
+    const VESK::Coord_array& coords = scene.coords;
+    const VESK::Color_array& colors = scene.colors;
+    std::vector<unsigned> segments;
+    for (unsigned s = 0; s < s_strips; ++s)
+      for (unsigned v = 1; v < s_strip_length; ++v)
+        segments.insert(segments.end(), {s * s_strip_length + v - 1, s * s_strip_length + v});
+    count = GLsizei(segments.size());
+    glGenBuffers(3, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, coords.size() * sizeof(VESK::Vector3f), coords.get_vector(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, colors.size() * sizeof(VESK::Vector3f), colors.get_vector(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, segments.size() * sizeof(unsigned), segments.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+
+  void draw(VESK::Draw_action* /* action */)
+  {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glColorPointer(3, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
+    glDrawElements(GL_LINES, count, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+  }
+};
+
 /*! Draws \p geometry each iteration; counts the vertices and the primitives
  *  (segments or triangles) drawn a second. */
 template <class Geometry>
@@ -155,7 +219,19 @@ void draw(benchmark::State& state, Geometry& geometry, double vertices, double p
 
 void BM_Draw_line_set(benchmark::State& state)
 {
-  draw(state, line_scene().lines, s_strips * s_strip_length, s_strips * (s_strip_length - 1));
+  Line_scene& scene = line_scene();
+  VESK::Gfx_conf* conf = VESK::Gfx_conf::get_instance();
+  const bool buffers = conf->is_vertex_buffer_object_supported();
+  conf->set_vertex_buffer_object_supported(buffers && state.range(0) != 0);
+  state.SetLabel(conf->is_vertex_buffer_object_supported() ? "buffers" : "clientArrays");
+  draw(state, scene.lines, s_strips * s_strip_length, s_strips * (s_strip_length - 1));
+  conf->set_vertex_buffer_object_supported(buffers);
+}
+
+void BM_Draw_gl_segments(benchmark::State& state)
+{
+  static Gl_segments s_segments;
+  draw(state, s_segments, s_strips * s_strip_length, s_strips * (s_strip_length - 1));
 }
 
 void BM_Draw_face_set(benchmark::State& state)
@@ -170,7 +246,8 @@ void BM_Draw_face_set(benchmark::State& state)
 BENCHMARK(BM_Ellipsoid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Extrusion)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Piece)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Draw_line_set)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Draw_line_set)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Draw_gl_segments)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Draw_face_set)
   ->Arg(VESK::Configuration::GDM_DIRECT)
   ->Arg(VESK::Configuration::GDM_VERTEX_ARRAY)

@@ -7,6 +7,7 @@ target_sources(vesk PRIVATE
   interaction/Event.cpp
   interaction/Event_handler.cpp
   interaction/Generic_option_parser.cpp
+  interaction/Interpolator.cpp
   interaction/Interpolator_keys.cpp
   interaction/Key_listener.cpp
   interaction/Key_sensor.cpp

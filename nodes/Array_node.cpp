@@ -60,6 +60,7 @@ void Array_node<Derived, T, Width>::set_attributes(Element* elem, Scene_graph* /
                 << values.size() % Width << " value(s) beyond its last whole element" << std::endl;
     }
     const unsigned count = static_cast<unsigned>(values.size() / Width);
+    ++m_change_count;
     m_array.resize(count);
     for (unsigned i = 0; i < count; ++i)
       for (unsigned c = 0; c < Width; ++c) m_array[i][c] = static_cast<float>(values[i * Width + c]);

@@ -4,6 +4,8 @@
 #include "core/Container.h"
 #include "nodes/Array.h"
 
+#include <cstdint>
+
 namespace VESK {
 
 class Container_proto;
@@ -17,6 +19,12 @@ class Scene_graph;
  * nodes declare no fields) and `s_attribute` (the attribute read). The nodes
  * are shared by pointer: the scene graph owns those a file creates, and
  * geometries and engines only point to them.
+ *
+ * Every access that can change the elements (resizing, reading the
+ * attribute, any non-const accessor) counts as a change: a user that keeps
+ * a copy of the elements (a geometry's buffer objects) compares
+ * `get_change_count` with the count it copied at, and reads the elements
+ * through the const accessors so that reading does not count.
  */
 template <class Derived, class T, unsigned Width>
 class Array_node : public Container {
@@ -41,18 +49,21 @@ public:
   //! The number of elements.
   unsigned size() const { return m_array.size(); }
   //! Resizes the array by its growth rule (growing loses the elements).
-  void resize(unsigned n) { m_array.resize(n); }
+  void resize(unsigned n) { ++m_change_count; m_array.resize(n); }
   //! The element storage (null when empty).
-  T* get_vector() { return m_array.get_vector(); }
+  T* get_vector() { ++m_change_count; return m_array.get_vector(); }
   const T* get_vector() const { return m_array.get_vector(); }
   //! Element \p i. \pre \p i is below `size()`.
-  T& operator[](unsigned i) { return m_array[i]; }
+  T& operator[](unsigned i) { ++m_change_count; return m_array[i]; }
   const T& operator[](unsigned i) const { return m_array[i]; }
-  Array<T>& get_array() { return m_array; }
+  Array<T>& get_array() { ++m_change_count; return m_array; }
   const Array<T>& get_array() const { return m_array; }
+  //! The number of accesses so far that may have changed the elements.
+  std::uint64_t get_change_count() const { return m_change_count; }
 
 protected:
   Array<T> m_array;
+  std::uint64_t m_change_count = 0;
 };
 
 } // namespace VESK

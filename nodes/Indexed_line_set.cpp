@@ -6,6 +6,7 @@
 #include "core/Draw_action.h"
 #include "core/Element.h"
 #include "core/Field_declarer.h"
+#include "core/Gfx_conf.h"
 #include "nodes/Color_array.h"
 #include "nodes/Coord_array.h"
 #include "nodes/Normal_array.h"
@@ -128,6 +129,7 @@ void Indexed_line_set::prepare()
   m_draw_key = key;
   m_strip_counts.clear();
   m_strip_starts.clear();
+  m_buffers.indices_valid = false;
   m_drawable = check_indices();
   m_segments.clear();
   if (!m_drawable || m_primitive_type != PT_LINE_STRIPS) return;
@@ -214,11 +216,15 @@ void Indexed_line_set::draw(Draw_action* action)
     if (colored) context->draw_light_enable(false);
   }
 
-  const Vector3f* coords = m_coord_array->get_vector();
+  // Read through the const accessors: reading is not a change of the arrays.
+  const Coord_array& coord_array = *m_coord_array;
+  const Vector3f* coords = coord_array.get_vector();
   const unsigned* ci = m_coord_indices.get_vector();
   const Attachment attachment = colored ? m_color_attachment : m_normal_attachment;
-  const Vector3f* values = colored ? m_color_array->get_vector() :
-    m_normal_array && m_normal_array->size() > 0 ? m_normal_array->get_vector() : nullptr;
+  const Color_array* color_array = m_color_array;
+  const Normal_array* normal_array = m_normal_array;
+  const Vector3f* values = colored ? color_array->get_vector() :
+    normal_array && normal_array->size() > 0 ? normal_array->get_vector() : nullptr;
   const unsigned* vi = colored ? m_color_indices.get_vector() : m_normal_indices.get_vector();
   if (values && vi && (colored ? m_color_indices.empty() : m_normal_indices.empty())) vi = nullptr;
   auto issue = [colored, values](unsigned index) {
@@ -231,29 +237,35 @@ void Indexed_line_set::draw(Draw_action* action)
 
   if (!per_primitive && !(per_vertex && vi)) {
     // Values, if any, follow the coordinate index: hand GL the arrays and
-    // the index itself.
+    // the index itself. Polylines go as their segments: OpenGL rasterises
+    // each segment of a strip as an independent line, and a flat-shaded
+    // segment takes the colour of its second vertex either way. Stippled
+    // polylines go as strips, so that the pattern runs on along each.
+    const bool as_strips = m_primitive_type == PT_LINE_STRIPS && stippled;
+    const unsigned* lines = m_primitive_type == PT_LINES ? ci : m_segments.data();
+    const unsigned count =
+      m_primitive_type == PT_LINES ? 2 * m_num_primitives : unsigned(m_segments.size());
+    const bool buffered = Gfx_conf::get_instance()->is_vertex_buffer_object_supported();
     const GLenum value_array = colored ? GL_COLOR_ARRAY : GL_NORMAL_ARRAY;
-    if (per_vertex) {
-      glEnableClientState(value_array);
-      if (colored) glColorPointer(3, GL_FLOAT, 0, values);
-      else glNormalPointer(GL_FLOAT, 0, values);
-    }
+    if (per_vertex) glEnableClientState(value_array);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, coords);
-    if (m_primitive_type == PT_LINES)
-      glDrawElements(GL_LINES, GLsizei(2 * m_num_primitives), GL_UNSIGNED_INT, ci);
-    else if (!stippled) {
-      // The same fragments as the strips, in one draw: OpenGL rasterises
-      // each segment of a strip as an independent line, and a flat-shaded
-      // segment takes the colour of its second vertex either way.
-      glDrawElements(GL_LINES, GLsizei(m_segments.size()), GL_UNSIGNED_INT, m_segments.data());
+    if (buffered) {
+      bind_buffers(per_vertex ? values : nullptr, colored, as_strips ? nullptr : lines, count);
     }
     else {
-      // The stipple pattern runs on along each polyline.
+      if (per_vertex && colored) glColorPointer(3, GL_FLOAT, 0, values);
+      else if (per_vertex) glNormalPointer(GL_FLOAT, 0, values);
+      glVertexPointer(3, GL_FLOAT, 0, coords);
+    }
+    if (!as_strips) {
+      glDrawElements(GL_LINES, GLsizei(count), GL_UNSIGNED_INT, buffered ? nullptr : lines);
+    }
+    else {
       static_assert(sizeof(GLsizei) == sizeof(int), "strip counts are handed to OpenGL as they are");
       glMultiDrawElements(GL_LINE_STRIP, m_strip_counts.data(), GL_UNSIGNED_INT,
                           m_strip_starts.data(), GLsizei(m_strip_counts.size()));
     }
+    if (buffered && !as_strips) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDisableClientState(GL_VERTEX_ARRAY);
     if (per_vertex) glDisableClientState(value_array);
   }
@@ -290,13 +302,68 @@ void Indexed_line_set::draw(Draw_action* action)
   }
 }
 
+void Indexed_line_set::bind_buffers(const Vector3f* values, bool colored, const unsigned* lines,
+                                    unsigned count)
+{
+  const Coord_array& coord_array = *m_coord_array;
+  if (m_buffers.coords.is_empty() || m_buffers.coords_of != m_coord_array ||
+      m_buffers.coord_count != coord_array.get_change_count()) {
+    m_buffers.coords.upload(GL_ARRAY_BUFFER, coord_array.get_vector(),
+                            coord_array.size() * sizeof(Vector3f));
+    m_buffers.coords_of = m_coord_array;
+    m_buffers.coord_count = coord_array.get_change_count();
+  }
+  else m_buffers.coords.bind(GL_ARRAY_BUFFER);
+  glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  if (values) {
+    const void* of = colored ? static_cast<const void*>(m_color_array) : m_normal_array;
+    const std::uint64_t changes =
+      colored ? m_color_array->get_change_count() : m_normal_array->get_change_count();
+    const unsigned size = colored ? m_color_array->size() : m_normal_array->size();
+    if (m_buffers.values.is_empty() || m_buffers.values_of != of || m_buffers.value_count != changes) {
+      m_buffers.values.upload(GL_ARRAY_BUFFER, values, size * sizeof(Vector3f));
+      m_buffers.values_of = of;
+      m_buffers.value_count = changes;
+    }
+    else m_buffers.values.bind(GL_ARRAY_BUFFER);
+    if (colored) glColorPointer(3, GL_FLOAT, 0, nullptr);
+    else glNormalPointer(GL_FLOAT, 0, nullptr);
+  }
+  // Later client-side arrays must not be read as offsets into a buffer.
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (!lines) return;
+  if (!m_buffers.indices_valid) {
+    m_buffers.indices.upload(GL_ELEMENT_ARRAY_BUFFER, lines, count * sizeof(unsigned));
+    m_buffers.indices_valid = true;
+  }
+  else m_buffers.indices.bind(GL_ELEMENT_ARRAY_BUFFER);
+}
+
+void Indexed_line_set::Buffer::upload(unsigned target, const void* bytes, std::size_t size)
+{
+  if (m_name == 0) glGenBuffers(1, &m_name);
+  glBindBuffer(target, m_name);
+  glBufferData(target, GLsizeiptr(size), bytes, GL_STATIC_DRAW);
+}
+
+void Indexed_line_set::Buffer::bind(unsigned target) const { glBindBuffer(target, m_name); }
+
+void Indexed_line_set::Buffer::release()
+{
+  if (m_name == 0) return;
+  glDeleteBuffers(1, &m_name);
+  m_name = 0;
+}
+
 void Indexed_line_set::isect(Isect_action* /* action */) {}
 
 bool Indexed_line_set::calculate_sphere_bound()
 {
   if (!m_dirty_sphere_bound) return false;
-  if (m_coord_array)
-    m_sphere_bound.set_around(m_coord_array->get_array().begin(), m_coord_array->get_array().end());
+  if (m_coord_array) {
+    const Array<Vector3f>& points = static_cast<const Coord_array*>(m_coord_array)->get_array();
+    m_sphere_bound.set_around(points.begin(), points.end());
+  }
   m_dirty_sphere_bound = false;
   return true;
 }

@@ -3,6 +3,8 @@
 
 #include "nodes/Geo_set.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace VESK {
@@ -12,6 +14,7 @@ class Draw_action;
 class Element;
 class Isect_action;
 class Scene_graph;
+class Vector3f;
 
 /*! @brief The scene file's IndexedLineSet (tag "veskIndexedLineSet"):
  *  independent segments or polylines, drawn unlit when coloured, over
@@ -29,7 +32,11 @@ class Scene_graph;
  * while the arrays (and their sizes), the index lists and the modes stay
  * the same; where the values follow the coordinate index, the lines go to
  * OpenGL in one call from the arrays themselves (polylines as their
- * segments, unless the lines are stippled).
+ * segments, unless the lines are stippled). Where OpenGL has buffer objects
+ * (and they are not switched off), those arrays and the index list are kept
+ * in buffer objects, uploaded again only when an array reports a change
+ * (`Array_node::get_change_count`) or the layout is made again; the buffers
+ * belong to the OpenGL context current when the set was first drawn.
  */
 class Indexed_line_set : public Geo_set {
 public:
@@ -73,6 +80,37 @@ public:
   void set_line_width(float width) { m_line_width = width; }
 
 private:
+  //! One OpenGL buffer object, named on the first upload, deleted by `release`.
+  class Buffer {
+  public:
+    Buffer() = default;
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    ~Buffer() { release(); }
+    //! Binds the buffer to \p target and replaces its contents with \p size bytes.
+    void upload(unsigned target, const void* bytes, std::size_t size);
+    //! Binds the buffer to \p target.
+    void bind(unsigned target) const;
+    //! Deletes the buffer object, if there is one.
+    void release();
+    bool is_empty() const { return m_name == 0; }
+
+  private:
+    unsigned m_name = 0;
+  };
+
+  //! The buffers of the arrays and the index list, and what they hold.
+  struct Buffers {
+    Buffer coords;
+    Buffer values;
+    Buffer indices;
+    const void* coords_of = nullptr; // the coordinate array uploaded
+    std::uint64_t coord_count = 0;  // the coordinate array's change count at the upload
+    std::uint64_t value_count = 0;  // the value array's change count at the upload
+    const void* values_of = nullptr; // the value array uploaded
+    bool indices_valid = false;      // cleared when the layout is made again
+  };
+
   //! What the drawing was prepared for: the arrays, their sizes and the modes.
   struct Draw_key {
     const void* coords = nullptr;
@@ -96,6 +134,11 @@ private:
   void prepare();
   //! Whether every index the draw reads is inside its array; reports the first fault once.
   bool check_indices();
+  /*! Binds the coordinates and, when \p values is not null, the colours (or
+   *  normals) as vertex arrays from buffer objects, uploading what changed,
+   *  and the index list of one GL_LINES draw of \p count entries from
+   *  \p lines. */
+  void bind_buffers(const Vector3f* values, bool colored, const unsigned* lines, unsigned count);
 
   bool m_color_per_vertex;
   bool m_normal_per_vertex;
@@ -107,6 +150,7 @@ private:
   std::vector<int> m_strip_counts;        // entries of each line strip
   std::vector<const void*> m_strip_starts; // the first entry of each strip in m_coord_indices
   std::vector<unsigned> m_segments;       // the strips' segments, as pairs of coordinate indices
+  Buffers m_buffers;
 };
 
 } // namespace VESK

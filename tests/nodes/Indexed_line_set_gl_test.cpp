@@ -4,7 +4,10 @@
 #include "core/Context.h"
 #include "core/Draw_action.h"
 #include "core/Element.h"
+#include "core/Gfx_conf.h"
 #include "core/Isect_action.h"
+#include "nodes/Color_array.h"
+#include "nodes/Coord_array.h"
 #include "nodes/Indexed_line_set.h"
 #include "support/Cerr_capture.h"
 #include "support/Gl_test.h"
@@ -218,6 +221,50 @@ TEST_F(LineSetGl, ColouredLinesLeaveLightingAsFound)
     EXPECT_EQ(glIsEnabled(GL_LIGHTING), lit ? GL_TRUE : GL_FALSE) << lit;
     EXPECT_EQ(m_context->get_current_state().m_light_enable, lit);
   }
+}
+
+TEST_F(LineSetGl, ArraysChangedInPlaceAreDrawnAsTheyAreNow)
+{
+  // With buffer objects and without: a colour and a point changed in place
+  // after a draw show in the next draw, as do arrays resized or replaced.
+  VESK::Gfx_conf* conf = VESK::Gfx_conf::get_instance();
+  const bool buffers = conf->is_vertex_buffer_object_supported();
+  for (bool buffered : {true, false}) {
+    SCOPED_TRACE(buffered ? "buffer objects" : "client arrays");
+    conf->set_vertex_buffer_object_supported(buffers && buffered);
+    clear(0, 0, 0);
+    auto scene = draw("DEF L IndexedLineSet { coord Coordinate { point [-0.8 -0.484375 0,\n"
+                      " 0.8 -0.484375 0, -0.8 0.515625 0, 0.8 0.515625 0] }\n"
+                      " color Color { color [1 0 0, 1 0 0, 0 0 1, 0 0 1] } coordIndex [0 1 -1 2 3 -1] }\n");
+    auto* set = scene->get<Indexed_line_set>("L");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(at(-0.4f, -0.484375), rgb(255, 0, 0));
+
+    VESK::Color_array& colors = *set->get_color_array();
+    colors[0] = VESK::Vector3f(0, 1, 1);
+    colors[1] = VESK::Vector3f(0, 1, 1);
+    VESK::Coord_array& coords = *set->get_coord_array();
+    coords[2][1] = coords[3][1] = -0.234375f;  // the upper line moves down
+    clear(0, 0, 0);
+    set->draw(&m_action);
+    glFinish();
+    EXPECT_EQ(at(-0.4f, -0.484375), rgb(0, 255, 255));
+    EXPECT_EQ(at(0, -0.234375), rgb(0, 0, 255));
+    EXPECT_EQ(at(0, 0.515625), rgb(0, 0, 0));
+
+    // A new colour array of other colours, the same size.
+    VESK::Color_array replacement;
+    replacement.resize(4);
+    for (unsigned i = 0; i < 4; ++i) replacement[i] = VESK::Vector3f(1, 1, 1);
+    set->set_color_array(&replacement);
+    clear(0, 0, 0);
+    set->draw(&m_action);
+    glFinish();
+    EXPECT_EQ(at(-0.4f, -0.484375), rgb(255, 255, 255));
+    set->set_color_array(&colors);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  }
+  conf->set_vertex_buffer_object_supported(buffers);
 }
 
 // Polylines through vertex arrays against the same polylines drawn by OpenGL
