@@ -50,6 +50,7 @@ vesk_add_test(test_cgm
   SOURCES exact/Cgm_oracle.cpp exact/Cubical_gaussian_map_3_test.cpp
           exact/Polyhedral_cgm_initializer_test.cpp exact/Polyhedral_cgm_overlay_test.cpp
           exact/Filtered_rational_kernel_test.cpp exact/Cgm_lattice_test.cpp
+          exact/Cgm_record_allocator_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
 target_compile_options(test_cgm PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 if(VESK_SANITIZE)
