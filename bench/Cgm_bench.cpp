@@ -146,21 +146,27 @@ void BM_sum_against_hull(benchmark::State& state)
   for (const auto& p : operand(n, 0).peer_points)
     for (const auto& q : operand(n, 1).peer_points) sums.push_back(p + (q - CGAL::ORIGIN));
   double sum_seconds = 0.0, hull_seconds = 0.0;
-  for (auto _ : state) {
-    // The sum is short: its mean over a few runs is steadier than one run.
-    const int runs = 3;
-    std::clock_t start = std::clock();
-    for (int run = 0; run < runs; ++run) {
+  // The sum is short: its mean over a few runs is steadier than one run.
+  // Half of the runs go before the hull and half after it, so that both
+  // sides sample the same stretch of the machine's load.
+  const int runs = 4;
+  auto time_sums = [&](int count) {
+    const std::clock_t start = std::clock();
+    for (int run = 0; run < count; ++run) {
       Cgm sum;
       if (!sum.minkowski_sum(a, b)) state.SkipWithError("sum failed");
     }
-    sum_seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC / runs;
-    start = std::clock();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  };
+  for (auto _ : state) {
+    sum_seconds = time_sums(runs / 2);
+    const std::clock_t start = std::clock();
     {
       CGAL::Polyhedron_3<Epeck> hull;
       CGAL::convex_hull_3(sums.begin(), sums.end(), hull);
     }
     hull_seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    sum_seconds = (sum_seconds + time_sums(runs - runs / 2)) / runs;
   }
   state.counters["sum_ms"] = 1000.0 * sum_seconds;
   state.counters["hull_ms"] = 1000.0 * hull_seconds;

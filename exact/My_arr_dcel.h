@@ -86,12 +86,14 @@ private:
   bool m_marked = false;
 };
 
-/*! \brief The node's record set over an exact kernel and a float vector. */
+/*! \brief The node's record set over an exact kernel and a float vector;
+ * its records come from pools owned by the record set. */
 template <class Kernel_, class Vector3>
 class My_arr_dcel :
   public CGAL::Arr_dcel_base<My_arr_vertex<typename Kernel_::Point_2, Vector3>,
                              My_arr_halfedge<CGAL::Arr_segment_2<Kernel_> >,
-                             My_arr_face<typename Kernel_::Point_3> > {
+                             My_arr_face<typename Kernel_::Point_3>,
+                             CGAL::Cgm_record_allocator<int> > {
 };
 
 }

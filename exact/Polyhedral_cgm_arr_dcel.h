@@ -8,6 +8,7 @@
  */
 
 #include "exact/Cgm_arr_dcel.h"
+#include "exact/Cgm_record_allocator.h"
 
 #include <CGAL/Arr_segment_traits_2.h>
 #include <CGAL/Origin.h>
@@ -72,12 +73,13 @@ private:
 };
 
 /*! \brief The record set of a polyhedral map over a kernel, without the
- * drawing layer. */
+ * drawing layer; its records come from pools owned by the record set. */
 template <class Kernel_>
 class Polyhedral_cgm_arr_dcel :
   public Arr_dcel_base<Polyhedral_cgm_arr_vertex<typename Kernel_::Point_2>,
                        Polyhedral_cgm_arr_halfedge<Arr_segment_2<Kernel_> >,
-                       Polyhedral_cgm_arr_face<typename Kernel_::Point_3> > {
+                       Polyhedral_cgm_arr_face<typename Kernel_::Point_3>,
+                       Cgm_record_allocator<int> > {
 };
 
 }

@@ -116,12 +116,17 @@ bool Polyhedral_cgm<K, D>::minkowski_sum(const Polyhedral_cgm& a, const Polyhedr
     return false;
   }
   const std::clock_t start = std::clock();
+  // The overlay cannot read one arrangement as both operands. A copy of an
+  // operand's face is its overlay with the face of the map of the origin
+  // (bare squares): every record the overlay reads is carried over.
+  Polyhedral_cgm origin;
+  if (&a == &b) origin.init_arrangements();
   for (unsigned i = 0; i < Base::NUM_FACES; ++i) {
     Polyhedral_cgm_overlay<Polyhedral_cgm> traits(i);
     if (&a != &b) overlay(a.arrangement(i), b.arrangement(i), this->arrangement(i), traits);
     else {
-      // The overlay cannot read one arrangement as both operands.
-      const typename Base::Arrangement copy(b.arrangement(i));
+      typename Base::Arrangement copy;
+      overlay(b.arrangement(i), origin.arrangement(i), copy, traits);
       overlay(a.arrangement(i), copy, this->arrangement(i), traits);
     }
   }
