@@ -1,8 +1,11 @@
-// The Minkowski sum of two random convex polytopes (100 points on a sphere
-// each) three ways, side by side in every iteration so that each ratio is
-// taken under the same load: the Gaussian map on the sphere (overlay,
-// simplification, conversion back to a polyhedron), the cubical Gaussian map
-// sum, and CGAL's minkowski_sum_3 of the two as Nef polyhedra.
+// Two random convex polytopes (100 points on a sphere each) three ways, side
+// by side in every iteration so that each ratio is taken under the same
+// load: the Gaussian map on the sphere, the cubical Gaussian map and CGAL's
+// Nef polyhedra. One benchmark times the Minkowski sum of two given
+// representations (the sphere maps' overlay with added marks and its
+// simplification; the cubical maps' overlay; minkowski_sum_3), and, apart,
+// the conversion of the sphere-map sum back to a polyhedron; the other
+// times building each representation from the polytopes.
 
 #include "exact/Exact_polyhedral_cgm.h"
 #include "exact/Nef_gaussian_map.h"
@@ -72,30 +75,43 @@ double seconds_since(std::chrono::steady_clock::time_point start)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+struct Operands {
+  explicit Operands(unsigned n)
+    : a(random_polytope(n, 17 * n)), b(random_polytope(n, 17 * n + 1)), nef(a.points, b.points)
+  {}
+  bool convex() const
+  { return !Ngm::polyhedron_fault(a.polyhedron) && !Ngm::polyhedron_fault(b.polyhedron); }
+  Polytope a, b;
+  vesk_test::Nef_minkowski_pair nef;
+};
+
 void BM_sums_side_by_side(benchmark::State& state)
 {
-  const unsigned n = static_cast<unsigned>(state.range(0));
-  const Polytope a = random_polytope(n, 17 * n), b = random_polytope(n, 17 * n + 1);
-  if (Ngm::polyhedron_fault(a.polyhedron) || Ngm::polyhedron_fault(b.polyhedron)) {
+  Operands operands(static_cast<unsigned>(state.range(0)));
+  if (!operands.convex()) {
     state.SkipWithError("operand not strictly convex");
     return;
   }
-  const Ngm ngm_a(a.polyhedron), ngm_b(b.polyhedron);
+  const Ngm ngm_a(operands.a.polyhedron), ngm_b(operands.b.polyhedron);
   Cgm cgm_a, cgm_b;
-  if (!build(cgm_a, a) || !build(cgm_b, b)) state.SkipWithError("cubical map failed");
-  vesk_test::Nef_minkowski_pair nef(a.points, b.points);
-  double ngm = 0, cgm = 0, peer = 0;
+  if (!build(cgm_a, operands.a) || !build(cgm_b, operands.b)) {
+    state.SkipWithError("cubical map failed");
+    return;
+  }
+  double ngm = 0, conversion = 0, cgm = 0, peer = 0;
   std::size_t vertices = 0, cgm_facets = 0, nef_vertices = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     {
       Ngm sum;
       sum.minkowski_sum(ngm_a, ngm_b);
+      ngm += seconds_since(start);
+      start = std::chrono::steady_clock::now();
       Ngm::Polyhedron P;
       if (!sum.to_polyhedron(P)) state.SkipWithError("sum failed");
       vertices = P.size_of_vertices();
     }
-    ngm += seconds_since(start);
+    conversion += seconds_since(start);
     start = std::chrono::steady_clock::now();
     {
       Cgm sum;
@@ -104,11 +120,12 @@ void BM_sums_side_by_side(benchmark::State& state)
     }
     cgm += seconds_since(start);
     start = std::chrono::steady_clock::now();
-    nef_vertices = nef.sum();
+    nef_vertices = operands.nef.sum();
     peer += seconds_since(start);
   }
   const double k = static_cast<double>(state.iterations());
   state.counters["ngm_ms"] = 1000 * ngm / k;
+  state.counters["ngm_to_polyhedron_ms"] = 1000 * conversion / k;
   state.counters["cgm_ms"] = 1000 * cgm / k;
   state.counters["nef_ms"] = 1000 * peer / k;
   state.counters["nef_over_ngm"] = peer / ngm;
@@ -118,8 +135,52 @@ void BM_sums_side_by_side(benchmark::State& state)
   state.counters["nef_vertices"] = static_cast<double>(nef_vertices);
 }
 
+void BM_constructions_side_by_side(benchmark::State& state)
+{
+  Operands operands(static_cast<unsigned>(state.range(0)));
+  if (!operands.convex()) {
+    state.SkipWithError("operand not strictly convex");
+    return;
+  }
+  double ngm = 0, cgm = 0, peer = 0;
+  std::size_t svertices = 0, cgm_facets = 0, nef_vertices = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    {
+      const Ngm ngm_a(operands.a.polyhedron), ngm_b(operands.b.polyhedron);
+      svertices = ngm_a.sphere_map().number_of_svertices() + ngm_b.sphere_map().number_of_svertices();
+    }
+    ngm += seconds_since(start);
+    start = std::chrono::steady_clock::now();
+    {
+      Cgm cgm_a, cgm_b;
+      if (!build(cgm_a, operands.a) || !build(cgm_b, operands.b))
+        state.SkipWithError("cubical map failed");
+      cgm_facets = cgm_a.number_of_facets() + cgm_b.number_of_facets();
+    }
+    cgm += seconds_since(start);
+    start = std::chrono::steady_clock::now();
+    nef_vertices = operands.nef.build();
+    peer += seconds_since(start);
+  }
+  const double k = static_cast<double>(state.iterations());
+  state.counters["ngm_ms"] = 1000 * ngm / k;
+  state.counters["cgm_ms"] = 1000 * cgm / k;
+  state.counters["nef_ms"] = 1000 * peer / k;
+  state.counters["nef_over_ngm"] = peer / ngm;
+  state.counters["ngm_over_cgm"] = ngm / cgm;
+  state.counters["svertices"] = static_cast<double>(svertices);
+  state.counters["cgm_facets"] = static_cast<double>(cgm_facets);
+  state.counters["nef_vertices"] = static_cast<double>(nef_vertices);
+}
+
 }
 
 BENCHMARK(BM_sums_side_by_side)->Arg(100)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_constructions_side_by_side)
+  ->Arg(100)
+  ->Iterations(2)
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
 
 BENCHMARK_MAIN();

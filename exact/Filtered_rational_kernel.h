@@ -14,8 +14,15 @@
  * Lines through two points get integer coefficients, a positive multiple of
  * the usual ones (same oriented line), so that intersecting and comparing
  * them multiplies integers instead of reducing fractions at every step.
+ *
+ * Where every coordinate is an integer, the exact stage of the orientation
+ * of four points and the plane through three points compute on integers
+ * (exact/Integer_coordinates.h): the same results without fractions.
+ * Equality of two directions is filtered as well: unequal directions are
+ * told apart by the intervals.
  */
 
+#include "exact/Integer_coordinates.h"
 #include "exact/Integer_line_through.h"
 
 #include <CGAL/Bbox_2.h>
@@ -92,10 +99,29 @@ constexpr bool compares_coordinates_only(const char* name)
   return false;
 }
 
-/*! @brief The filtering layer over a Cartesian kernel base \p CK (already
- * bound to the final kernel type). */
+/*! @brief The orientation of four points of the Cartesian kernel base
+ * \p CK, on integers when every coordinate is one; the exact stage of the
+ * filtered orientation. */
 template <class CK>
-struct Filtered_rational_kernel_base : public CK {
+struct Integer_orientation_3 : public CK::Orientation_3 {
+  typedef typename CK::Orientation_3 Base;
+  typedef typename CK::Point_3 Point_3;
+  using Base::operator();
+  typename Base::result_type operator()(const Point_3& p, const Point_3& q, const Point_3& r,
+                                        const Point_3& s) const
+  {
+    const CGAL::Gmpq* const c[12] = {&p.x(), &p.y(), &p.z(), &q.x(), &q.y(), &q.z(),
+                                     &r.x(), &r.y(), &r.z(), &s.x(), &s.y(), &s.z()};
+    for (const CGAL::Gmpq* x : c)
+      if (!is_integer(*x)) return Base::operator()(p, q, r, s);
+    return integer_orientation(c);
+  }
+};
+
+/*! @brief The predicates of the filtering layer over a Cartesian kernel
+ * base \p CK (already bound to the final kernel type). */
+template <class CK>
+struct Filtered_rational_kernel_predicates : public CK {
   typedef CGAL::Simple_cartesian<CGAL::Interval_nt_advanced> Approximate_kernel;
   typedef CGAL::Cartesian_converter<CK, Approximate_kernel, Gmpq_to_filter_interval> C2F;
 
@@ -108,6 +134,60 @@ struct Filtered_rational_kernel_base : public CK {
 #define CGAL_Kernel_pred_RT(P, Pf) CGAL_Kernel_pred(P, Pf)
 #define CGAL_Kernel_cons(Y, Z)
 #include <CGAL/Kernel/interface_macros.h>
+};
+
+/*! @brief The filtering layer over a Cartesian kernel base \p CK (already
+ * bound to the final kernel type): its predicates, and the functors below
+ * in place of the base's. */
+template <class CK>
+struct Filtered_rational_kernel_base : public Filtered_rational_kernel_predicates<CK> {
+  typedef Filtered_rational_kernel_predicates<CK> Predicates;
+  typedef typename Predicates::Approximate_kernel Approximate_kernel;
+  typedef typename Predicates::C2F C2F;
+
+  /*! The orientation of four points: intervals first, then integers where
+   * the coordinates are integers, else the rationals. */
+  typedef CGAL::Filtered_predicate<Integer_orientation_3<CK>, typename Approximate_kernel::Orientation_3,
+                                   Identity_converter, C2F>
+    Orientation_3;
+  Orientation_3 orientation_3_object() const { return Orientation_3(); }
+
+  /*! Equality as in the base kernel, and for directions: equal
+   * coordinates, else intervals, else the rationals. */
+  struct Equal_3 : public CK::Equal_3 {
+    typedef typename CK::Direction_3 Direction_3;
+    using CK::Equal_3::operator();
+    typename CK::Boolean operator()(const Direction_3& d, const Direction_3& e) const
+    {
+      if (d.dx() == e.dx() && d.dy() == e.dy() && d.dz() == e.dz()) return true;
+      return CGAL::Filtered_predicate<typename CK::Equal_3, typename Approximate_kernel::Equal_3,
+                                      Identity_converter, C2F>()(d, e);
+    }
+  };
+  Equal_3 equal_3_object() const { return Equal_3(); }
+
+  /*! Planes through three points with integer coordinates computed on
+   * integers (the same coefficients); other arguments as in the base
+   * kernel. */
+  struct Construct_plane_3 : public CK::Construct_plane_3 {
+    typedef typename CK::Point_3 Point_3;
+    typedef typename CK::Plane_3 Plane_3;
+    using CK::Construct_plane_3::operator();
+    typename Plane_3::Rep operator()(CGAL::Return_base_tag tag, const Point_3& p, const Point_3& q,
+                                     const Point_3& r) const
+    {
+      const CGAL::Gmpq* const c[9] = {&p.x(), &p.y(), &p.z(), &q.x(), &q.y(),
+                                      &q.z(), &r.x(), &r.y(), &r.z()};
+      for (const CGAL::Gmpq* x : c)
+        if (!is_integer(*x)) return CK::Construct_plane_3::operator()(tag, p, q, r);
+      CGAL::Gmpq a, b, cc, d;
+      integer_plane_through(c, a, b, cc, d);
+      return typename Plane_3::Rep(a, b, cc, d);
+    }
+    Plane_3 operator()(const Point_3& p, const Point_3& q, const Point_3& r) const
+    { return operator()(CGAL::Return_base_tag(), p, q, r); }
+  };
+  Construct_plane_3 construct_plane_3_object() const { return Construct_plane_3(); }
 
   /*! Bounding boxes of points from the same intervals; other objects as in
    * the base kernel. */

@@ -9,6 +9,7 @@
 #include "exact/Nef_gaussian_map.h"
 
 #include "exact/Build_surface.h"
+#include "exact/Integer_coordinates.h"
 
 #include <CGAL/Nef_S2/SM_overlayer.h>
 #include <CGAL/Polyhedron_incremental_builder_3.h>
@@ -31,10 +32,15 @@ Nef_gaussian_map<K>::Nef_gaussian_map(const Polyhedron& P) : Base(this->m_owned.
   typedef typename Polyhedron::Vertex_const_iterator Vertex_const_iterator;
   typedef typename Polyhedron::Halfedge_around_facet_const_circulator Facet_circulator;
 
-  // A point per facet: the direction of its outward normal.
+  // A point per facet: the direction of its outward normal, as the
+  // primitive integer vector, so that the circles through these points and
+  // the crossings of circles in an overlay stay integral too.
   Unique_hash_map<Facet_const_handle, SVertex_handle> facet_svertex;
   for (Facet_const_iterator f = P.facets_begin(); f != P.facets_end(); ++f) {
-    SVertex_handle sv = this->new_svertex(Sphere_point(ORIGIN + f->plane().orthogonal_vector()));
+    const Vector_3 normal = f->plane().orthogonal_vector();
+    typename Kernel::FT x, y, z;
+    VESK::integer_direction(normal.x(), normal.y(), normal.z(), x, y, z);
+    SVertex_handle sv = this->new_svertex(Sphere_point(x, y, z));
     sv->mark() = ORIGIN;
     facet_svertex[f] = sv;
   }

@@ -33,26 +33,36 @@ CGAL::Gmpq from_epeck(const Epeck::FT& x)
   return CGAL::Gmpq(text.str());
 }
 
-Nef hull_nef(const std::vector<Point_3>& points)
+Epeck_polyhedron hull(const std::vector<Point_3>& points)
 {
   std::vector<Epeck::Point_3> converted;
   for (const Point_3& p : points) converted.emplace_back(to_epeck(p.x()), to_epeck(p.y()), to_epeck(p.z()));
   Epeck_polyhedron hull;
   CGAL::convex_hull_3(converted.begin(), converted.end(), hull);
-  return Nef(hull);
+  return hull;
 }
 
 }
 
 struct Nef_minkowski_pair::Impl {
+  Epeck_polyhedron hull_a, hull_b;
   Nef a, b, sum;
 };
 
 Nef_minkowski_pair::Nef_minkowski_pair(const std::vector<Point_3>& a, const std::vector<Point_3>& b)
-  : m_impl(new Impl{hull_nef(a), hull_nef(b), Nef()})
-{}
+  : m_impl(new Impl{hull(a), hull(b), Nef(), Nef(), Nef()})
+{
+  build();
+}
 
 Nef_minkowski_pair::~Nef_minkowski_pair() = default;
+
+std::size_t Nef_minkowski_pair::build()
+{
+  m_impl->a = Nef(m_impl->hull_a);
+  m_impl->b = Nef(m_impl->hull_b);
+  return m_impl->a.number_of_vertices() + m_impl->b.number_of_vertices();
+}
 
 std::size_t Nef_minkowski_pair::sum()
 {

@@ -21,6 +21,9 @@ public:
   Nef_minkowski_pair(const std::vector<VESK::Exact_kernel::Point_3>& a,
                      const std::vector<VESK::Exact_kernel::Point_3>& b);
   ~Nef_minkowski_pair();
+  /// Builds both Nef polyhedra again from the two hulls; returns the sum of
+  /// their numbers of vertices.
+  std::size_t build();
   /// CGAL's minkowski_sum_3 of the two; returns its number of vertices.
   std::size_t sum();
   /// The vertices of the last sum, exactly.

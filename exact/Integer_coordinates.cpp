@@ -1,0 +1,118 @@
+// Exact computations on rationals that are integers.
+
+#include "exact/Integer_coordinates.h"
+
+#include <gmp.h>
+
+namespace VESK {
+
+namespace {
+
+/*! Integers reused from call to call, so that a predicate allocates
+ *  nothing once they have grown to the size of its numbers. */
+struct Scratch {
+  static constexpr int s_size = 12;
+  Scratch()
+  {
+    for (mpz_t& z : m_z) mpz_init(z);
+  }
+  ~Scratch()
+  {
+    for (mpz_t& z : m_z) mpz_clear(z);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  mpz_ptr operator[](int i) { return m_z[i]; }
+  mpz_t m_z[s_size];
+};
+
+Scratch& scratch()
+{
+  thread_local Scratch s_scratch;
+  return s_scratch;
+}
+
+mpz_srcptr num(const CGAL::Gmpq* q) { return mpq_numref(q->mpq()); }
+
+/*! r = a b - c d, with \p t as scratch (distinct from \p r and the
+ *  operands). */
+void cross_term(mpz_ptr r, mpz_srcptr a, mpz_srcptr b, mpz_srcptr c, mpz_srcptr d, mpz_ptr t)
+{
+  mpz_mul(t, c, d);
+  mpz_mul(r, a, b);
+  mpz_sub(r, r, t);
+}
+
+}
+
+void integer_direction(const CGAL::Gmpq& x, const CGAL::Gmpq& y, const CGAL::Gmpq& z,
+                       CGAL::Gmpq& X, CGAL::Gmpq& Y, CGAL::Gmpq& Z)
+{
+  mpq_srcptr in[3] = {x.mpq(), y.mpq(), z.mpq()};
+  // Fresh rationals (denominator 1) own their numbers: fill them in place.
+  CGAL::Gmpq out[3];
+  Scratch& s = scratch();
+  mpz_ptr lcd = s[0], g = s[1];
+  mpz_set_ui(lcd, 1);
+  mpz_set_ui(g, 0);
+  for (mpq_srcptr q : in)
+    if (mpq_sgn(q) != 0) mpz_lcm(lcd, lcd, mpq_denref(q));
+  for (int i = 0; i < 3; ++i) {
+    mpz_ptr n = mpq_numref(out[i].mpq());
+    mpz_divexact(n, lcd, mpq_denref(in[i]));
+    mpz_mul(n, n, mpq_numref(in[i]));
+    mpz_gcd(g, g, n);
+  }
+  if (mpz_cmp_ui(g, 1) > 0)
+    for (CGAL::Gmpq& q : out) mpz_divexact(mpq_numref(q.mpq()), mpq_numref(q.mpq()), g);
+  X = out[0];
+  Y = out[1];
+  Z = out[2];
+}
+
+CGAL::Sign integer_orientation(const CGAL::Gmpq* const c[12])
+{
+  Scratch& s = scratch();
+  // Rows u = q - p, v = r - p, w = s - p in scratch 0-8.
+  for (int row = 0; row < 3; ++row)
+    for (int k = 0; k < 3; ++k) mpz_sub(s[3 * row + k], num(c[3 * (row + 1) + k]), num(c[k]));
+  mpz_ptr m = s[9], t = s[10], det = s[11];
+  // det = u . (v x w)
+  cross_term(m, s[4], s[8], s[5], s[7], t);
+  mpz_mul(det, s[0], m);
+  cross_term(m, s[5], s[6], s[3], s[8], t);
+  mpz_addmul(det, s[1], m);
+  cross_term(m, s[3], s[7], s[4], s[6], t);
+  mpz_addmul(det, s[2], m);
+  return CGAL::Sign(mpz_sgn(det));
+}
+
+void integer_plane_through(const CGAL::Gmpq* const p[9], CGAL::Gmpq& a, CGAL::Gmpq& b,
+                           CGAL::Gmpq& c, CGAL::Gmpq& d)
+{
+  Scratch& s = scratch();
+  // rp = p - r in scratch 0-2, rq = q - r in 3-5.
+  for (int k = 0; k < 3; ++k) {
+    mpz_sub(s[k], num(p[k]), num(p[6 + k]));
+    mpz_sub(s[3 + k], num(p[3 + k]), num(p[6 + k]));
+  }
+  // Fresh rationals (denominator 1) own their numbers: fill them in place.
+  CGAL::Gmpq ra, rb, rc, rd;
+  mpz_ptr na = mpq_numref(ra.mpq()), nb = mpq_numref(rb.mpq()), nc = mpq_numref(rc.mpq());
+  mpz_ptr nd = mpq_numref(rd.mpq());
+  mpz_ptr t = s[6];
+  cross_term(na, s[1], s[5], s[4], s[2], t);
+  cross_term(nb, s[2], s[3], s[5], s[0], t);
+  cross_term(nc, s[0], s[4], s[3], s[1], t);
+  // d = -(a rx + b ry + c rz)
+  mpz_mul(nd, na, num(p[6]));
+  mpz_addmul(nd, nb, num(p[7]));
+  mpz_addmul(nd, nc, num(p[8]));
+  mpz_neg(nd, nd);
+  a = ra;
+  b = rb;
+  c = rc;
+  d = rd;
+}
+
+}
