@@ -64,6 +64,7 @@ add_dependencies(test_player_program player)
 vesk_add_test(test_player_scene SOURCES player/Player_scene_test.cpp LIBS player_lib)
 vesk_add_test(test_cgm_node
   SOURCES exact/Cgm_oracle.cpp exact/Cubical_gaussian_map_geo_test.cpp
+          exact/Gaussian_map_attribute_reader_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
 target_compile_options(test_cgm_node PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_player_cgm_program SOURCES player/Player_cgm_program_test.cpp LABELS program SERIAL)
