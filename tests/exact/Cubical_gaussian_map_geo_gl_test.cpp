@@ -238,6 +238,73 @@ INSTANTIATE_TEST_SUITE_P(
     Buffer_case{"Unfolded", "SMINK", "", "drawDual TRUE drawDualUnfolded TRUE dualScale 0.25"}),
   [](const ::testing::TestParamInfo<Buffer_case>& info) { return std::string(info.param.name); });
 
+// The dual of the unit cube turned 30 degrees about y: faces +z and -x face
+// the viewer, and the arc of the back face -z at x = 0 projects to x' = -0.5,
+// behind face -x. Exactly green pixels (the line colour) per column.
+class CgmGlDualViews : public CgmGl {
+protected:
+  std::vector<int> green_columns(const std::string& attributes, int row)
+  {
+    Loaded_scene scene(cube("drawDual TRUE dualLineColor1 0 1 0 dualCubeColor 1 0 0 " + attributes));
+    clear(0, 0, 0);
+    glEnable(GL_LIGHT0);
+    m_context->draw_light_enable(true);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(30, 0, 1, 0);
+    scene.get<Cubical_gaussian_map_geo>("G")->draw(&m_action);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    std::vector<int> columns;
+    const std::vector<std::uint8_t> pixels = read_pixels(0, row, width(), 1);
+    for (int x = 0; x < width(); ++x)
+      if (pixels[4 * x] == 0 && pixels[4 * x + 1] == 255 && pixels[4 * x + 2] == 0) columns.push_back(x);
+    return columns;
+  }
+
+  //! Total exactly green pixels of the whole picture last drawn.
+  int green_pixels() const
+  {
+    int green = 0;
+    const std::vector<std::uint8_t> pixels = read_pixels(0, 0, width(), height());
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+      green += pixels[i] == 0 && pixels[i + 1] == 255 && pixels[i + 2] == 0;
+    return green;
+  }
+};
+
+// 16 pixels a unit: x' = -0.5 is column 24, x' = 0.5 (the arc of face +z)
+// column 40, y = 0.5 row 40.
+bool has_column_near(const std::vector<int>& columns, int x)
+{
+  for (int c : columns)
+    if (c >= x - 2 && c <= x + 1) return true;
+  return false;
+}
+
+// The opaque cube hides the arc behind it; the translucent one shows it.
+TEST_F(CgmGlDualViews, OpaqueCubeHidesTheArcsBehindIt)
+{
+  const std::vector<int> translucent = green_columns("drawDualHaloed FALSE", 40);
+  EXPECT_TRUE(has_column_near(translucent, 24));
+  EXPECT_TRUE(has_column_near(translucent, 40));
+  const std::vector<int> opaque = green_columns("drawDualOpaque TRUE", 40);
+  EXPECT_FALSE(has_column_near(opaque, 24));
+  EXPECT_TRUE(has_column_near(opaque, 40));
+}
+
+// Haloed arcs are interrupted where they pass behind a nearer arc: fewer
+// line pixels than without halo, while the front arcs stay whole.
+TEST_F(CgmGlDualViews, HaloInterruptsArcsBehindNearerOnes)
+{
+  green_columns("drawDualHaloed FALSE dualLineWidthScale 1", 40);
+  const int plain = green_pixels();
+  const std::vector<int> haloed = green_columns("dualLineWidthScale 1", 40);
+  const int with_halo = green_pixels();
+  EXPECT_TRUE(has_column_near(haloed, 40));
+  EXPECT_LT(with_halo, plain);
+  EXPECT_GT(with_halo, plain / 2);
+}
+
 // The unfolded cross: faces 0, 1, 3, 4 in a row at y = 3, face 2 above
 // face 1 and face 5 below it; nothing elsewhere.
 TEST_F(CgmGl, UnfoldedCrossLayout)
