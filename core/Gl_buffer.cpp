@@ -24,7 +24,7 @@ void Gl_buffer::upload(const void* data, std::size_t size)
 {
   assert(data || size == 0);
   // A buffer made in another context cannot be filled from this one.
-  if (m_name != 0 && m_context != glXGetCurrentContext()) free();
+  if (m_name != 0 && !is_in_current_context()) free();
   if (m_name == 0) {
     GLuint name = 0;
     glGenBuffers(1, &name);
@@ -45,6 +45,9 @@ void Gl_buffer::bind() const
 }
 
 void Gl_buffer::unbind() const { glBindBuffer(gl_target(m_target), 0); }
+
+bool Gl_buffer::is_in_current_context() const
+{ return m_name != 0 && m_context == glXGetCurrentContext(); }
 
 void Gl_buffer::free()
 {

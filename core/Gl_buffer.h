@@ -50,6 +50,9 @@ public:
 
   //! Whether an upload made a buffer that was not freed since.
   bool is_valid() const { return m_name != 0; }
+  /*! Whether the buffer is valid and was made in the GL context current now
+   *  (elsewhere its name stands for nothing, or for another buffer). */
+  bool is_in_current_context() const;
   //! Bytes of the last upload; 0 when not valid.
   std::size_t size() const { return m_size; }
   //! The OpenGL name; 0 when not valid.

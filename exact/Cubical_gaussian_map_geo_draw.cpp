@@ -244,11 +244,22 @@ const Cgm_geo_draw_cache& Cubical_gaussian_map_geo::draw_cache()
         cache.unfolded.insert(cache.unfolded.end(), unfolded[kind].begin(), unfolded[kind].end());
       }
     }
-    if (use_buffers()) upload(cache);
+  }
+  // Uploaded again, colours too, when drawn in another GL context; the
+  // names of another context are never drawn from.
+  Cgm_geo_draw_cache& cache = *m_draw_cache;
+  if (!cache.primal_vertices.is_in_current_context()) {
+    if (use_buffers()) {
+      upload(cache);
+      cache.colors_made = false;
+    }
+    else
+      for (Gl_buffer* buffer : {&cache.primal_vertices, &cache.primal_indices, &cache.line_vertices,
+                                &cache.unfolded_vertices, &cache.line_color_buffer})
+        buffer->free();
   }
   // The colours follow the line colour fields, which may change between
   // rebuilds.
-  Cgm_geo_draw_cache& cache = *m_draw_cache;
   auto same = [](const Vector3f& a, const Vector3f& b) {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
   };

@@ -129,4 +129,28 @@ TEST_F(GlBuffer, FreeAndDestructorDeleteTheName)
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// A buffer belongs to the context that made it: in another one it is not
+// current, and an upload there makes a new buffer of that context.
+TEST_F(GlBuffer, BelongsToTheContextThatMadeIt)
+{
+  const int first_window = window();
+  const float data[] = {1, 2, 3, 4};
+  Gl_buffer buffer;
+  EXPECT_FALSE(buffer.is_in_current_context());
+  buffer.upload(data, sizeof data);
+  EXPECT_TRUE(buffer.is_in_current_context());
+  // Another window has a context of its own.
+  ASSERT_TRUE(open_window(default_mode(), 16, 16));
+  ASSERT_NE(window(), first_window);
+  EXPECT_TRUE(buffer.is_valid());
+  EXPECT_FALSE(buffer.is_in_current_context());
+  buffer.upload(data, sizeof data);
+  EXPECT_TRUE(buffer.is_in_current_context());
+  EXPECT_TRUE(glIsBuffer(buffer.get_name()));
+  buffer.free();
+  ASSERT_TRUE(open_window(default_mode(), 64, 64));
+  EXPECT_EQ(window(), first_window);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 } // namespace
