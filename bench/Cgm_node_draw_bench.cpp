@@ -1,12 +1,15 @@
 // Drawing the sum of two random 1,000-vertex polytopes through the
 // Gaussian-map node, primal and dual, beside an indexed face set of the same
 // polygons (the ones the node draws), per frame. Run under the test display;
-// compare BM_node_draw (primal + dual) with BM_face_set_draw in one run.
+// compare BM_node_draw (primal + dual) with BM_face_set_draw in one run. The
+// node draws from buffer objects, or (second argument 0) in immediate mode
+// and from client arrays, as where OpenGL has no buffer objects.
 
 #include "bench/Cgm_node_scene.h"
 #include "core/Context.h"
 #include "core/Draw_action.h"
 #include "core/Element.h"
+#include "core/Gfx_conf.h"
 #include "exact/Cgm_geo_map.h"
 #include "nodes/Coord_array.h"
 #include "nodes/Indexed_face_set.h"
@@ -21,10 +24,13 @@ typedef VESK::Cgm_geo_map::Polyhedral Map;
 
 const unsigned s_size = 1000;
 
-vesk_bench::Sum_scene& scene()
+//! The scene the node with (or without) buffer objects is drawn in; the two
+//! nodes convert their maps apart.
+vesk_bench::Sum_scene& scene(bool buffers = true)
 {
   static vesk_bench::Sum_scene s_scene(s_size);
-  return s_scene;
+  static vesk_bench::Sum_scene s_scene_without_buffers(s_size);
+  return buffers ? s_scene : s_scene_without_buffers;
 }
 
 //! The polygons the node draws, one per real map vertex, as a face set.
@@ -100,10 +106,12 @@ void prepare(VESK::Draw_action& action)
   glEnable(GL_LIGHT0);
 }
 
-// range(0): 0 primal, 1 dual, 2 primal and dual (the player's frame)
+// range(0): 0 primal, 1 dual, 2 primal and dual (the player's frame);
+// range(1): 1 from buffer objects, 0 without
 void BM_node_draw(benchmark::State& state)
 {
-  vesk_bench::Sum_scene& s = scene();
+  const bool buffers = state.range(1) != 0;
+  vesk_bench::Sum_scene& s = scene(buffers);
   if (!s.mink) {
     state.SkipWithError("scene not loaded");
     return;
@@ -111,6 +119,12 @@ void BM_node_draw(benchmark::State& state)
   s.mink->clean();
   VESK::Draw_action action;
   prepare(action);
+  // The node takes the flag when it converts its map, at its first draw.
+  VESK::Gfx_conf* conf = VESK::Gfx_conf::get_instance();
+  const bool probed = conf->is_vertex_buffer_object_supported();
+  conf->set_vertex_buffer_object_supported(buffers && probed);
+  s.mink->draw(&action);
+  conf->set_vertex_buffer_object_supported(probed);
   const int which = int(state.range(0));
   for (auto _ : state) {
     context().clear_color_depth_buffer();
@@ -126,7 +140,8 @@ void BM_node_draw(benchmark::State& state)
     glFinish();
   }
   if (glGetError() != GL_NO_ERROR) state.SkipWithError("OpenGL error");
-  state.SetLabel(which == 0 ? "primal" : which == 1 ? "dual" : "primal and dual");
+  state.SetLabel(std::string(which == 0 ? "primal" : which == 1 ? "dual" : "primal and dual") +
+                 (buffers ? ", buffers" : ", immediate"));
   state.counters["polygons"] = face_set().polygons;
 }
 
@@ -149,7 +164,10 @@ void BM_face_set_draw(benchmark::State& state)
   state.counters["polygons"] = double(f.set.get_num_primitives());
 }
 
-BENCHMARK(BM_node_draw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_node_draw)
+  ->ArgsProduct({{0, 1, 2}, {1, 0}})
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
 BENCHMARK(BM_face_set_draw)
   ->Arg(VESK::Configuration::GDM_DIRECT)
   ->Arg(VESK::Configuration::GDM_VERTEX_ARRAY)

@@ -15,6 +15,7 @@ target_sources(vesk PRIVATE
   core/Value_holder.cpp
   core/Frustum.cpp
   core/Gfx_conf.cpp
+  core/Gl_buffer.cpp
   core/Matrix4f.cpp
   core/Plane.cpp
   core/Rotation.cpp

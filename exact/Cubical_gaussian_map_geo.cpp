@@ -9,6 +9,7 @@
 #include "exact/Cgm_geo_draw_cache.h"
 #include "exact/Cgm_geo_map.h"
 #include "exact/Exact_coord_array.h"
+#include "exact/Gaussian_map_attribute_reader.h"
 #include "nodes/Coord_array.h"
 #include "nodes/Cylinder.h"
 #include "nodes/Sphere.h"
@@ -19,11 +20,8 @@
 #include <CGAL/Simple_cartesian.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 namespace VESK {
@@ -65,21 +63,6 @@ public:
   void update_dual_halfedge(Polyhedron_halfedge_handle halfedge, Cgm::Halfedge_handle h) override
   { h->set_marked(halfedge->marked()); }
 };
-
-//! Three floats from a string stream; the colour stays when they are missing.
-void read_color(const std::string& text, Vector3f& color)
-{
-  std::istringstream stream(text);
-  float r, g, b;
-  if (stream >> r >> g >> b) color.set(r, g, b);
-}
-
-//! One float read with "%f"; the value stays when there is none.
-void read_float(const std::string& text, float& value)
-{
-  float read;
-  if (std::sscanf(text.c_str(), "%f", &read) == 1) value = read;
-}
 
 } // namespace
 
@@ -173,40 +156,28 @@ Container_proto* Cubical_gaussian_map_geo::get_prototype()
 
 void Cubical_gaussian_map_geo::set_attributes(Element* elem, Scene_graph* sg)
 {
+  static const char* where = "Cubical_gaussian_map_geo::set_attributes";
   Mesh_set::set_attributes(elem, sg);
+  typedef Gaussian_map_attribute_reader<unsigned> Reader;
+  const Reader shared(where, Reader::Targets{
+    &m_draw_dual, &m_draw_primal, &m_draw_dual_opaque, &m_draw_dual_haloed, &m_dual_line_width,
+    &m_dual_line_color1,
+    {&m_draw_marked_vertex, &m_draw_marked_edge, &m_draw_marked_facet},
+    {&m_marked_vertex_color, &m_marked_edge_color, &m_marked_facet_color},
+    {&m_marked_vertex_index, &m_marked_edge_index, &m_marked_facet_index}});
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
-    if (name == "drawDual") {
-      m_draw_dual = compare_to_true(value);
-      m_draw_primal = !m_draw_dual;
-    }
-    else if (name == "drawDualOpaque") m_draw_dual_opaque = compare_to_true(value);
-    else if (name == "drawDualHaloed") m_draw_dual_haloed = compare_to_true(value);
+    if (shared.read(name, value)) {}
     else if (name == "drawDualUnfolded") m_draw_dual_unfolded = compare_to_true(value);
     else if (name == "drawDualCube") m_draw_dual_cube = compare_to_true(value);
-    else if (name == "dualLineWidth") read_float(value, m_dual_line_width);
-    else if (name == "dualLineWidthScale") read_float(value, m_dual_line_width_scale);
-    else if (name == "dualScale") m_dual_scale = static_cast<float>(std::strtod(value.c_str(), nullptr));
-    else if (name == "dualLineColor" || name == "dualLineColor1") read_color(value, m_dual_line_color1);
-    else if (name == "dualLineColor2") read_color(value, m_dual_line_color2);
-    else if (name == "dualCubeColor") read_color(value, m_dual_cube_color);
-    else if (name == "markedVertexColor") read_color(value, m_marked_vertex_color);
-    else if (name == "markedEdgeColor") read_color(value, m_marked_edge_color);
-    else if (name == "markedFaceColor") read_color(value, m_marked_facet_color);
-    else if (name == "drawMarkedVertex") m_draw_marked_vertex = compare_to_true(value);
-    else if (name == "drawMarkedEdge") m_draw_marked_edge = compare_to_true(value);
-    else if (name == "drawMarkedFacet") m_draw_marked_facet = compare_to_true(value);
-    else if (name == "markedVertexIndex")
-      m_marked_vertex_index = static_cast<unsigned>(std::strtol(value.c_str(), nullptr, 10));
-    else if (name == "markedEdgeIndex")
-      m_marked_edge_index = static_cast<unsigned>(std::strtol(value.c_str(), nullptr, 10));
-    else if (name == "markedFacetIndex")
-      m_marked_facet_index = static_cast<unsigned>(std::strtol(value.c_str(), nullptr, 10));
-    else if (name == "vertexRadiusScale")
-      m_vertex_radius_scale = static_cast<float>(std::strtod(value.c_str(), nullptr));
-    else if (name == "edgeRadiusScale")
-      m_edge_radius_scale = static_cast<float>(std::strtod(value.c_str(), nullptr));
+    else if (name == "dualLineWidthScale") read_attribute(where, name, value, m_dual_line_width_scale);
+    else if (name == "dualScale") read_attribute(where, name, value, m_dual_scale);
+    else if (name == "dualLineColor1") read_attribute(where, name, value, m_dual_line_color1.data(), 3);
+    else if (name == "dualLineColor2") read_attribute(where, name, value, m_dual_line_color2.data(), 3);
+    else if (name == "dualCubeColor") read_attribute(where, name, value, m_dual_cube_color.data(), 3);
+    else if (name == "vertexRadiusScale") read_attribute(where, name, value, m_vertex_radius_scale);
+    else if (name == "edgeRadiusScale") read_attribute(where, name, value, m_edge_radius_scale);
     else continue;
     elem->mark_delete(ai);
   }

@@ -1,11 +1,13 @@
 // Drawing and picking of the cubical Gaussian map node: the primal
 // polyhedron read off the map, the dual map on the cube, and the unfolded
-// cube. The map is converted to float vertex arrays once after each rebuild.
+// cube. The map is converted to float arrays once after each rebuild, and
+// uploaded into OpenGL buffer objects where there are any.
 
 #include "exact/Cubical_gaussian_map_geo.h"
 
 #include "core/Context.h"
 #include "core/Draw_action.h"
+#include "core/Gfx_conf.h"
 #include "core/Isect_action.h"
 #include "core/Rotation.h"
 #include "core/Transform.h"
@@ -15,7 +17,9 @@
 #include "nodes/Cylinder.h"
 #include "nodes/Sphere.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cmath>
 
@@ -73,9 +77,7 @@ Vector3f to_vector(const Exact_kernel::Point_3& p)
 
 static_assert(sizeof(Vector3f) == 3 * sizeof(float), "vertex arrays of Vector3f are packed");
 
-/*! Draws polygon @p i of the cache, with its normal when @p with_normal.
- * One polygon at a time in immediate mode: Mesa copies client vertex
- * arrays of this size on every draw, which costs more. */
+//! Draws polygon @p i of the cache in immediate mode, with its normal when @p with_normal.
 void draw_polygon(const Cgm_geo_draw_cache& cache, std::size_t i, bool with_normal)
 {
   glBegin(GL_POLYGON);
@@ -85,8 +87,69 @@ void draw_polygon(const Cgm_geo_draw_cache& cache, std::size_t i, bool with_norm
   glEnd();
 }
 
-/*! Draws the edges of @p lines from the bound vertex arrays, without the
- * marked ones when @p skip_marked.
+/*! The pointer OpenGL takes for an array: an offset into @p buffer when it
+ * is uploaded (it is then bound), else the client memory at @p data. */
+const void* array_pointer(const Gl_buffer& buffer, const void* data)
+{
+  if (!buffer.is_valid()) return data;
+  buffer.bind();
+  return nullptr;
+}
+
+/*! The primal polygons ready to be drawn from the cache's buffers, for the
+ * lifetime of the object: the arrays enabled and the indices bound. Without
+ * buffers (not uploaded), nothing is set up and the polygons are drawn in
+ * immediate mode: client arrays this large are copied by Mesa on every draw,
+ * which costs more. */
+class Primal_arrays {
+public:
+  Primal_arrays(const Cgm_geo_draw_cache& cache, bool with_normal) :
+    m_cache(cache), m_with_normal(with_normal), m_buffers(cache.primal_indices.is_valid())
+  {
+    if (!m_buffers) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    cache.primal_vertices.bind();
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    if (with_normal) {
+      glEnableClientState(GL_NORMAL_ARRAY);
+      const std::size_t normals = cache.corners.size() * sizeof(Vector3f);
+      glNormalPointer(GL_FLOAT, 0, reinterpret_cast<const void*>(normals));
+    }
+    cache.primal_vertices.unbind();
+    cache.primal_indices.bind();
+  }
+  ~Primal_arrays()
+  {
+    if (!m_buffers) return;
+    m_cache.primal_indices.unbind();
+    if (m_with_normal) glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+  }
+  Primal_arrays(const Primal_arrays&) = delete;
+  Primal_arrays& operator=(const Primal_arrays&) = delete;
+
+  //! Draws the polygons from @p begin to @p end (excluded).
+  void draw(std::size_t begin, std::size_t end) const
+  {
+    if (end <= begin) return;
+    if (!m_buffers) {
+      for (std::size_t i = begin; i < end; ++i) draw_polygon(m_cache, i, m_with_normal);
+      return;
+    }
+    const unsigned first = m_cache.triangle_firsts[begin], last = m_cache.triangle_firsts[end];
+    if (last == first) return;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * (last - first)), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(std::size_t(3) * first * sizeof(unsigned)));
+  }
+
+private:
+  const Cgm_geo_draw_cache& m_cache;
+  bool m_with_normal;
+  bool m_buffers;
+};
+
+/*! Draws the edges of @p lines from the arrays set up, without the marked
+ * ones when @p skip_marked.
  * @return the index of the last edge drawn, or -1 when none was. */
 int draw_lines(const Cgm_geo_draw_cache::Lines& lines, bool skip_marked)
 {
@@ -95,7 +158,8 @@ int draw_lines(const Cgm_geo_draw_cache::Lines& lines, bool skip_marked)
   unsigned begin = 0;
   auto run = [&](unsigned end) {
     if (end <= begin) return;
-    glDrawArrays(GL_LINES, static_cast<GLint>(2 * begin), static_cast<GLsizei>(2 * (end - begin)));
+    glDrawArrays(GL_LINES, static_cast<GLint>(lines.first + 2 * begin),
+                 static_cast<GLsizei>(2 * (end - begin)));
     last = static_cast<int>(end) - 1;
   };
   if (skip_marked)
@@ -105,6 +169,32 @@ int draw_lines(const Cgm_geo_draw_cache::Lines& lines, bool skip_marked)
     }
   run(size);
   return last;
+}
+
+//! Whether the arrays go into buffer objects. \pre a GL context is current
+bool use_buffers() { return Gfx_conf::get_instance()->is_vertex_buffer_object_supported(); }
+
+/*! Uploads the primal and the lines of @p cache into its buffers: each
+ * polygon as the triangles (1, 2, 0), (2, 3, 0), ... of its corners, the
+ * fan OpenGL itself draws for a polygon, so that the pictures agree. */
+void upload(Cgm_geo_draw_cache& cache)
+{
+  std::vector<unsigned> indices;
+  cache.triangle_firsts.assign(1, 0);
+  for (std::size_t i = 0; i < cache.sizes.size(); ++i) {
+    const unsigned first = static_cast<unsigned>(cache.firsts[i]);
+    for (int k = 1; k + 1 < cache.sizes[i]; ++k)
+      indices.insert(indices.end(), {first + k, first + k + 1, first});
+    cache.triangle_firsts.push_back(static_cast<unsigned>(indices.size() / 3));
+  }
+  std::vector<Vector3f> vertices(cache.corners);
+  vertices.reserve(2 * cache.corners.size());
+  for (std::size_t i = 0; i < cache.sizes.size(); ++i)
+    vertices.insert(vertices.end(), static_cast<std::size_t>(cache.sizes[i]), cache.normals[i]);
+  cache.primal_vertices.upload(vertices.data(), vertices.size() * sizeof(Vector3f));
+  cache.primal_indices.upload(indices.data(), indices.size() * sizeof(unsigned));
+  cache.line_vertices.upload(cache.line_points.data(), cache.line_points.size() * sizeof(Vector3f));
+  cache.unfolded_vertices.upload(cache.unfolded.data(), cache.unfolded.size() * sizeof(float));
 }
 
 } // namespace
@@ -132,33 +222,55 @@ const Cgm_geo_draw_cache& Cubical_gaussian_map_geo::draw_cache()
         cache.normals.push_back(v->normal());
         cache.marked.push_back(v->marked());
       }
+      // Each kind of line of the face in one run of the line arrays.
       const Unfolded_face& layout = s_unfolded[f];
+      std::vector<Vector3f> points[2];
+      std::vector<float> unfolded[2];
       for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
-        Cgm_geo_draw_cache::Lines& lines = cache.lines[f][e->is_real() ? 1 : 0];
+        const int kind = e->is_real() ? 1 : 0;
+        Cgm_geo_draw_cache::Lines& lines = cache.lines[f][kind];
         if (e->marked()) lines.marked.push_back(lines.size());
         lines.operand_masks.push_back(e->operand_mask());
         for (const Exact_kernel::Point_2* p : {&e->source()->point(), &e->target()->point()}) {
           const float u = to_float(p->x()), v = to_float(p->y());
-          lines.points.push_back(on_cube(u, v, f));
-          lines.unfolded.push_back(layout.exchange ? v : u);
-          lines.unfolded.push_back(layout.exchange ? u : v);
+          points[kind].push_back(on_cube(u, v, f));
+          unfolded[kind].push_back(layout.exchange ? v : u);
+          unfolded[kind].push_back(layout.exchange ? u : v);
         }
+      }
+      for (int kind = 0; kind < 2; ++kind) {
+        cache.lines[f][kind].first = static_cast<unsigned>(cache.line_points.size());
+        cache.line_points.insert(cache.line_points.end(), points[kind].begin(), points[kind].end());
+        cache.unfolded.insert(cache.unfolded.end(), unfolded[kind].begin(), unfolded[kind].end());
       }
     }
   }
+  // Uploaded again, colours too, when drawn in another GL context; the
+  // names of another context are never drawn from.
+  Cgm_geo_draw_cache& cache = *m_draw_cache;
+  if (!cache.primal_vertices.is_in_current_context()) {
+    if (use_buffers()) {
+      upload(cache);
+      cache.colors_made = false;
+    }
+    else
+      for (Gl_buffer* buffer : {&cache.primal_vertices, &cache.primal_indices, &cache.line_vertices,
+                                &cache.unfolded_vertices, &cache.line_color_buffer})
+        buffer->free();
+  }
   // The colours follow the line colour fields, which may change between
   // rebuilds.
-  Cgm_geo_draw_cache& cache = *m_draw_cache;
   auto same = [](const Vector3f& a, const Vector3f& b) {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
   };
   if (!cache.colors_made || !same(cache.color1, m_dual_line_color1) ||
       !same(cache.color2, m_dual_line_color2)) {
+    cache.line_colors.clear();
     for (auto& face_lines : cache.lines)
-      for (Cgm_geo_draw_cache::Lines& lines : face_lines) {
-        lines.colors.clear();
-        for (int mask : lines.operand_masks) lines.colors.insert(lines.colors.end(), 2, operand_color(mask));
-      }
+      for (const Cgm_geo_draw_cache::Lines& lines : face_lines)
+        for (int mask : lines.operand_masks) cache.line_colors.insert(cache.line_colors.end(), 2, operand_color(mask));
+    if (cache.line_vertices.is_valid())
+      cache.line_color_buffer.upload(cache.line_colors.data(), cache.line_colors.size() * sizeof(Vector3f));
     cache.color1 = m_dual_line_color1;
     cache.color2 = m_dual_line_color2;
     cache.colors_made = true;
@@ -180,11 +292,24 @@ void Cubical_gaussian_map_geo::draw_primal(Draw_action* action)
   // The polygons run in the map's clockwise order around each vertex.
   glFrontFace(m_ccw ? GL_CW : GL_CCW);
   const Cgm_geo_draw_cache& cache = draw_cache();
-  for (std::size_t i = 0; i < cache.sizes.size(); ++i) {
-    const bool marked = m_draw_marked_facet && cache.marked[i] && context;
-    if (marked) context->draw_material_mode_enable(Gfx::MM_COLOR_MATERIAL);
-    draw_polygon(cache, i, true);
-    if (marked) context->draw_material_mode_enable(Gfx::MM_OFF);
+  {
+    const Primal_arrays arrays(cache, true);
+    // Runs of unmarked polygons at once; a marked facet in colour-material
+    // mode, drawn in immediate mode with its colour given again: Mesa did
+    // not take the colour into the material for array draws.
+    const std::size_t count = cache.sizes.size();
+    std::size_t begin = 0;
+    if (m_draw_marked_facet && context)
+      for (std::size_t i = 0; i < count; ++i) {
+        if (!cache.marked[i]) continue;
+        arrays.draw(begin, i);
+        context->draw_material_mode_enable(Gfx::MM_COLOR_MATERIAL);
+        color(m_marked_facet_color);
+        draw_polygon(cache, i, true);
+        context->draw_material_mode_enable(Gfx::MM_OFF);
+        begin = i + 1;
+      }
+    arrays.draw(begin, count);
   }
   glFrontFace(GL_CCW);
   glColor4f(1, 1, 1, 1);
@@ -396,7 +521,12 @@ void Cubical_gaussian_map_geo::draw_projection(Draw_action* action, unsigned fac
   // In a sum each edge takes the colour of its operands, else the colour
   // set by the caller.
   glEnableClientState(GL_VERTEX_ARRAY);
-  if (m_minkowski_mode) glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, array_pointer(cache.line_vertices, cache.line_points.data()));
+  if (m_minkowski_mode) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(3, GL_FLOAT, 0, array_pointer(cache.line_color_buffer, cache.line_colors.data()));
+  }
+  if (cache.line_vertices.is_valid()) cache.line_vertices.unbind();
   const Cgm_geo_draw_cache::Lines* last_lines = nullptr;
   int last = -1;
   // The square sides and other non-real edges, then the real ones, thick.
@@ -405,8 +535,6 @@ void Cubical_gaussian_map_geo::draw_projection(Draw_action* action, unsigned fac
     const float w = real ? width * m_dual_line_width_scale : width;
     if (context) context->draw_line_width(w);
     else glLineWidth(w);
-    glVertexPointer(3, GL_FLOAT, 0, lines.points.data());
-    if (m_minkowski_mode) glColorPointer(3, GL_FLOAT, 0, lines.colors.data());
     const int drawn = draw_lines(lines, m_draw_marked_edge);
     if (drawn >= 0) {
       last_lines = &lines;
@@ -416,7 +544,7 @@ void Cubical_gaussian_map_geo::draw_projection(Draw_action* action, unsigned fac
   if (m_minkowski_mode) glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
   // The current colour, as the last line left it.
-  if (last_lines) color(last_lines->colors[2 * last + 1]);
+  if (last_lines) color(cache.line_colors[last_lines->first + 2 * last + 1]);
 }
 
 void Cubical_gaussian_map_geo::draw_cube_face(unsigned face)
@@ -516,13 +644,14 @@ void Cubical_gaussian_map_geo::draw_dual_unfolded(Draw_action* action)
     const Cgm_geo_draw_cache& cache = draw_cache();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, array_pointer(cache.unfolded_vertices, cache.unfolded.data()));
+    glColorPointer(3, GL_FLOAT, 0, array_pointer(cache.line_color_buffer, cache.line_colors.data()));
+    if (cache.line_color_buffer.is_valid()) cache.line_color_buffer.unbind();
     for (const bool real : {false, true}) {
       const Cgm_geo_draw_cache::Lines& lines = cache.lines[i][real ? 1 : 0];
       const float w = real ? 2 * m_dual_line_width : m_dual_line_width;
       if (context) context->draw_line_width(w);
       else glLineWidth(w);
-      glVertexPointer(2, GL_FLOAT, 0, lines.unfolded.data());
-      glColorPointer(3, GL_FLOAT, 0, lines.colors.data());
       draw_lines(lines, false);
     }
     glDisableClientState(GL_COLOR_ARRAY);
@@ -553,7 +682,8 @@ void Cubical_gaussian_map_geo::isect(Isect_action* action)
 void Cubical_gaussian_map_geo::isect_primary()
 {
   const Cgm_geo_draw_cache& cache = draw_cache();
-  for (std::size_t i = 0; i < cache.sizes.size(); ++i) draw_polygon(cache, i, false);
+  const Primal_arrays arrays(cache, false);
+  arrays.draw(0, cache.sizes.size());
 }
 
 } // namespace VESK

@@ -14,6 +14,7 @@
 #include "core/Rotation.h"
 #include "core/Vector4ub.h"
 #include "exact/Build_surface.h"
+#include "exact/Gaussian_map_attribute_reader.h"
 #include "exact/Min_sphere_bound.h"
 #include "exact/Nef_gaussian_map.h"
 #include "nodes/Sphere.h"
@@ -23,7 +24,6 @@
 #include <cmath>
 #include <ctime>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 namespace VESK {
@@ -82,14 +82,6 @@ void send_facet(Ngm_polyhedron::Facet_const_handle f)
     const Vector3f p = to_vector(h->vertex()->point());
     glVertex3f(p[0], p[1], p[2]);
   } while (++h != f->facet_begin());
-}
-
-//! Three floats separated by white space; the colour stays when they are missing.
-void read_color(const std::string& text, Vector3f& color)
-{
-  std::istringstream stream(text);
-  float r, g, b;
-  if (stream >> r >> g >> b) color.set(r, g, b);
 }
 
 } // namespace
@@ -167,16 +159,18 @@ void Nef_gaussian_map_geo::set_attributes(Element* elem, Scene_graph* sg)
 {
   static const char* where = "Nef_gaussian_map_geo::set_attributes";
   Mesh_set::set_attributes(elem, sg);
+  typedef Gaussian_map_attribute_reader<int> Reader;
+  const Reader shared(where, Reader::Targets{
+    &m_draw_dual, &m_draw_primal, &m_draw_dual_opaque, &m_draw_dual_haloed, &m_dual_line_width,
+    &m_dual_line_color,
+    {&m_draw_marked_vertex, &m_draw_marked_edge, &m_draw_marked_facet},
+    {&m_marked_vertex_color, &m_marked_edge_color, &m_marked_facet_color},
+    {&m_marked_vertex_index, &m_marked_edge_index, &m_marked_facet_index}});
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     const std::string& name = elem->get_name(ai);
     const std::string& value = elem->get_value(ai);
-    if (name == "drawDual") {
-      m_draw_dual = compare_to_true(value);
-      m_draw_primal = !m_draw_dual;
-    }
+    if (shared.read(name, value)) {}
     else if (name == "drawDualSphere") m_draw_dual_sphere = compare_to_true(value);
-    else if (name == "drawDualOpaque") m_draw_dual_opaque = compare_to_true(value);
-    else if (name == "drawDualHaloed") m_draw_dual_haloed = compare_to_true(value);
     else if (name == "deltaAngle") {
       // A step of zero, or a tiny one, would never end an arc.
       float angle = m_delta_angle;
@@ -187,18 +181,7 @@ void Nef_gaussian_map_geo::set_attributes(Element* elem, Scene_graph* sg)
                     << value << ")" << std::endl;
       }
     }
-    else if (name == "dualLineWidth") read_attribute(where, name, value, m_dual_line_width);
-    else if (name == "dualSphereColor") read_color(value, m_dual_sphere_color);
-    else if (name == "dualLineColor") read_color(value, m_dual_line_color);
-    else if (name == "drawMarkedVertex") m_draw_marked_vertex = compare_to_true(value);
-    else if (name == "drawMarkedEdge") m_draw_marked_edge = compare_to_true(value);
-    else if (name == "drawMarkedFacet") m_draw_marked_facet = compare_to_true(value);
-    else if (name == "markedVertexColor") read_color(value, m_marked_vertex_color);
-    else if (name == "markedEdgeColor") read_color(value, m_marked_edge_color);
-    else if (name == "markedFaceColor") read_color(value, m_marked_facet_color);
-    else if (name == "markedVertexIndex") read_attribute(where, name, value, m_marked_vertex_index);
-    else if (name == "markedEdgeIndex") read_attribute(where, name, value, m_marked_edge_index);
-    else if (name == "markedFacetIndex") read_attribute(where, name, value, m_marked_facet_index);
+    else if (name == "dualSphereColor") read_attribute(where, name, value, m_dual_sphere_color.data(), 3);
     else continue;
     elem->mark_delete(ai);
   }

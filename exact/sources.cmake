@@ -9,6 +9,7 @@ target_sources(vesk PRIVATE
   exact/Exact_polyhedral_cgm.cpp
   exact/Exact_polyhedron_geo.cpp
   exact/Exgeo_init.cpp
+  exact/Gaussian_map_attribute_reader.cpp
   exact/Integer_coordinates.cpp
   exact/Integer_line_through.cpp
   exact/Min_sphere_bound.cpp

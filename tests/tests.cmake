@@ -4,6 +4,7 @@ vesk_add_test(test_interaction_events SOURCES interaction/Event_test.cpp)
 vesk_add_test(test_core_math SOURCES core/Vector_test.cpp core/Rotation_test.cpp core/Sphere_bound_test.cpp core/Frustum_test.cpp)
 vesk_add_test(test_core_math_gl SOURCES core/Math_gl_test.cpp LABELS gl)
 vesk_add_test(test_core_caps SOURCES core/Caps_test.cpp LABELS gl)
+vesk_add_test(test_core_gl_buffer SOURCES core/Gl_buffer_gl_test.cpp LABELS gl)
 vesk_add_test(test_core_container SOURCES core/Container_test.cpp)
 vesk_add_test(test_core_field SOURCES core/Field_test.cpp)
 vesk_add_test(test_core_route SOURCES core/Route_test.cpp)
@@ -64,7 +65,7 @@ vesk_add_test(test_player_program SOURCES player/Player_program_test.cpp LABELS 
 add_dependencies(test_player_program player)
 vesk_add_test(test_player_scene SOURCES player/Player_scene_test.cpp LIBS player_lib)
 vesk_add_test(test_cgm_node
-  SOURCES exact/Cubical_gaussian_map_geo_test.cpp
+  SOURCES exact/Cubical_gaussian_map_geo_test.cpp exact/Gaussian_map_attribute_reader_test.cpp
   LIBS vesk_cgm_oracle)
 target_compile_options(test_cgm_node PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_player_cgm_program SOURCES player/Player_cgm_program_test.cpp LABELS program OWN_DISPLAY)

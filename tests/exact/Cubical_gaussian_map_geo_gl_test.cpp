@@ -1,8 +1,11 @@
 // Drawing the cubical Gaussian map node into the test window: the render
-// state each drawing leaves, the unfolded cross and the dual scale.
+// state each drawing leaves, the same pictures from buffer objects as in
+// immediate mode, the unfolded cross and the dual scale.
 
+#include "core/Gfx_conf.h"
 #include "exact/Cubical_gaussian_map_geo.h"
 #include "exact/Exgeo_init.h"
+#include "nodes/Shape.h"
 #include "tests/nodes/Context_gl_test.h"
 #include "tests/nodes/Face_set_fixture.h"
 
@@ -10,6 +13,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 #include <string>
@@ -141,6 +145,165 @@ INSTANTIATE_TEST_SUITE_P(
     State_case{"DualScaled", "drawDual TRUE dualScale 0.5"},
     State_case{"Unfolded", "drawDual TRUE drawDualUnfolded TRUE dualScale 0.4"}),
   [](const ::testing::TestParamInfo<State_case>& info) { return std::string(info.param.name); });
+
+// The sum MINK of the unit cube A and an octahedron, with extra attributes
+// for A and for MINK, each in a shape of a white material (SA, SMINK).
+std::string cube_octahedron_sum(const std::string& a_extra, const std::string& extra)
+{
+  return "DEF SA Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } }\n"
+         "geometry DEF A veskCubicalGaussianMap { " + a_extra + "\n"
+         " coord Coordinate { point [-1 -1 -1, -1 -1 1, -1 1 -1, -1 1 1, 1 -1 -1, 1 -1 1,"
+         " 1 1 -1, 1 1 1] }\n"
+         " coordIndex [0 1 3 2 -1, 4 6 7 5 -1, 0 4 5 1 -1, 2 3 7 6 -1, 0 2 6 4 -1, 1 5 7 3 -1] } }\n"
+         "DEF B veskCubicalGaussianMap {\n"
+         " coord Coordinate { point [1 0 0, -1 0 0, 0 1 0, 0 -1 0, 0 0 1, 0 0 -1] }\n"
+         " coordIndex [0 2 4 -1, 2 1 4 -1, 1 3 4 -1, 3 0 4 -1, 2 0 5 -1, 1 2 5 -1, 3 1 5 -1,"
+         " 0 3 5 -1] }\n"
+         "DEF SMINK Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } }\n"
+         "geometry DEF MINK veskCubicalGaussianMap { geometries [USE A, USE B]"
+         " dualLineColor1 1 0 0 dualLineColor2 0 0 1 " + extra + " } }\n";
+}
+
+// Drawn from buffer objects, every view gives the very pixels that immediate
+// mode and client arrays give: the same polygons, winding, normals, colours
+// and marked features.
+struct Buffer_case {
+  const char* name;
+  const char* node;  // the shape drawn, SA or SMINK
+  const char* a_attributes;
+  const char* attributes;
+};
+
+void PrintTo(const Buffer_case& c, std::ostream* os) { *os << c.name; }
+
+class CgmGlBuffers : public CgmGl, public ::testing::WithParamInterface<Buffer_case> {
+protected:
+  //! The picture of the node, turned so that every side shades differently.
+  std::vector<std::uint8_t> picture(bool buffers)
+  {
+    VESK::Gfx_conf::get_instance()->set_vertex_buffer_object_supported(buffers);
+    Loaded_scene scene(cube_octahedron_sum(GetParam().a_attributes, GetParam().attributes));
+    auto* mink = scene.get<VESK::Shape>(GetParam().node);
+    EXPECT_NE(mink, nullptr);
+    if (!mink) return {};
+    clear(0, 0, 0);
+    glEnable(GL_LIGHT0);
+    m_context->draw_light_enable(true);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(35, 1, 0.6f, 0.2f);
+    glScalef(0.6f, 0.6f, 0.6f);
+    mink->draw(&m_action);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    GLint bound = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    return read_pixels(0, 0, width(), height());
+  }
+};
+
+TEST_P(CgmGlBuffers, SamePicturesAsImmediateMode)
+{
+  VESK::Gfx_conf* conf = VESK::Gfx_conf::get_instance();
+  const bool probed = conf->is_vertex_buffer_object_supported();
+  ASSERT_TRUE(probed) << "the test's OpenGL has no buffer objects";
+  const std::vector<std::uint8_t> buffered = picture(true), immediate = picture(false);
+  conf->set_vertex_buffer_object_supported(probed);
+  ASSERT_EQ(buffered.size(), immediate.size());
+  int lit = 0, different = 0;
+  for (std::size_t i = 0; i < buffered.size(); i += 4) {
+    lit += buffered[i] + buffered[i + 1] + buffered[i + 2] > 0;
+    if (!std::equal(&buffered[i], &buffered[i] + 4, &immediate[i]) && different++ < 5)
+      ADD_FAILURE() << "pixel " << (i / 4) % width() << " " << (i / 4) / width() << ": "
+                    << int(buffered[i]) << " " << int(buffered[i + 1]) << " " << int(buffered[i + 2])
+                    << " against " << int(immediate[i]) << " " << int(immediate[i + 1]) << " "
+                    << int(immediate[i + 2]);
+  }
+  EXPECT_GT(lit, 100);
+  EXPECT_EQ(different, 0);
+
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Table, CgmGlBuffers,
+  ::testing::Values(
+    Buffer_case{"Primal", "SMINK", "", ""},
+    Buffer_case{"PrimalMarkedFacet", "SA",
+                "drawMarkedFacet TRUE markedFaceColor 1 1 0 markedFacetIndex 2 solid FALSE", ""},
+    Buffer_case{"PrimalNotSolid", "SMINK", "", "solid FALSE"},
+    Buffer_case{"Dual", "SMINK", "", "drawDual TRUE"},
+    Buffer_case{"DualMarkedEdge", "SA", "drawDual TRUE drawMarkedEdge TRUE markedEdgeIndex 3", ""},
+    Buffer_case{"DualWithoutHalo", "SMINK", "", "drawDual TRUE drawDualHaloed FALSE drawDualCube FALSE"},
+    Buffer_case{"DualOpaque", "SMINK", "", "drawDual TRUE drawDualOpaque TRUE"},
+    Buffer_case{"Unfolded", "SMINK", "", "drawDual TRUE drawDualUnfolded TRUE dualScale 0.25"}),
+  [](const ::testing::TestParamInfo<Buffer_case>& info) { return std::string(info.param.name); });
+
+// The dual of the unit cube turned 30 degrees about y: faces +z and -x face
+// the viewer, and the arc of the back face -z at x = 0 projects to x' = -0.5,
+// behind face -x. Exactly green pixels (the line colour) per column.
+class CgmGlDualViews : public CgmGl {
+protected:
+  std::vector<int> green_columns(const std::string& attributes, int row)
+  {
+    Loaded_scene scene(cube("drawDual TRUE dualLineColor1 0 1 0 dualCubeColor 1 0 0 " + attributes));
+    clear(0, 0, 0);
+    glEnable(GL_LIGHT0);
+    m_context->draw_light_enable(true);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(30, 0, 1, 0);
+    scene.get<Cubical_gaussian_map_geo>("G")->draw(&m_action);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    std::vector<int> columns;
+    const std::vector<std::uint8_t> pixels = read_pixels(0, row, width(), 1);
+    for (int x = 0; x < width(); ++x)
+      if (pixels[4 * x] == 0 && pixels[4 * x + 1] == 255 && pixels[4 * x + 2] == 0) columns.push_back(x);
+    return columns;
+  }
+
+  //! Total exactly green pixels of the whole picture last drawn.
+  int green_pixels() const
+  {
+    int green = 0;
+    const std::vector<std::uint8_t> pixels = read_pixels(0, 0, width(), height());
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+      green += pixels[i] == 0 && pixels[i + 1] == 255 && pixels[i + 2] == 0;
+    return green;
+  }
+};
+
+// 16 pixels a unit: x' = -0.5 is column 24, x' = 0.5 (the arc of face +z)
+// column 40, y = 0.5 row 40.
+bool has_column_near(const std::vector<int>& columns, int x)
+{
+  for (int c : columns)
+    if (c >= x - 2 && c <= x + 1) return true;
+  return false;
+}
+
+// The opaque cube hides the arc behind it; the translucent one shows it.
+TEST_F(CgmGlDualViews, OpaqueCubeHidesTheArcsBehindIt)
+{
+  const std::vector<int> translucent = green_columns("drawDualHaloed FALSE", 40);
+  EXPECT_TRUE(has_column_near(translucent, 24));
+  EXPECT_TRUE(has_column_near(translucent, 40));
+  const std::vector<int> opaque = green_columns("drawDualOpaque TRUE", 40);
+  EXPECT_FALSE(has_column_near(opaque, 24));
+  EXPECT_TRUE(has_column_near(opaque, 40));
+}
+
+// Haloed arcs are interrupted where they pass behind a nearer arc: fewer
+// line pixels than without halo, while the front arcs stay whole.
+TEST_F(CgmGlDualViews, HaloInterruptsArcsBehindNearerOnes)
+{
+  green_columns("drawDualHaloed FALSE dualLineWidthScale 1", 40);
+  const int plain = green_pixels();
+  const std::vector<int> haloed = green_columns("dualLineWidthScale 1", 40);
+  const int with_halo = green_pixels();
+  EXPECT_TRUE(has_column_near(haloed, 40));
+  EXPECT_LT(with_halo, plain);
+  EXPECT_GT(with_halo, plain / 2);
+}
 
 // The unfolded cross: faces 0, 1, 3, 4 in a row at y = 3, face 2 above
 // face 1 and face 5 below it; nothing elsewhere.
