@@ -306,26 +306,25 @@ void Indexed_line_set::bind_buffers(const Vector3f* values, bool colored, const 
                                     unsigned count)
 {
   const Coord_array& coord_array = *m_coord_array;
-  if (m_buffers.coords.is_empty() || m_buffers.coords_of != m_coord_array ||
+  if (!m_buffers.coords.is_valid() || m_buffers.coords_of != m_coord_array ||
       m_buffers.coord_count != coord_array.get_change_count()) {
-    m_buffers.coords.upload(GL_ARRAY_BUFFER, coord_array.get_vector(),
-                            coord_array.size() * sizeof(Vector3f));
+    m_buffers.coords.upload(coord_array.get_vector(), coord_array.size() * sizeof(Vector3f));
     m_buffers.coords_of = m_coord_array;
     m_buffers.coord_count = coord_array.get_change_count();
   }
-  else m_buffers.coords.bind(GL_ARRAY_BUFFER);
+  m_buffers.coords.bind();
   glVertexPointer(3, GL_FLOAT, 0, nullptr);
   if (values) {
     const void* of = colored ? static_cast<const void*>(m_color_array) : m_normal_array;
     const std::uint64_t changes =
       colored ? m_color_array->get_change_count() : m_normal_array->get_change_count();
     const unsigned size = colored ? m_color_array->size() : m_normal_array->size();
-    if (m_buffers.values.is_empty() || m_buffers.values_of != of || m_buffers.value_count != changes) {
-      m_buffers.values.upload(GL_ARRAY_BUFFER, values, size * sizeof(Vector3f));
+    if (!m_buffers.values.is_valid() || m_buffers.values_of != of || m_buffers.value_count != changes) {
+      m_buffers.values.upload(values, size * sizeof(Vector3f));
       m_buffers.values_of = of;
       m_buffers.value_count = changes;
     }
-    else m_buffers.values.bind(GL_ARRAY_BUFFER);
+    m_buffers.values.bind();
     if (colored) glColorPointer(3, GL_FLOAT, 0, nullptr);
     else glNormalPointer(GL_FLOAT, 0, nullptr);
   }
@@ -333,26 +332,10 @@ void Indexed_line_set::bind_buffers(const Vector3f* values, bool colored, const 
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   if (!lines) return;
   if (!m_buffers.indices_valid) {
-    m_buffers.indices.upload(GL_ELEMENT_ARRAY_BUFFER, lines, count * sizeof(unsigned));
+    m_buffers.indices.upload(lines, count * sizeof(unsigned));
     m_buffers.indices_valid = true;
   }
-  else m_buffers.indices.bind(GL_ELEMENT_ARRAY_BUFFER);
-}
-
-void Indexed_line_set::Buffer::upload(unsigned target, const void* bytes, std::size_t size)
-{
-  if (m_name == 0) glGenBuffers(1, &m_name);
-  glBindBuffer(target, m_name);
-  glBufferData(target, GLsizeiptr(size), bytes, GL_STATIC_DRAW);
-}
-
-void Indexed_line_set::Buffer::bind(unsigned target) const { glBindBuffer(target, m_name); }
-
-void Indexed_line_set::Buffer::release()
-{
-  if (m_name == 0) return;
-  glDeleteBuffers(1, &m_name);
-  m_name = 0;
+  m_buffers.indices.bind();
 }
 
 void Indexed_line_set::isect(Isect_action* /* action */) {}

@@ -1,6 +1,7 @@
 #ifndef VESK_INDEXED_LINE_SET_H
 #define VESK_INDEXED_LINE_SET_H
 
+#include "core/Gl_buffer.h"
 #include "nodes/Geo_set.h"
 
 #include <cstddef>
@@ -80,30 +81,11 @@ public:
   void set_line_width(float width) { m_line_width = width; }
 
 private:
-  //! One OpenGL buffer object, named on the first upload, deleted by `release`.
-  class Buffer {
-  public:
-    Buffer() = default;
-    Buffer(const Buffer&) = delete;
-    Buffer& operator=(const Buffer&) = delete;
-    ~Buffer() { release(); }
-    //! Binds the buffer to \p target and replaces its contents with \p size bytes.
-    void upload(unsigned target, const void* bytes, std::size_t size);
-    //! Binds the buffer to \p target.
-    void bind(unsigned target) const;
-    //! Deletes the buffer object, if there is one.
-    void release();
-    bool is_empty() const { return m_name == 0; }
-
-  private:
-    unsigned m_name = 0;
-  };
-
   //! The buffers of the arrays and the index list, and what they hold.
   struct Buffers {
-    Buffer coords;
-    Buffer values;
-    Buffer indices;
+    Gl_buffer coords{Gl_buffer::VERTICES};
+    Gl_buffer values{Gl_buffer::VERTICES};
+    Gl_buffer indices{Gl_buffer::INDICES};
     const void* coords_of = nullptr; // the coordinate array uploaded
     std::uint64_t coord_count = 0;  // the coordinate array's change count at the upload
     std::uint64_t value_count = 0;  // the value array's change count at the upload

@@ -127,14 +127,18 @@ protected:
 TEST_F(ZonixView, FourQuadrantsWithSeparators)
 {
   start({}, "zonix_tetrahedra.wrl");
-  const Image_rgb frame = m_program->wait_for_frame(m_window, [](const Image_rgb& image) {
-    return image.width == 720 && image.height == 576 && separators_at(image, 360, 576 - 1 - 288);
+  const auto q1 = quadrant(1, 720, 576), q2 = quadrant(2, 720, 576);
+  const auto q3 = quadrant(3, 720, 576), q4 = quadrant(4, 720, 576);
+  // Wait for the whole frame: the separators, and the Gaussian space drawn
+  // on its background (a slow machine may show the separators first).
+  const Image_rgb frame = m_program->wait_for_frame(m_window, [&](const Image_rgb& image) {
+    return image.width == 720 && image.height == 576 &&
+           separators_at(image, 360, 576 - 1 - 288) && dark_column(image, 200) < 0.5 &&
+           count_colour(image, q4[0], q4[1], q4[2], q4[3], 217, 217, 217) > 0;
   });
   ASSERT_EQ(frame.width, 720);
   EXPECT_TRUE(separators_at(frame, 360, 576 - 1 - 288));
   EXPECT_LT(dark_column(frame, 200), 0.5);
-  const auto q1 = quadrant(1, 720, 576), q2 = quadrant(2, 720, 576);
-  const auto q3 = quadrant(3, 720, 576), q4 = quadrant(4, 720, 576);
   // Work view: the red robot and the blue obstacle; aux view: the obstacle
   // and the reflected robot; configuration view: the green sum.
   EXPECT_GT(count_colour(frame, q1[0], q1[1], q1[2], q1[3], 230, 77, 51) +
