@@ -89,6 +89,17 @@ bool separators_at(const Image_rgb& image, int x, int y_from_top)
   return dark_column(image, x) > 0.9 && dark_row(image, y_from_top) > 0.9;
 }
 
+/*! Whether the 720 x 576 four-view frame is drawn whole: the separators, and
+ *  the views on their backgrounds (a slow machine may show the separators of a
+ *  frame before its views). */
+bool four_views_drawn(const Image_rgb& image)
+{
+  const auto q4 = quadrant(4, 720, 576);
+  return image.width == 720 && image.height == 576 && separators_at(image, 360, 576 - 1 - 288) &&
+         dark_column(image, 200) < 0.5 &&
+         count_colour(image, q4[0], q4[1], q4[2], q4[3], 217, 217, 217) > 0;
+}
+
 class ZonixView : public testing::Test {
 protected:
   void start(const std::vector<std::string>& extra, const std::string& sample,
@@ -129,13 +140,7 @@ TEST_F(ZonixView, FourQuadrantsWithSeparators)
   start({}, "zonix_tetrahedra.wrl");
   const auto q1 = quadrant(1, 720, 576), q2 = quadrant(2, 720, 576);
   const auto q3 = quadrant(3, 720, 576), q4 = quadrant(4, 720, 576);
-  // Wait for the whole frame: the separators, and the Gaussian space drawn
-  // on its background (a slow machine may show the separators first).
-  const Image_rgb frame = m_program->wait_for_frame(m_window, [&](const Image_rgb& image) {
-    return image.width == 720 && image.height == 576 &&
-           separators_at(image, 360, 576 - 1 - 288) && dark_column(image, 200) < 0.5 &&
-           count_colour(image, q4[0], q4[1], q4[2], q4[3], 217, 217, 217) > 0;
-  });
+  const Image_rgb frame = m_program->wait_for_frame(m_window, four_views_drawn);
   ASSERT_EQ(frame.width, 720);
   EXPECT_TRUE(separators_at(frame, 360, 576 - 1 - 288));
   EXPECT_LT(dark_column(frame, 200), 0.5);
@@ -378,7 +383,6 @@ protected:
     return images;
   }
 
-  static bool four_views(const Image_rgb& image) { return separators_at(image, 360, 287); }
   // The Gaussian space alone: no separators, the robot's lines across the window.
   static bool gaussian_alone(const Image_rgb& image)
   {
@@ -398,7 +402,7 @@ protected:
 // ones with their edges softened: nothing moves.
 TEST_F(ZonixAccumulation, AntialiasesTheFourViewsAndTheGaussianSpaceAlone)
 {
-  const std::array<Image_rgb, 2> plain = frames(false, four_views, gaussian_alone);
+  const std::array<Image_rgb, 2> plain = frames(false, four_views_drawn, gaussian_alone);
   ASSERT_EQ(plain[0].width, 720);
   ASSERT_EQ(plain[1].width, 720);
   std::vector<Blending> views;
@@ -408,9 +412,9 @@ TEST_F(ZonixAccumulation, AntialiasesTheFourViewsAndTheGaussianSpaceAlone)
   const std::array<Image_rgb, 2> smooth = frames(
     true,
     [&](const Image_rgb& image) {
-      return four_views(image) && std::all_of(views.begin(), views.end(), [&](const Blending& b) {
-               return b.antialiased(image);
-             });
+      return four_views_drawn(image) &&
+             std::all_of(views.begin(), views.end(),
+                         [&](const Blending& b) { return b.antialiased(image); });
     },
     [&](const Image_rgb& image) { return gaussian_alone(image) && alone.antialiased(image); });
   ASSERT_EQ(smooth[0].width, 720);
@@ -421,7 +425,7 @@ TEST_F(ZonixAccumulation, AntialiasesTheFourViewsAndTheGaussianSpaceAlone)
                                              << " blended pixels, " << view.plain << " without";
     EXPECT_EQ(count_changed_off_edges(plain[0], smooth[0], view.rect), 0) << "quadrant " << q;
   }
-  EXPECT_TRUE(four_views(smooth[0]));
+  EXPECT_TRUE(four_views_drawn(smooth[0]));
   EXPECT_TRUE(alone.antialiased(smooth[1])) << "Gaussian space alone: " << alone.of(smooth[1])
                                             << " blended pixels, " << alone.plain << " without";
   EXPECT_EQ(count_changed_off_edges(plain[1], smooth[1], alone.rect), 0);
