@@ -306,7 +306,9 @@ void Indexed_line_set::bind_buffers(const Vector3f* values, bool colored, const 
                                     unsigned count)
 {
   const Coord_array& coord_array = *m_coord_array;
-  if (!m_buffers.coords.is_valid() || m_buffers.coords_of != m_coord_array ||
+  // Buffers made in another GL context are uploaded again in this one:
+  // their names stand for nothing here, or for another context's buffers.
+  if (!m_buffers.coords.is_in_current_context() || m_buffers.coords_of != m_coord_array ||
       m_buffers.coord_count != coord_array.get_change_count()) {
     m_buffers.coords.upload(coord_array.get_vector(), coord_array.size() * sizeof(Vector3f));
     m_buffers.coords_of = m_coord_array;
@@ -319,7 +321,7 @@ void Indexed_line_set::bind_buffers(const Vector3f* values, bool colored, const 
     const std::uint64_t changes =
       colored ? m_color_array->get_change_count() : m_normal_array->get_change_count();
     const unsigned size = colored ? m_color_array->size() : m_normal_array->size();
-    if (!m_buffers.values.is_valid() || m_buffers.values_of != of || m_buffers.value_count != changes) {
+    if (!m_buffers.values.is_in_current_context() || m_buffers.values_of != of || m_buffers.value_count != changes) {
       m_buffers.values.upload(values, size * sizeof(Vector3f));
       m_buffers.values_of = of;
       m_buffers.value_count = changes;
@@ -331,7 +333,7 @@ void Indexed_line_set::bind_buffers(const Vector3f* values, bool colored, const 
   // Later client-side arrays must not be read as offsets into a buffer.
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   if (!lines) return;
-  if (!m_buffers.indices_valid) {
+  if (!m_buffers.indices_valid || !m_buffers.indices.is_in_current_context()) {
     m_buffers.indices.upload(lines, count * sizeof(unsigned));
     m_buffers.indices_valid = true;
   }

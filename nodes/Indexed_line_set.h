@@ -36,8 +36,8 @@ class Vector3f;
  * segments, unless the lines are stippled). Where OpenGL has buffer objects
  * (and they are not switched off), those arrays and the index list are kept
  * in buffer objects, uploaded again only when an array reports a change
- * (`Array_node::get_change_count`) or the layout is made again; the buffers
- * belong to the OpenGL context current when the set was first drawn.
+ * (`Array_node::get_change_count`) or the layout is made again, or when
+ * the set is drawn in another OpenGL context than the one they were made in.
  */
 class Indexed_line_set : public Geo_set {
 public:

@@ -267,6 +267,56 @@ TEST_F(LineSetGl, ArraysChangedInPlaceAreDrawnAsTheyAreNow)
   conf->set_vertex_buffer_object_supported(buffers);
 }
 
+// Drawn in one window, then in a second (another OpenGL context) and back,
+// the set draws its lines in each: what it keeps in buffer objects is made
+// again in the context it draws in, never named from another.
+TEST_F(LineSetGl, DrawsTheSameInEveryContext)
+{
+  ASSERT_TRUE(VESK::Gfx_conf::get_instance()->is_vertex_buffer_object_supported());
+  const int first_window = window();
+  const char* index_lists[] = {"coordIndex [0 1 2 3]", "coordIndex [0 1 -1 2 3 -1]"};
+  for (const char* index_list : index_lists) {
+    SCOPED_TRACE(index_list);
+    clear(0, 0, 0);
+    auto scene = draw(std::string("DEF L IndexedLineSet { coord Coordinate { point [-0.8 -0.484375 0,\n"
+                                  " 0.8 -0.484375 0, -0.8 0.515625 0, 0.8 0.515625 0] }\n"
+                                  " color Color { color [1 0 0, 1 0 0, 0 0 1, 0 0 1] } ") +
+                      index_list + " }\n");
+    auto* set = scene->get<Indexed_line_set>("L");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(at(0, -0.484375), rgb(255, 0, 0));
+    EXPECT_EQ(at(0, 0.515625), rgb(0, 0, 255));
+
+    // The second window, drawn without a render context: depth test and
+    // lighting are off there to begin with.
+    ASSERT_TRUE(open_window(default_mode(), 32, 32));
+    ASSERT_NE(window(), first_window);
+    glViewport(0, 0, width(), height());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -2, 2);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    clear(0, 0, 0);
+    VESK::Draw_action bare;
+    set->draw(&bare);
+    glFinish();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(at(0, -0.484375), rgb(255, 0, 0));
+    EXPECT_EQ(at(0, 0.515625), rgb(0, 0, 255));
+
+    // And back in the first.
+    ASSERT_TRUE(open_window(default_mode(), 64, 64));
+    ASSERT_EQ(window(), first_window);
+    clear(0, 0, 0);
+    set->draw(&m_action);
+    glFinish();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(at(0, -0.484375), rgb(255, 0, 0));
+    EXPECT_EQ(at(0, 0.515625), rgb(0, 0, 255));
+  }
+}
+
 // Polylines through vertex arrays against the same polylines drawn by OpenGL
 // as line strips, vertex by vertex: the pictures must be the same pixel for
 // pixel, thin or wide, stippled or not.
