@@ -1,17 +1,25 @@
 // Generating meshes: a 1,000 x 1,000 ellipsoid, an extrusion along a spine
 // of 100,000 points and a 100 x 100 x 100 voxel piece (vertices a second),
-// and drawing 10,000 polylines beside a face set of as many vertices
+// and drawing 10,000 polylines beside face sets of as many vertices
 // (vertices and primitives a second). Run under the test display, with
-// --benchmark_enable_random_interleaving to measure the two side by side.
+// --benchmark_enable_random_interleaving to measure them side by side.
 //
-// The line set and the face set share one array of 100,000 points and its
+// The line set and the face sets share one array of 100,000 points and its
 // colours, seen through the same (identity) matrices in the same 256 x 256
 // viewport, with the same OpenGL state (no render context: neither node
 // changes depth, lighting or culling), each through its drawing path: the
-// line set its segments from buffer objects (or, with argument 0, from the
-// client arrays), the face set its triangles directly or from vertex
-// arrays. OpenGL itself drawing the same segments from buffer objects, with
-// nothing else done, is the floor the line set is measured against too.
+// line set its segments from buffer objects (or, with first argument 0,
+// from the client arrays), the face set of triangles its triangles directly
+// or from vertex arrays, the face set of polygons the polylines' own index
+// list as 10,000 polygons. OpenGL itself drawing the same segments from
+// buffer objects, with nothing else done, is the floor the line set is
+// measured against too; OpenGL drawing the polylines as line strips
+// (several strips in one call, three ways) shows what strips would cost.
+//
+// With last argument 1 the same draws run with the rasteriser discarding
+// every primitive (GL_RASTERIZER_DISCARD): what is left is the vertex
+// stage (fetching, transforming, clipping), and the difference from the
+// full draw is what setting up and rasterising the primitives costs.
 
 #include "core/Configuration.h"
 #include "core/Gfx_conf.h"
@@ -32,8 +40,10 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,8 +107,9 @@ void BM_Piece(benchmark::State& state)
   state.counters["quads"] = piece.get_num_primitives();
 }
 
-// 10,000 polylines of 10 vertices each; the face set draws 33,334 triangles
-// of the same 100,000 vertex references, both with colours per vertex.
+// 10,000 polylines of 10 vertices each; the face set of triangles draws
+// 33,334 triangles of the same 100,000 vertex references, the face set of
+// polygons the 10,000 polylines as polygons; all with colours per vertex.
 const unsigned s_strips = 10000;
 const unsigned s_strip_length = 10;
 
@@ -107,6 +118,7 @@ struct Line_scene {
   VESK::Color_array colors;
   VESK::Indexed_line_set lines;
   VESK::Indexed_face_set faces;
+  VESK::Indexed_face_set polygons;
 
   Line_scene()
   {
@@ -132,18 +144,18 @@ struct Line_scene {
     }
     for (unsigned i = 0; i + 2 < n; i += 3)
       triangles += std::to_string(i) + ' ' + std::to_string(i + 1) + ' ' + std::to_string(i + 2) + " -1 ";
-    VESK::Element line_elem;
-    line_elem.add_attribute("primitiveType", "lineStrips");
-    line_elem.add_attribute("coordIndex", strips);
-    line_elem.add_attribute("coord", &coords);
-    line_elem.add_attribute("color", &colors);
-    lines.set_attributes(&line_elem, nullptr);
-    VESK::Element face_elem;
-    face_elem.add_attribute("solid", "FALSE");
-    face_elem.add_attribute("coordIndex", triangles);
-    face_elem.add_attribute("coord", &coords);
-    face_elem.add_attribute("color", &colors);
-    faces.set_attributes(&face_elem, nullptr);
+    // Each geometry over the shared arrays, with its own attributes first.
+    using Attributes = std::initializer_list<std::pair<const char*, std::string>>;
+    auto read = [this](VESK::Geo_set& geometry, Attributes attributes) {
+      VESK::Element elem;
+      for (const auto& attribute : attributes) elem.add_attribute(attribute.first, attribute.second);
+      elem.add_attribute("coord", &coords);
+      elem.add_attribute("color", &colors);
+      geometry.set_attributes(&elem, nullptr);
+    };
+    read(lines, {{"primitiveType", "lineStrips"}, {"coordIndex", strips}});
+    read(faces, {{"solid", "FALSE"}, {"coordIndex", triangles}});
+    read(polygons, {{"solid", "FALSE"}, {"coordIndex", strips}});
   }
 };
 
@@ -153,30 +165,53 @@ Line_scene& line_scene()
   return s_scene;
 }
 
-//! The polylines' segments drawn straight through OpenGL from buffer objects.
-struct Gl_segments {
-  GLuint buffers[3] = {0, 0, 0};
-  GLsizei count = 0;
+/*! The polylines drawn straight through OpenGL from buffer objects: as
+ *  their segments (one indexed GL_LINES draw, the way the line set draws
+ *  them), or as line strips in one of three single calls. */
+struct Gl_lines {
+  enum Way { SEGMENTS, MULTI_DRAW_ELEMENTS, PRIMITIVE_RESTART, MULTI_DRAW_ARRAYS };
+  static constexpr const char* s_way_names[] = {"segments", "multiDrawElements", "primitiveRestart",
+                                                "multiDrawArrays"};
+  static const unsigned s_restart = 0xffffffffu;
 
-  Gl_segments()
+  GLuint buffers[5] = {0, 0, 0, 0, 0};  // coordinates, colours, segments, strips, strips with restarts
+  GLsizei num_segment_indices = 0;
+  GLsizei num_restart_indices = 0;
+  std::vector<GLsizei> strip_counts;
+  std::vector<GLint> strip_firsts;          // in the arrays
+  std::vector<const void*> strip_offsets;   // in the strips' index buffer
+  Way way = SEGMENTS;
+
+  Gl_lines()
   {
     const Line_scene& scene = line_scene();
     const VESK::Coord_array& coords = scene.coords;
     const VESK::Color_array& colors = scene.colors;
-    std::vector<unsigned> segments;
-    for (unsigned s = 0; s < s_strips; ++s)
-      for (unsigned v = 1; v < s_strip_length; ++v)
-        segments.insert(segments.end(), {s * s_strip_length + v - 1, s * s_strip_length + v});
-    count = GLsizei(segments.size());
-    glGenBuffers(3, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, coords.size() * sizeof(VESK::Vector3f), coords.get_vector(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ARRAY_BUFFER, colors.size() * sizeof(VESK::Vector3f), colors.get_vector(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, segments.size() * sizeof(unsigned), segments.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    std::vector<unsigned> segments, strips, restarted;
+    for (unsigned s = 0; s < s_strips; ++s) {
+      strip_counts.push_back(GLsizei(s_strip_length));
+      strip_firsts.push_back(GLint(s * s_strip_length));
+      strip_offsets.push_back(reinterpret_cast<const void*>(strips.size() * sizeof(unsigned)));
+      for (unsigned v = 0; v < s_strip_length; ++v) {
+        strips.push_back(s * s_strip_length + v);
+        if (v > 0) segments.insert(segments.end(), {s * s_strip_length + v - 1, s * s_strip_length + v});
+      }
+      restarted.insert(restarted.end(), strips.end() - s_strip_length, strips.end());
+      restarted.push_back(s_restart);
+    }
+    num_segment_indices = GLsizei(segments.size());
+    num_restart_indices = GLsizei(restarted.size());
+    glGenBuffers(5, buffers);
+    auto upload = [](GLenum target, GLuint buffer, const void* data, std::size_t size) {
+      glBindBuffer(target, buffer);
+      glBufferData(target, GLsizeiptr(size), data, GL_STATIC_DRAW);
+      glBindBuffer(target, 0);
+    };
+    upload(GL_ARRAY_BUFFER, buffers[0], coords.get_vector(), coords.size() * sizeof(VESK::Vector3f));
+    upload(GL_ARRAY_BUFFER, buffers[1], colors.get_vector(), colors.size() * sizeof(VESK::Vector3f));
+    upload(GL_ELEMENT_ARRAY_BUFFER, buffers[2], segments.data(), segments.size() * sizeof(unsigned));
+    upload(GL_ELEMENT_ARRAY_BUFFER, buffers[3], strips.data(), strips.size() * sizeof(unsigned));
+    upload(GL_ELEMENT_ARRAY_BUFFER, buffers[4], restarted.data(), restarted.size() * sizeof(unsigned));
   }
 
   void draw(VESK::Draw_action* /* action */)
@@ -188,28 +223,51 @@ struct Gl_segments {
     glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
     glColorPointer(3, GL_FLOAT, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
-    glDrawElements(GL_LINES, count, GL_UNSIGNED_INT, nullptr);
+    switch (way) {
+     case SEGMENTS:
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
+      glDrawElements(GL_LINES, num_segment_indices, GL_UNSIGNED_INT, nullptr);
+      break;
+     case MULTI_DRAW_ELEMENTS:
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[3]);
+      glMultiDrawElements(GL_LINE_STRIP, strip_counts.data(), GL_UNSIGNED_INT, strip_offsets.data(),
+                          GLsizei(strip_counts.size()));
+      break;
+     case PRIMITIVE_RESTART:
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[4]);
+      glPrimitiveRestartIndex(s_restart);
+      glEnable(GL_PRIMITIVE_RESTART);
+      glDrawElements(GL_LINE_STRIP, num_restart_indices, GL_UNSIGNED_INT, nullptr);
+      glDisable(GL_PRIMITIVE_RESTART);
+      break;
+     case MULTI_DRAW_ARRAYS:
+      glMultiDrawArrays(GL_LINE_STRIP, strip_firsts.data(), strip_counts.data(), GLsizei(strip_counts.size()));
+      break;
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
   }
 };
 
-/*! Draws \p geometry each iteration; counts the vertices and the primitives
- *  (segments or triangles) drawn a second. */
+/*! Draws \p geometry each iteration, with the rasteriser discarding all
+ *  when \p discard; counts the vertices and the primitives
+ *  (segments, triangles or polygons) drawn a second. */
 template <class Geometry>
-void draw(benchmark::State& state, Geometry& geometry, double vertices, double primitives)
+void draw(benchmark::State& state, Geometry& geometry, double vertices, double primitives,
+          bool discard)
 {
   VESK::Draw_action action;
   glViewport(0, 0, 256, 256);
   geometry.draw(&action);
   glFinish();
+  if (discard) glEnable(GL_RASTERIZER_DISCARD);
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     geometry.draw(&action);
     glFinish();
   }
+  if (discard) glDisable(GL_RASTERIZER_DISCARD);
   if (glGetError() != GL_NO_ERROR) state.SkipWithError("OpenGL error");
   state.counters["vertices/s"] =
     benchmark::Counter(vertices * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -223,15 +281,18 @@ void BM_Draw_line_set(benchmark::State& state)
   VESK::Gfx_conf* conf = VESK::Gfx_conf::get_instance();
   const bool buffers = conf->is_vertex_buffer_object_supported();
   conf->set_vertex_buffer_object_supported(buffers && state.range(0) != 0);
-  state.SetLabel(conf->is_vertex_buffer_object_supported() ? "buffers" : "clientArrays");
-  draw(state, scene.lines, s_strips * s_strip_length, s_strips * (s_strip_length - 1));
+  state.SetLabel(std::string(conf->is_vertex_buffer_object_supported() ? "buffers" : "clientArrays") +
+                 (state.range(1) ? " vertexStage" : ""));
+  draw(state, scene.lines, s_strips * s_strip_length, s_strips * (s_strip_length - 1), state.range(1));
   conf->set_vertex_buffer_object_supported(buffers);
 }
 
-void BM_Draw_gl_segments(benchmark::State& state)
+void BM_Draw_gl_lines(benchmark::State& state)
 {
-  static Gl_segments s_segments;
-  draw(state, s_segments, s_strips * s_strip_length, s_strips * (s_strip_length - 1));
+  static Gl_lines s_lines;
+  s_lines.way = static_cast<Gl_lines::Way>(state.range(0));
+  state.SetLabel(std::string(Gl_lines::s_way_names[s_lines.way]) + (state.range(1) ? " vertexStage" : ""));
+  draw(state, s_lines, s_strips * s_strip_length, s_strips * (s_strip_length - 1), state.range(1));
 }
 
 void BM_Draw_face_set(benchmark::State& state)
@@ -239,19 +300,37 @@ void BM_Draw_face_set(benchmark::State& state)
   Line_scene& scene = line_scene();
   const auto mode = static_cast<VESK::Configuration::Geometry_drawing_mode>(state.range(0));
   scene.faces.set_drawing_mode(mode);
-  state.SetLabel(VESK::Configuration::s_geometry_drawing_mode_names[mode]);
-  draw(state, scene.faces, 3.0 * scene.faces.get_num_primitives(), scene.faces.get_num_primitives());
+  state.SetLabel(std::string(VESK::Configuration::s_geometry_drawing_mode_names[mode]) +
+                 (state.range(1) ? " vertexStage" : ""));
+  draw(state, scene.faces, 3.0 * scene.faces.get_num_primitives(), scene.faces.get_num_primitives(),
+       state.range(1));
+}
+
+void BM_Draw_face_set_polygons(benchmark::State& state)
+{
+  Line_scene& scene = line_scene();
+  if (state.range(0)) state.SetLabel("vertexStage");
+  draw(state, scene.polygons, s_strips * s_strip_length, scene.polygons.get_num_primitives(),
+       state.range(0));
 }
 
 BENCHMARK(BM_Ellipsoid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Extrusion)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Piece)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Draw_line_set)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Draw_gl_segments)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Draw_face_set)
-  ->Arg(VESK::Configuration::GDM_DIRECT)
-  ->Arg(VESK::Configuration::GDM_VERTEX_ARRAY)
+BENCHMARK(BM_Draw_line_set)
+  ->ArgsProduct({{0, 1}, {0, 1}})
   ->Unit(benchmark::kMillisecond)
   ->UseRealTime();
+BENCHMARK(BM_Draw_gl_lines)
+  ->ArgsProduct({{Gl_lines::SEGMENTS, Gl_lines::MULTI_DRAW_ELEMENTS, Gl_lines::PRIMITIVE_RESTART,
+                  Gl_lines::MULTI_DRAW_ARRAYS},
+                 {0, 1}})
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
+BENCHMARK(BM_Draw_face_set)
+  ->ArgsProduct({{VESK::Configuration::GDM_DIRECT, VESK::Configuration::GDM_VERTEX_ARRAY}, {0, 1}})
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
+BENCHMARK(BM_Draw_face_set_polygons)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
