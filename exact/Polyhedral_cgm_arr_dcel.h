@@ -51,7 +51,9 @@ private:
 template <class Point_3_>
 class Polyhedral_cgm_arr_face : public Cgm_arr_face {
 public:
-  Polyhedral_cgm_arr_face() : m_point(ORIGIN) {}
+  /*! The point starts as the origin, shared with every new face: the
+   * overlay sets the point of each face it creates. */
+  Polyhedral_cgm_arr_face() : m_point(origin()) {}
   virtual ~Polyhedral_cgm_arr_face() {}
 
   const Point_3_& point() const { return m_point; }
@@ -68,6 +70,12 @@ public:
   }
 
 private:
+  static const Point_3_& origin()
+  {
+    static const Point_3_ s_origin(ORIGIN);
+    return s_origin;
+  }
+
   Point_3_ m_point;
   bool m_is_set = false;
 };
