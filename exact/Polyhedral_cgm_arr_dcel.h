@@ -9,8 +9,8 @@
 
 #include "exact/Cgm_arr_dcel.h"
 #include "exact/Cgm_record_allocator.h"
+#include "exact/Cgm_segment_traits_2.h"
 
-#include <CGAL/Arr_segment_traits_2.h>
 #include <CGAL/Origin.h>
 
 namespace CGAL {
@@ -85,7 +85,7 @@ private:
 template <class Kernel_>
 class Polyhedral_cgm_arr_dcel :
   public Arr_dcel_base<Polyhedral_cgm_arr_vertex<typename Kernel_::Point_2>,
-                       Polyhedral_cgm_arr_halfedge<Arr_segment_2<Kernel_> >,
+                       Polyhedral_cgm_arr_halfedge<Cgm_segment_2<Kernel_> >,
                        Polyhedral_cgm_arr_face<typename Kernel_::Point_3>,
                        Cgm_record_allocator<int> > {
 };
