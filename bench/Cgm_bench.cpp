@@ -2,6 +2,7 @@
 // construction, Minkowski sum by overlay, and as the peer CGAL's exact
 // convex hull of all pairwise vertex sums.
 
+#include "bench/Random_polytopes.h"
 #include "exact/Exact_polyhedral_cgm.h"
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -10,11 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 
 namespace {
@@ -24,41 +23,20 @@ typedef K::Point_3 Point_3;
 typedef VESK::Exact_polyhedral_cgm Cgm;
 typedef CGAL::Exact_predicates_exact_constructions_kernel Epeck;
 
-struct Polytope {
-  std::vector<Point_3> points;   // hull vertices
-  std::vector<int> indices;      // triangles, -1 terminated
+struct Polytope : vesk_bench::Exact_polytope {
   std::vector<Epeck::Point_3> peer_points;
 };
 
 // n random points on the unit sphere with double coordinates, all hull
-// vertices; the hull's triangles as the facet list.
+// vertices; the hull's facets as the facet list.
 Polytope random_polytope(unsigned n, unsigned seed)
 {
-  std::mt19937 random(seed);
-  std::normal_distribution<double> normal(0.0, 1.0);
-  std::vector<Point_3> points;
-  while (points.size() < n) {
-    const double x = normal(random), y = normal(random), z = normal(random);
-    const double l = std::sqrt(x * x + y * y + z * z);
-    if (l > 1e-6) points.emplace_back(x / l, y / l, z / l);
-  }
-  CGAL::Polyhedron_3<K> hull;
-  CGAL::convex_hull_3(points.begin(), points.end(), hull);
   Polytope polytope;
-  std::map<Point_3, int> index;
-  for (auto v = hull.vertices_begin(); v != hull.vertices_end(); ++v) {
-    index[v->point()] = static_cast<int>(polytope.points.size());
-    polytope.points.push_back(v->point());
-    polytope.peer_points.emplace_back(CGAL::to_double(v->point().x()),
-                                      CGAL::to_double(v->point().y()),
-                                      CGAL::to_double(v->point().z()));
-  }
-  for (auto f = hull.facets_begin(); f != hull.facets_end(); ++f) {
-    auto h = f->facet_begin();
-    do polytope.indices.push_back(index[h->vertex()->point()]);
-    while (++h != f->facet_begin());
-    polytope.indices.push_back(-1);
-  }
+  static_cast<vesk_bench::Exact_polytope&>(polytope) = vesk_bench::hull_polytope(
+    vesk_bench::random_sphere_points(n, seed, vesk_bench::Coordinates::DOUBLE));
+  for (const Point_3& p : polytope.points)
+    polytope.peer_points.emplace_back(CGAL::to_double(p.x()), CGAL::to_double(p.y()),
+                                      CGAL::to_double(p.z()));
   return polytope;
 }
 
@@ -70,14 +48,7 @@ const Polytope& operand(unsigned n, unsigned which)
   return it->second;
 }
 
-bool build(Cgm& cgm, const Polytope& p)
-{
-  VESK::Exact_polyhedral_cgm_initializer initializer(cgm);
-  VESK::Exact_polyhedral_cgm_initializer::Build_surface<VESK::Exact_point_iterator> surface(
-    p.points.begin(), p.points.end(), p.points.size(), p.indices.data(),
-    p.indices.data() + p.indices.size(), 0, p.points.size(), 0, 0);
-  return initializer(surface);
-}
+bool build(Cgm& cgm, const Polytope& p) { return vesk_bench::build_cgm(cgm, p); }
 
 double peak_rss_mb()
 {

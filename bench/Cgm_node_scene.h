@@ -5,22 +5,17 @@
 // with float vertices on the unit sphere, as Gaussian-map nodes A and B, and
 // their sum MINK, loaded through the reader.
 
+#include "bench/Random_polytopes.h"
 #include "core/Loader.h"
 #include "core/Scene_graph.h"
 #include "exact/Cubical_gaussian_map_geo.h"
 #include "exact/Exact_kernel.h"
 #include "exact/Exgeo_init.h"
 
-#include <CGAL/Polyhedron_3.h>
-#include <CGAL/convex_hull_3.h>
-
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -36,32 +31,12 @@ struct Float_polytope {
 
 inline Float_polytope random_float_polytope(unsigned n, unsigned seed)
 {
-  typedef VESK::Exact_kernel::Point_3 Point_3;
-  std::mt19937 random(seed);
-  std::normal_distribution<double> normal(0.0, 1.0);
-  std::vector<Point_3> points;
-  while (points.size() < n) {
-    const double x = normal(random), y = normal(random), z = normal(random);
-    const double l = std::sqrt(x * x + y * y + z * z);
-    if (l < 1e-6) continue;
-    points.emplace_back(double(float(x / l)), double(float(y / l)), double(float(z / l)));
-  }
-  CGAL::Polyhedron_3<VESK::Exact_kernel> hull;
-  CGAL::convex_hull_3(points.begin(), points.end(), hull);
+  const Exact_polytope hull = hull_polytope(random_sphere_points(n, seed, Coordinates::FLOAT));
   Float_polytope polytope;
-  std::map<Point_3, int> index;
-  for (auto v = hull.vertices_begin(); v != hull.vertices_end(); ++v) {
-    index[v->point()] = static_cast<int>(polytope.points.size());
-    polytope.points.push_back({float(CGAL::to_double(v->point().x())),
-                               float(CGAL::to_double(v->point().y())),
-                               float(CGAL::to_double(v->point().z()))});
-  }
-  for (auto f = hull.facets_begin(); f != hull.facets_end(); ++f) {
-    auto h = f->facet_begin();
-    do polytope.indices.push_back(index[h->vertex()->point()]);
-    while (++h != f->facet_begin());
-    polytope.indices.push_back(-1);
-  }
+  for (const Exact_point_3& p : hull.points)
+    polytope.points.push_back({float(CGAL::to_double(p.x())), float(CGAL::to_double(p.y())),
+                               float(CGAL::to_double(p.z()))});
+  polytope.indices = hull.indices;
   return polytope;
 }
 

@@ -13,7 +13,8 @@
  * for the library's record sets.
  */
 
-#include <CGAL/Arr_segment_traits_2.h>
+#include "exact/Cgm_segment_traits_2.h"
+
 #include <CGAL/Arrangement_2.h>
 
 #include <utility>
@@ -29,7 +30,7 @@ public:
   typedef typename Kernel::Point_2 Point_2;
   typedef typename Kernel::Point_3 Point_3;
   typedef typename Kernel::Vector_3 Vector_3;
-  typedef Arr_segment_traits_2<Kernel> Traits;
+  typedef Cgm_segment_traits_2<Kernel> Traits;
   typedef typename Traits::X_monotone_curve_2 X_monotone_curve_2;
   typedef Arrangement_2<Traits, Dcel> Arrangement;
   typedef typename Arrangement::Vertex_handle Vertex_handle;

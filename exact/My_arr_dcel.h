@@ -91,7 +91,7 @@ private:
 template <class Kernel_, class Vector3>
 class My_arr_dcel :
   public CGAL::Arr_dcel_base<My_arr_vertex<typename Kernel_::Point_2, Vector3>,
-                             My_arr_halfedge<CGAL::Arr_segment_2<Kernel_> >,
+                             My_arr_halfedge<CGAL::Cgm_segment_2<Kernel_> >,
                              My_arr_face<typename Kernel_::Point_3>,
                              CGAL::Cgm_record_allocator<int> > {
 };

@@ -9,8 +9,8 @@
 
 #include "exact/Cgm_arr_dcel.h"
 #include "exact/Cgm_record_allocator.h"
+#include "exact/Cgm_segment_traits_2.h"
 
-#include <CGAL/Arr_segment_traits_2.h>
 #include <CGAL/Origin.h>
 
 namespace CGAL {
@@ -51,7 +51,9 @@ private:
 template <class Point_3_>
 class Polyhedral_cgm_arr_face : public Cgm_arr_face {
 public:
-  Polyhedral_cgm_arr_face() : m_point(ORIGIN) {}
+  /*! The point starts as the origin, shared with every new face: the
+   * overlay sets the point of each face it creates. */
+  Polyhedral_cgm_arr_face() : m_point(origin()) {}
   virtual ~Polyhedral_cgm_arr_face() {}
 
   const Point_3_& point() const { return m_point; }
@@ -68,6 +70,12 @@ public:
   }
 
 private:
+  static const Point_3_& origin()
+  {
+    static const Point_3_ s_origin(ORIGIN);
+    return s_origin;
+  }
+
   Point_3_ m_point;
   bool m_is_set = false;
 };
@@ -77,7 +85,7 @@ private:
 template <class Kernel_>
 class Polyhedral_cgm_arr_dcel :
   public Arr_dcel_base<Polyhedral_cgm_arr_vertex<typename Kernel_::Point_2>,
-                       Polyhedral_cgm_arr_halfedge<Arr_segment_2<Kernel_> >,
+                       Polyhedral_cgm_arr_halfedge<Cgm_segment_2<Kernel_> >,
                        Polyhedral_cgm_arr_face<typename Kernel_::Point_3>,
                        Cgm_record_allocator<int> > {
 };

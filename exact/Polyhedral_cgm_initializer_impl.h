@@ -324,9 +324,11 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
 template <class Cgm>
 bool Polyhedral_cgm_initializer<Cgm>::turns_once(std::vector<Vector_3>& normals)
 {
-  // Facets in one plane make one corner of the vertex's normal cone.
+  // Facets in one plane make one corner of the vertex's normal cone. Equal
+  // directions (positive multiples) are told apart by the kernel's filtered
+  // predicate, without constructing a cross product.
   auto same_direction = [](const Vector_3& m, const Vector_3& n) {
-    return CGAL::cross_product(m, n) == NULL_VECTOR && CGAL::is_positive(m * n);
+    return m.direction() == n.direction();
   };
   std::size_t k = 0;
   for (std::size_t i = 0; i < normals.size(); ++i)
@@ -345,10 +347,10 @@ bool Polyhedral_cgm_initializer<Cgm>::turns_once(std::vector<Vector_3>& normals)
   for (std::size_t i = 0; i < k; ++i)
     if (CGAL::orientation(axis, normals[i], normals[(i + 1) % k]) != NEGATIVE) return false;
   const Vector_3& first = normals[0];
-  const Vector_3 side = CGAL::cross_product(axis, first);
   for (std::size_t i = 1; i < k; ++i) {
     const Orientation o = CGAL::orientation(axis, first, normals[i]);
-    if (o == COLLINEAR && CGAL::is_positive(side * CGAL::cross_product(axis, normals[i])))
+    if (o == COLLINEAR && CGAL::is_positive(CGAL::cross_product(axis, first) *
+                                            CGAL::cross_product(axis, normals[i])))
       return false;
     if (i + 1 < k && o == POSITIVE &&
         CGAL::orientation(axis, first, normals[i + 1]) == NEGATIVE)

@@ -1,6 +1,7 @@
 #ifndef CGAL_POLYHEDRAL_CGM_OVERLAY_IMPL_H
 #define CGAL_POLYHEDRAL_CGM_OVERLAY_IMPL_H
 
+#include "exact/Cgm_arithmetic.h"
 #include "exact/Polyhedral_cgm_overlay.h"
 
 #include <CGAL/enum.h>
@@ -45,7 +46,9 @@ void Polyhedral_cgm_overlay<Cgm>::create_face(Face_const_handle f1, Face_const_h
   // The coordinate-wise sum, without an intermediate vector.
   const auto& p1 = f1->point();
   const auto& p2 = f2->point();
-  f->set_point(typename Cgm::Point_3(p2.x() + p1.x(), p2.y() + p1.y(), p2.z() + p1.z()));
+  f->set_point(typename Cgm::Point_3(VESK::rational_sum(p2.x(), p1.x()),
+                                     VESK::rational_sum(p2.y(), p1.y()),
+                                     VESK::rational_sum(p2.z(), p1.z())));
   f->set_is_set(true);
 }
 

@@ -56,7 +56,7 @@ vesk_add_test(test_cgm
   SOURCES exact/Cubical_gaussian_map_3_test.cpp
           exact/Polyhedral_cgm_initializer_test.cpp exact/Polyhedral_cgm_overlay_test.cpp
           exact/Filtered_rational_kernel_test.cpp exact/Cgm_lattice_test.cpp
-          exact/Cgm_record_allocator_test.cpp
+          exact/Cgm_record_allocator_test.cpp exact/Cgm_segment_traits_2_test.cpp
   LIBS vesk_cgm_oracle)
 target_compile_options(test_cgm PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_nodes_face_set_gl SOURCES nodes/Indexed_face_set_gl_test.cpp LABELS gl)

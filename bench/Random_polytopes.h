@@ -1,0 +1,87 @@
+#ifndef VESK_BENCH_RANDOM_POLYTOPES_H
+#define VESK_BENCH_RANDOM_POLYTOPES_H
+
+// Random convex polytopes for the Gaussian-map benchmarks: points on the
+// unit sphere (all of them hull vertices), their exact convex hull as a
+// vertex list and a -1-terminated facet list, and the cubical Gaussian map
+// built from those lists.
+
+#include "exact/Exact_kernel.h"
+#include "exact/Exact_polyhedral_cgm.h"
+
+#include <CGAL/Polyhedron_3.h>
+#include <CGAL/convex_hull_3.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace vesk_bench {
+
+typedef VESK::Exact_kernel::Point_3 Exact_point_3;
+
+//! The precision of the coordinates of random sphere points.
+enum class Coordinates { DOUBLE, FLOAT };
+
+//! \p n points uniformly on the unit sphere, from the generator seeded with
+//! \p seed, their coordinates rounded to \p precision.
+inline std::vector<Exact_point_3> random_sphere_points(unsigned n, unsigned seed,
+                                                       Coordinates precision)
+{
+  std::mt19937 random(seed);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  std::vector<Exact_point_3> points;
+  while (points.size() < n) {
+    const double x = normal(random), y = normal(random), z = normal(random);
+    const double l = std::sqrt(x * x + y * y + z * z);
+    if (l < 1e-6) continue;
+    if (precision == Coordinates::FLOAT)
+      points.emplace_back(double(float(x / l)), double(float(y / l)), double(float(z / l)));
+    else
+      points.emplace_back(x / l, y / l, z / l);
+  }
+  return points;
+}
+
+//! A convex polytope: its vertices and its facets as -1-terminated lists of
+//! vertex indices.
+struct Exact_polytope {
+  std::vector<Exact_point_3> points;
+  std::vector<int> indices;
+};
+
+//! The exact convex hull of \p points as vertex and facet lists.
+inline Exact_polytope hull_polytope(const std::vector<Exact_point_3>& points)
+{
+  CGAL::Polyhedron_3<VESK::Exact_kernel> hull;
+  CGAL::convex_hull_3(points.begin(), points.end(), hull);
+  Exact_polytope polytope;
+  std::map<Exact_point_3, int> index;
+  for (auto v = hull.vertices_begin(); v != hull.vertices_end(); ++v) {
+    index[v->point()] = static_cast<int>(polytope.points.size());
+    polytope.points.push_back(v->point());
+  }
+  for (auto f = hull.facets_begin(); f != hull.facets_end(); ++f) {
+    auto h = f->facet_begin();
+    do polytope.indices.push_back(index[h->vertex()->point()]);
+    while (++h != f->facet_begin());
+    polytope.indices.push_back(-1);
+  }
+  return polytope;
+}
+
+//! Builds the cubical Gaussian map of \p p into \p cgm.
+//! \return false when the construction fails.
+inline bool build_cgm(VESK::Exact_polyhedral_cgm& cgm, const Exact_polytope& p)
+{
+  VESK::Exact_polyhedral_cgm_initializer initializer(cgm);
+  VESK::Exact_polyhedral_cgm_initializer::Build_surface<VESK::Exact_point_iterator> surface(
+    p.points.begin(), p.points.end(), p.points.size(), p.indices.data(),
+    p.indices.data() + p.indices.size(), 0, p.points.size(), 0, 0);
+  return initializer(surface);
+}
+
+}
+
+#endif

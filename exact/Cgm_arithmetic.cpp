@@ -1,0 +1,98 @@
+// Line crossings on integers and sums of dyadic rationals.
+
+#include "exact/Cgm_arithmetic.h"
+
+#include "exact/Integer_coordinates.h"
+
+#include <gmp.h>
+
+#include <algorithm>
+
+namespace VESK {
+
+namespace {
+
+/*! r = a1 b2 - a2 b1 on the numerators of integral rationals. */
+void cross_term(mpz_ptr r, const CGAL::Gmpq& a1, const CGAL::Gmpq& b2, const CGAL::Gmpq& a2,
+                const CGAL::Gmpq& b1)
+{
+  mpz_mul(r, mpq_numref(a1.mpq()), mpq_numref(b2.mpq()));
+  mpz_submul(r, mpq_numref(a2.mpq()), mpq_numref(b1.mpq()));
+}
+
+/*! Divides \p q, a fresh rational that owns its number and holds the
+ * numerator, by \p denominator and reduces it. */
+void set_quotient(CGAL::Gmpq& q, mpz_srcptr denominator)
+{
+  mpq_ptr r = q.mpq();
+  mpz_set(mpq_denref(r), denominator);
+  mpq_canonicalize(r);
+}
+
+/*! \return the exponent of \p d when it is a power of two, else -1. */
+long power_of_two(mpz_srcptr d)
+{
+  const mp_bitcnt_t low = mpz_scan1(d, 0);
+  return low + 1 == mpz_sizeinbase(d, 2) ? static_cast<long>(low) : -1;
+}
+
+}
+
+Line_crossing integer_line_crossing(const CGAL::Gmpq& a1, const CGAL::Gmpq& b1,
+                                    const CGAL::Gmpq& c1, const CGAL::Gmpq& a2,
+                                    const CGAL::Gmpq& b2, const CGAL::Gmpq& c2, CGAL::Gmpq* x,
+                                    CGAL::Gmpq* y)
+{
+  if (!is_integer(a1) || !is_integer(b1) || !is_integer(c1) || !is_integer(a2) ||
+      !is_integer(b2) || !is_integer(c2))
+    return Line_crossing::NOT_INTEGRAL;
+  mpz_t d;
+  mpz_init(d);
+  cross_term(d, a1, b2, a2, b1);
+  if (mpz_sgn(d) == 0) {
+    mpz_clear(d);
+    return Line_crossing::PARALLEL;
+  }
+  if (x != nullptr && y != nullptr) {
+    // Fresh rationals own their numbers: fill them in place, then share.
+    CGAL::Gmpq rx, ry;
+    cross_term(mpq_numref(rx.mpq()), b1, c2, b2, c1);
+    cross_term(mpq_numref(ry.mpq()), a2, c1, a1, c2);
+    set_quotient(rx, d);
+    set_quotient(ry, d);
+    *x = rx;
+    *y = ry;
+  }
+  mpz_clear(d);
+  return Line_crossing::POINT;
+}
+
+CGAL::Gmpq rational_sum(const CGAL::Gmpq& a, const CGAL::Gmpq& b)
+{
+  CGAL::Gmpq sum;
+  mpq_ptr r = sum.mpq();
+  const long ea = power_of_two(mpq_denref(a.mpq()));
+  const long eb = power_of_two(mpq_denref(b.mpq()));
+  if (ea < 0 || eb < 0) {
+    mpq_add(r, a.mpq(), b.mpq());
+    return sum;
+  }
+  // a = na / 2^ea, b = nb / 2^eb: bring both to 2^e, add, then cancel the
+  // powers of two that the numerator and the denominator share.
+  const long e = ea > eb ? ea : eb;
+  mpz_ptr num = mpq_numref(r);
+  mpz_t t;
+  mpz_init(t);
+  mpz_mul_2exp(num, mpq_numref(a.mpq()), static_cast<mp_bitcnt_t>(e - ea));
+  mpz_mul_2exp(t, mpq_numref(b.mpq()), static_cast<mp_bitcnt_t>(e - eb));
+  mpz_add(num, num, t);
+  mpz_clear(t);
+  if (mpz_sgn(num) == 0) return sum;  // 0 / 1
+  const long common = std::min(static_cast<long>(mpz_scan1(num, 0)), e);
+  mpz_tdiv_q_2exp(num, num, static_cast<mp_bitcnt_t>(common));
+  mpz_set_ui(mpq_denref(r), 0);
+  mpz_setbit(mpq_denref(r), static_cast<mp_bitcnt_t>(e - common));
+  return sum;
+}
+
+}
