@@ -10,12 +10,17 @@
 #include "core/Draw_action.h"
 #include "core/Element.h"
 #include "core/Gfx_conf.h"
+#include "core/Vector4ub.h"
 #include "exact/Cgm_geo_map.h"
 #include "nodes/Coord_array.h"
 #include "nodes/Indexed_face_set.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
 
 
 namespace {
@@ -164,6 +169,170 @@ void BM_face_set_draw(benchmark::State& state)
   state.counters["polygons"] = double(f.set.get_num_primitives());
 }
 
+//! The sum, clean, with @p action prepared; null (the run skipped) without it.
+VESK::Cubical_gaussian_map_geo* prepared_sum(benchmark::State& state, VESK::Draw_action& action)
+{
+  vesk_bench::Sum_scene& s = scene();
+  if (!s.mink) {
+    state.SkipWithError("scene not loaded");
+    return nullptr;
+  }
+  s.mink->clean();
+  prepare(action);
+  return s.mink;
+}
+
+// The dual's steps one at a time, as the translucent drawing runs them:
+// range(0): 0 the translucent cube (both passes), 1 the halo (the lines
+// depth only, 8 times as wide, depth range (0.1, 1)), 2 the lines at LEQUAL
+// over the halo's depth, 3 the lines without halo; range(1): the line width
+// in tenths (the halo at a tenth of its width shows what its wide lines'
+// fragments cost). The counters say how many arrangement edges a line pass
+// covers, how many are real, and how many distinct segments in space they
+// are (edges on the cube's edges belong to two faces).
+void BM_dual_pass(benchmark::State& state)
+{
+  VESK::Draw_action action;
+  VESK::Cubical_gaussian_map_geo* sum = prepared_sum(state, action);
+  if (!sum) return;
+  VESK::Cubical_gaussian_map_geo& node = *sum;
+  node.set_draw_dual(true);
+  node.draw(&action);
+  VESK::Context& c = context();
+  const int pass = int(state.range(0));
+  const float width = state.range(1) / 10.0f;
+  auto halo = [&]() {
+    c.draw_color_mask(VESK::Vector4ub(0, 0, 0, 0));
+    glDepthRange(0.1, 1);
+    for (unsigned i = 0; i < 6; ++i) node.draw_projection(&action, i, 8 * width);
+    glDepthRange(0, 1);
+    c.draw_color_mask(VESK::Vector4ub(0xff, 0xff, 0xff, 0xff));
+  };
+  c.draw_light_enable(false);
+  if (pass == 2) {
+    // The halo's depth, then the timed lines over it, again and again.
+    c.clear_color_depth_buffer();
+    halo();
+    c.draw_depth_func(VESK::Gfx::DF_LEQUAL);
+  }
+  for (auto _ : state) {
+    if (pass != 2) c.clear_color_depth_buffer();
+    if (pass == 0) {
+      c.draw_light_enable(true);
+      c.draw_depth_mask(false);
+      c.draw_transp_enable(true);
+      c.draw_material_mode_enable(VESK::Gfx::MM_COLOR_MATERIAL);
+      for (VESK::Gfx::Cull_face cull : {VESK::Gfx::CF_FRONT, VESK::Gfx::CF_BACK}) {
+        c.draw_cull_face(cull);
+        glColor4f(0.3f, 0.3f, 0.3f, 0.5f);
+        for (unsigned i = 0; i < 6; ++i) node.draw_cube_face(i);
+      }
+      c.draw_material_mode_enable(VESK::Gfx::MM_OFF);
+      c.draw_transp_enable(false);
+      c.draw_depth_mask(true);
+      c.draw_light_enable(false);
+    }
+    else if (pass == 1) halo();
+    else
+      for (unsigned i = 0; i < 6; ++i) node.draw_projection(&action, i, width);
+    glFinish();
+  }
+  c.draw_depth_func(VESK::Gfx::DF_LESS);
+  c.draw_light_enable(true);
+  c.draw_line_width(1);
+  if (glGetError() != GL_NO_ERROR) state.SkipWithError("OpenGL error");
+  static const char* names[] = {"translucent cube", "halo", "lines over the halo", "lines"};
+  state.SetLabel(names[pass]);
+  // Segments drawn per line pass, and distinct segments in space.
+  std::set<std::pair<VESK::Exact_kernel::Point_3, VESK::Exact_kernel::Point_3>> distinct;
+  unsigned segments = 0, real = 0;
+  for (unsigned f = 0; f < 6; ++f) {
+    const Map::Arrangement& arr = node.get_cgm().arrangement(f);
+    for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+      ++segments;
+      if (e->is_real()) ++real;
+      VESK::Exact_kernel::Point_3 p = Map::to_3d(e->source()->point(), f);
+      VESK::Exact_kernel::Point_3 q = Map::to_3d(e->target()->point(), f);
+      if (q < p) std::swap(p, q);
+      distinct.emplace(p, q);
+    }
+  }
+  state.counters["segments"] = segments;
+  state.counters["real"] = real;
+  state.counters["distinct"] = double(distinct.size());
+}
+
+// The halo's depth footprint drawn three ways, from the map's segments in
+// window coordinates: range(0) 0 as wide lines (8 and 24 pixels), 1 as the
+// parallelograms OpenGL fills for such lines (each line's span shifted half
+// the width across its minor axis), 2 as those quads split in triangles.
+void BM_halo_geometry(benchmark::State& state)
+{
+  VESK::Draw_action action;
+  VESK::Cubical_gaussian_map_geo* sum = prepared_sum(state, action);
+  if (!sum) return;
+  VESK::Cubical_gaussian_map_geo& node = *sum;
+  // The ortho box of prepare() in window coordinates, and its depth.
+  auto window = [](const VESK::Exact_kernel::Point_3& p) {
+    return VESK::Vector3f(float((CGAL::to_double(p.x()) + 2.5) / 5 * 256),
+                          float((CGAL::to_double(p.y()) + 2.5) / 5 * 256),
+                          float(-CGAL::to_double(p.z()) / 10));
+  };
+  std::vector<VESK::Vector3f> lines[2], quads[2], triangles[2];
+  for (unsigned f = 0; f < 6; ++f) {
+    const Map::Arrangement& arr = node.get_cgm().arrangement(f);
+    for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+      const int kind = e->is_real() ? 1 : 0;
+      const float half = kind ? 12 : 4;
+      const VESK::Vector3f p = window(Map::to_3d(e->source()->point(), f));
+      const VESK::Vector3f q = window(Map::to_3d(e->target()->point(), f));
+      lines[kind].push_back(p);
+      lines[kind].push_back(q);
+      const bool x_major = std::fabs(q[0] - p[0]) >= std::fabs(q[1] - p[1]);
+      const float ox = x_major ? 0 : half, oy = x_major ? half : 0;
+      const VESK::Vector3f a(p[0] - ox, p[1] - oy, p[2]), b(q[0] - ox, q[1] - oy, q[2]);
+      const VESK::Vector3f c(q[0] + ox, q[1] + oy, q[2]), d(p[0] + ox, p[1] + oy, p[2]);
+      quads[kind].insert(quads[kind].end(), {a, b, c, d});
+      triangles[kind].insert(triangles[kind].end(), {a, b, c, a, c, d});
+    }
+  }
+  VESK::Context& c = context();
+  c.draw_light_enable(false);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 256, 0, 256, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const int way = int(state.range(0));
+  glEnableClientState(GL_VERTEX_ARRAY);
+  for (auto _ : state) {
+    c.clear_color_depth_buffer();
+    c.draw_color_mask(VESK::Vector4ub(0, 0, 0, 0));
+    glDepthRange(0.1, 1);
+    for (int kind = 0; kind < 2; ++kind) {
+      const std::vector<VESK::Vector3f>& v = way == 0 ? lines[kind] : way == 1 ? quads[kind] : triangles[kind];
+      c.draw_line_width(kind ? 24 : 8);
+      glVertexPointer(3, GL_FLOAT, 0, v.data());
+      glDrawArrays(way == 0 ? GL_LINES : way == 1 ? GL_QUADS : GL_TRIANGLES, 0, GLsizei(v.size()));
+    }
+    glDepthRange(0, 1);
+    c.draw_color_mask(VESK::Vector4ub(0xff, 0xff, 0xff, 0xff));
+    glFinish();
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  c.draw_line_width(1);
+  c.draw_light_enable(true);
+  if (glGetError() != GL_NO_ERROR) state.SkipWithError("OpenGL error");
+  static const char* names[] = {"wide lines", "quads", "triangles"};
+  state.SetLabel(names[way]);
+}
+
+BENCHMARK(BM_halo_geometry)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_dual_pass)
+  ->ArgsProduct({{0, 1, 2, 3}, {10}})
+  ->Args({1, 1})
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
 BENCHMARK(BM_node_draw)
   ->ArgsProduct({{0, 1, 2}, {1, 0}})
   ->Unit(benchmark::kMillisecond)

@@ -19,7 +19,9 @@
 #include <CGAL/Min_sphere_of_spheres_d_traits_3.h>
 #include <CGAL/Simple_cartesian.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <string>
@@ -66,9 +68,44 @@ public:
 
 } // namespace
 
+/*! What a build reads, kept with the map it made so that a later `clean`
+ * can tell whether building again would make the same map. Coordinates are
+ * compared bit for bit and exact points by value: equal inputs build equal
+ * maps. */
+struct Cubical_gaussian_map_geo::Build_input {
+  // Construction
+  std::vector<Vector3f> points;
+  std::vector<Exact_point> exact_points;  // empty: built from the float points
+  std::vector<int> indices;
+  unsigned primitives = 0;
+  unsigned marked[3] = {0, 0, 0};  // vertex, edge and facet index
+  // Sum: the builds of the two operands, in order
+  bool sum = false;
+  unsigned long operands[2] = {0, 0};
+
+  bool operator==(const Build_input& other) const
+  {
+    if (sum != other.sum) return false;
+    if (sum) return operands[0] == other.operands[0] && operands[1] == other.operands[1];
+    return points.size() == other.points.size() &&
+           (points.empty() ||
+            std::memcmp(points.data(), other.points.data(), points.size() * sizeof(Vector3f)) == 0) &&
+           exact_points == other.exact_points && indices == other.indices &&
+           primitives == other.primitives && std::equal(marked, marked + 3, other.marked);
+  }
+};
+
+static_assert(sizeof(Vector3f) == 3 * sizeof(float), "points compare as packed floats");
+
+namespace {
+// Every build in the process gets its own number.
+unsigned long s_last_build_serial = 0;
+}
+
 Cubical_gaussian_map_geo::Cubical_gaussian_map_geo(bool proto) :
   Mesh_set(proto),
   m_cgm(new Cgm_geo_map),
+  m_build_serial(0),
   m_draw_dual(s_def_draw_dual),
   m_draw_primal(!s_def_draw_dual),
   m_draw_dual_opaque(s_def_draw_dual_opaque),
@@ -110,6 +147,7 @@ Cubical_gaussian_map_geo::Cubical_gaussian_map_geo(bool proto) :
 
 Cubical_gaussian_map_geo::~Cubical_gaussian_map_geo()
 {
+  m_built_from.reset();  // nothing to set aside
   clear();
   m_children.clear();
 }
@@ -258,8 +296,25 @@ const Coord_array* Cubical_gaussian_map_geo::get_points() const
   return m_coord_array;
 }
 
-bool Cubical_gaussian_map_geo::construct()
+bool Cubical_gaussian_map_geo::gather_input(Build_input& input)
 {
+  if (m_minkowski_mode) {
+    bool valid = m_children.size() >= 2;
+    // An operand that (through its own operands) is this sum is being cleaned.
+    if (valid) valid = !m_children[0]->m_cleaning && !m_children[1]->m_cleaning;
+    if (!valid) {
+      if (!m_bad_input_reported) std::cerr << "Invalid " << s_tag << " geometry nodes!" << std::endl;
+      m_bad_input_reported = true;
+      return false;
+    }
+    input.sum = true;
+    for (unsigned i = 0; i < 2; ++i) {
+      Cubical_gaussian_map_geo* operand = m_children[i];
+      if (operand->is_dirty()) operand->clean();
+      input.operands[i] = operand->m_build_serial;
+    }
+    return true;
+  }
   const Coord_array* points = get_points();
   if (!points || m_coord_indices.empty()) {
     if (!m_bad_input_reported)
@@ -268,28 +323,39 @@ bool Cubical_gaussian_map_geo::construct()
     m_bad_input_reported = true;
     return false;
   }
-  const std::clock_t start = std::clock();
+  input.points.assign(points->get_vector(), points->get_vector() + points->size());
+  const auto* exact = dynamic_cast<const Exact_coord_array*>(points);
+  if (exact) input.exact_points = exact->get_exact_points();
   // The builder reads the index list as ints; the stored terminator is -1.
-  std::vector<int> indices(m_coord_indices.begin(), m_coord_indices.end());
+  input.indices.assign(m_coord_indices.begin(), m_coord_indices.end());
+  input.primitives = m_num_primitives;
+  input.marked[0] = m_marked_vertex_index;
+  input.marked[1] = m_marked_edge_index;
+  input.marked[2] = m_marked_facet_index;
+  return true;
+}
+
+bool Cubical_gaussian_map_geo::construct(const Build_input& input)
+{
+  const std::clock_t start = std::clock();
   Cgm_geo_initializer_visitor visitor;
   Cgm_geo_map::Initializer initializer(*m_cgm, &visitor);
   bool built = false;
-  const auto* exact = dynamic_cast<const Exact_coord_array*>(points);
-  if (exact && !exact->get_exact_points().empty()) {
-    const std::vector<Exact_point>& exact_points = exact->get_exact_points();
+  const std::vector<int>& indices = input.indices;
+  const unsigned size = static_cast<unsigned>(input.points.size());
+  if (!input.exact_points.empty()) {
+    const std::vector<Exact_point>& exact_points = input.exact_points;
     Cgm_geo_map::Exact_surface surface(exact_points.data(), exact_points.data() + exact_points.size(),
-                                       points->size(), indices.data(),
-                                       indices.data() + indices.size(), m_num_primitives,
-                                       m_marked_vertex_index, m_marked_edge_index,
-                                       m_marked_facet_index);
+                                       size, indices.data(), indices.data() + indices.size(),
+                                       input.primitives, input.marked[0], input.marked[1],
+                                       input.marked[2]);
     built = initializer(surface);
   }
   else {
-    Cgm_geo_map::Float_surface surface(points->get_vector(), points->get_vector() + points->size(),
-                                       points->size(), indices.data(),
-                                       indices.data() + indices.size(), m_num_primitives,
-                                       m_marked_vertex_index, m_marked_edge_index,
-                                       m_marked_facet_index);
+    const Vector3f* points = input.points.data();
+    Cgm_geo_map::Float_surface surface(points, points + size, size, indices.data(),
+                                       indices.data() + indices.size(), input.primitives,
+                                       input.marked[0], input.marked[1], input.marked[2]);
     built = initializer(surface);
   }
   m_time = static_cast<float>(std::clock() - start) / 1e6f;
@@ -298,36 +364,39 @@ bool Cubical_gaussian_map_geo::construct()
 
 bool Cubical_gaussian_map_geo::add_children()
 {
-  if (m_children.size() < 2) {
-    if (!m_bad_input_reported) std::cerr << "Invalid " << s_tag << " geometry nodes!" << std::endl;
-    m_bad_input_reported = true;
-    return false;
-  }
-  Cubical_gaussian_map_geo* a = m_children[0];
-  Cubical_gaussian_map_geo* b = m_children[1];
-  if (a->m_cleaning || b->m_cleaning) {
-    // An operand that (through its own operands) is this sum.
-    if (!m_bad_input_reported) std::cerr << "Invalid " << s_tag << " geometry nodes!" << std::endl;
-    m_bad_input_reported = true;
-    return false;
-  }
-  if (a->is_dirty()) a->clean();
-  if (b->is_dirty()) b->clean();
-  return m_cgm->minkowski_sum(*a->m_cgm, *b->m_cgm, &m_time);
+  return m_cgm->minkowski_sum(*m_children[0]->m_cgm, *m_children[1]->m_cgm, &m_time);
 }
 
 void Cubical_gaussian_map_geo::clean()
 {
   m_cleaning = true;
-  m_draw_cache.reset();
-  m_primal_bound_valid = false;
-  m_cgm->clear();
-  m_time = 0;
-  const bool built = m_minkowski_mode ? add_children() : construct();
-  if (built) finish_build();
+  std::unique_ptr<Build_input> input(new Build_input);
+  const bool ready = gather_input(*input);
+  if (ready && m_built_from && *m_built_from == *input) {
+    // The same inputs: the last build, set aside or still in place, stands.
+    if (m_kept_cgm) {
+      m_cgm = std::move(m_kept_cgm);
+      m_draw_cache = std::move(m_kept_draw_cache);
+    }
+  }
   else {
+    m_kept_cgm.reset();
+    m_kept_draw_cache.reset();
+    m_built_from.reset();
+    m_draw_cache.reset();
+    m_primal_bound_valid = false;
     m_cgm->clear();
-    m_num_vertices = m_num_edges = m_num_facets = 0;
+    m_time = 0;
+    m_build_serial = ++s_last_build_serial;
+    const bool built = ready && (m_minkowski_mode ? add_children() : construct(*input));
+    if (built) {
+      finish_build();
+      m_built_from = std::move(input);
+    }
+    else {
+      m_cgm->clear();
+      m_num_vertices = m_num_edges = m_num_facets = 0;
+    }
   }
   m_cleaning = false;
   m_dirty_sphere_bound = true;
@@ -347,9 +416,16 @@ void Cubical_gaussian_map_geo::finish_build()
 
 void Cubical_gaussian_map_geo::clear()
 {
-  m_draw_cache.reset();
-  m_primal_bound_valid = false;
-  m_cgm->clear();
+  if (m_built_from && !m_kept_cgm) {
+    // Set aside for clean(), which takes it back when nothing changed.
+    m_kept_cgm = std::move(m_cgm);
+    m_kept_draw_cache = std::move(m_draw_cache);
+    m_cgm.reset(new Cgm_geo_map);
+  }
+  else {
+    m_draw_cache.reset();
+    m_cgm->clear();
+  }
   m_dirty = true;
   m_dirty_sphere_bound = true;
 }

@@ -122,9 +122,15 @@ public:
   /*! Builds the map of the coordinates, or the sum of the first two
    *  children (cleaning them first), then the normals and primal counts,
    *  and clamps the marked indices to the counts. Bad input is reported on
-   *  one line of std::cerr and leaves an empty (clean) map. */
+   *  one line of std::cerr and leaves an empty (clean) map.
+   *
+   *  When the inputs are those of the last build (the same coordinate
+   *  values, exact points, index list and marked indices; or the same
+   *  builds of the same two operands), the map of that build is taken back
+   *  instead, with its drawing arrays. */
   void clean() override;
-  //! Empties the map and marks the node dirty.
+  /*! Empties the map and marks the node dirty. The map is set aside, not
+   *  destroyed, for `clean` to take back when the inputs did not change. */
   void clear() override;
   //! Whether no arrangement holds anything (never built, or cleared).
   bool is_empty() override;
@@ -174,6 +180,10 @@ public:
   void set_marked_facet_index(unsigned index) { m_marked_facet_index = index; }
   //! Processor seconds of the last construction or sum.
   float get_time() const { return m_time; }
+  /*! Names the last build: a number no other construction or sum in the
+   *  process has had (0 before the first). A `clean` that takes back the
+   *  map of unchanged inputs keeps it. */
+  unsigned long get_build_serial() const { return m_build_serial; }
   //! Primal counts of the last build (0 before).
   unsigned get_num_vertices() const { return m_num_vertices; }
   unsigned get_num_edges() const { return m_num_edges; }
@@ -181,9 +191,16 @@ public:
   /// @}
 
 private:
-  //! The construction from the coordinates; false (reported) without any.
-  bool construct();
-  //! The sum of the first two children; false (reported) without two.
+  struct Build_input;
+
+  /*! What the next build reads: a copy of the coordinates, exact points,
+   *  index list and marked indices, or the builds of the two operands
+   *  (cleaned first). \return false, reported once on std::cerr, when
+   *  there is nothing to build from */
+  bool gather_input(Build_input& input);
+  //! The construction from the coordinates of @p input. \return success
+  bool construct(const Build_input& input);
+  //! The sum of the first two children. \return success
   bool add_children();
   //! Counts, normals and the clamp, after a successful build.
   void finish_build();
@@ -198,6 +215,10 @@ private:
 
   std::unique_ptr<Cgm_geo_map> m_cgm;  // owned
   std::unique_ptr<Cgm_geo_draw_cache> m_draw_cache;  // owned; null until drawn after a rebuild
+  std::unique_ptr<Cgm_geo_map> m_kept_cgm;  // owned: the last build, set aside by clear()
+  std::unique_ptr<Cgm_geo_draw_cache> m_kept_draw_cache;  // owned: its drawing arrays
+  std::unique_ptr<Build_input> m_built_from;  // owned: the inputs of the last build; null when it failed
+  unsigned long m_build_serial;
   bool m_draw_dual;
   bool m_draw_primal;
   bool m_draw_dual_opaque;

@@ -22,6 +22,7 @@
 #include <GL/glext.h>
 
 #include <cmath>
+#include <unordered_set>
 
 namespace VESK {
 
@@ -171,6 +172,33 @@ int draw_lines(const Cgm_geo_draw_cache::Lines& lines, bool skip_marked)
   return last;
 }
 
+//! Whether the edge of @p h may be drawn as a part of a longer line.
+bool is_mergeable(const Cgm::Halfedge_const_handle& h)
+{
+  return !h->marked() && !h->twin()->marked();
+}
+
+/*! The edge that goes on straight from the target of @p h, of the same
+ * kind and operands and not marked; a null handle when there is none. The
+ * arrangement's edges do not overlap, so a collinear edge leaving the
+ * target, other than the twin, goes on in the same direction. */
+Cgm::Halfedge_const_handle continuation(const Cgm::Halfedge_const_handle& h)
+{
+  if (!is_mergeable(h)) return Cgm::Halfedge_const_handle();
+  const Exact_kernel::Point_2& p = h->source()->point();
+  const Exact_kernel::Point_2& q = h->target()->point();
+  Cgm::Arrangement::Halfedge_around_vertex_const_circulator c = h->target()->incident_halfedges();
+  const auto start = c;
+  do {
+    Cgm::Halfedge_const_handle next = c->twin();  // leaves the target
+    if (next != h->twin() && next->is_real() == h->is_real() &&
+        next->operand_mask() == h->operand_mask() && is_mergeable(next) &&
+        CGAL::orientation(p, q, next->target()->point()) == CGAL::COLLINEAR)
+      return next;
+  } while (++c != start);
+  return Cgm::Halfedge_const_handle();
+}
+
 //! Whether the arrays go into buffer objects. \pre a GL context is current
 bool use_buffers() { return Gfx_conf::get_instance()->is_vertex_buffer_object_supported(); }
 
@@ -226,17 +254,46 @@ const Cgm_geo_draw_cache& Cubical_gaussian_map_geo::draw_cache()
       const Unfolded_face& layout = s_unfolded[f];
       std::vector<Vector3f> points[2];
       std::vector<float> unfolded[2];
-      for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
-        const int kind = e->is_real() ? 1 : 0;
+      auto add_line = [&](const Cgm::Halfedge_const_handle& h, const Exact_kernel::Point_2& from,
+                          const Exact_kernel::Point_2& to) {
+        const int kind = h->is_real() ? 1 : 0;
         Cgm_geo_draw_cache::Lines& lines = cache.lines[f][kind];
-        if (e->marked()) lines.marked.push_back(lines.size());
-        lines.operand_masks.push_back(e->operand_mask());
-        for (const Exact_kernel::Point_2* p : {&e->source()->point(), &e->target()->point()}) {
+        if (h->marked()) lines.marked.push_back(lines.size());
+        lines.operand_masks.push_back(h->operand_mask());
+        for (const Exact_kernel::Point_2* p : {&from, &to}) {
           const float u = to_float(p->x()), v = to_float(p->y());
           points[kind].push_back(on_cube(u, v, f));
           unfolded[kind].push_back(layout.exchange ? v : u);
           unfolded[kind].push_back(layout.exchange ? u : v);
         }
+      };
+      // The pieces of one straight arc (cut where the other operand's arcs
+      // cross it) are drawn as one line along them: half the lines to set
+      // up in a sum.
+      std::unordered_set<const void*> done;  // both halfedges of each edge drawn
+      auto take = [&done](const Cgm::Halfedge_const_handle& h) {
+        done.insert(&*h->twin());
+        return done.insert(&*h).second;
+      };
+      const Cgm::Halfedge_const_handle none;
+      for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+        Cgm::Halfedge_const_handle h = e;
+        if (!take(h)) continue;
+        if (!is_mergeable(h)) {
+          add_line(h, h->source()->point(), h->target()->point());
+          continue;
+        }
+        // Back to the first piece, then on to the last.
+        for (Cgm::Halfedge_const_handle back; (back = continuation(h->twin())) != none;) {
+          h = back->twin();
+          take(h);
+        }
+        const Exact_kernel::Point_2& from = h->source()->point();
+        for (Cgm::Halfedge_const_handle next; (next = continuation(h)) != none;) {
+          h = next;
+          take(h);
+        }
+        add_line(h, from, h->target()->point());
       }
       for (int kind = 0; kind < 2; ++kind) {
         cache.lines[f][kind].first = static_cast<unsigned>(cache.line_points.size());

@@ -72,6 +72,7 @@ vesk_add_test(test_player_cgm_program SOURCES player/Player_cgm_program_test.cpp
 add_dependencies(test_player_cgm_program player)
 vesk_add_test(test_cgm_node_gl SOURCES exact/Cubical_gaussian_map_geo_gl_test.cpp LABELS gl
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+target_compile_options(test_cgm_node_gl PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_nodes_coord_engine SOURCES nodes/Coord_engine_test.cpp)
 vesk_add_test(test_exact_coord
   SOURCES exact/Exact_coord_test.cpp

@@ -3,6 +3,8 @@
 // immediate mode, the unfolded cross and the dual scale.
 
 #include "core/Gfx_conf.h"
+#include "core/Vector4ub.h"
+#include "exact/Cgm_geo_map.h"
 #include "exact/Cubical_gaussian_map_geo.h"
 #include "exact/Exgeo_init.h"
 #include "nodes/Shape.h"
@@ -237,6 +239,101 @@ INSTANTIATE_TEST_SUITE_P(
     Buffer_case{"DualOpaque", "SMINK", "", "drawDual TRUE drawDualOpaque TRUE"},
     Buffer_case{"Unfolded", "SMINK", "", "drawDual TRUE drawDualUnfolded TRUE dualScale 0.25"}),
   [](const ::testing::TestParamInfo<Buffer_case>& info) { return std::string(info.param.name); });
+
+// The arcs of a sum give the pixels of one line per arrangement edge, each
+// edge drawn on its own (real ones three times as wide), with and without
+// the halo's depth pass: pieces of one arc drawn as one line lose nothing
+// and add nothing. One line colour for both operands, so that the order in
+// which crossing lines are drawn does not matter.
+struct Arc_case {
+  const char* name;
+  bool halo;
+  float angle;
+};
+
+void PrintTo(const Arc_case& c, std::ostream* os) { *os << c.name; }
+
+class CgmGlArcs : public CgmGl, public ::testing::WithParamInterface<Arc_case> {
+protected:
+  void turn()
+  {
+    clear(0, 0, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(GetParam().angle, 1, 0.6f, 0.2f);
+    glScalef(0.6f, 0.6f, 0.6f);
+  }
+
+  //! Every edge of every arrangement of @p map as a line of its own.
+  void draw_edges(const VESK::Cgm_geo_map& map, float width)
+  {
+    typedef VESK::Cgm_geo_map::Polyhedral Map;
+    for (unsigned f = 0; f < 6; ++f)
+      for (const bool real : {false, true}) {
+        m_context->draw_line_width(real ? 3 * width : width);
+        glBegin(GL_LINES);
+        const Map::Arrangement& arr = map.arrangement(f);
+        for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+          if (e->is_real() != real) continue;
+          for (const auto* p : {&e->source()->point(), &e->target()->point()}) {
+            const auto q = Map::to_3d(*p, f);
+            glVertex3d(CGAL::to_double(q.x()), CGAL::to_double(q.y()), CGAL::to_double(q.z()));
+          }
+        }
+        glEnd();
+      }
+  }
+};
+
+TEST_P(CgmGlArcs, OneLinePerEdge)
+{
+  const bool halo = GetParam().halo;
+  Loaded_scene scene(cube_octahedron_sum("", std::string("drawDual TRUE drawDualCube FALSE "
+                                                         "dualLineColor1 0 1 0 dualLineColor2 0 1 0 "
+                                                         "drawDualHaloed ") + (halo ? "TRUE" : "FALSE")));
+  auto* mink = scene.get<Cubical_gaussian_map_geo>("MINK");
+  ASSERT_NE(mink, nullptr);
+  turn();
+  m_context->draw_light_enable(false);
+  mink->draw(&m_action);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  const std::vector<std::uint8_t> drawn = read_pixels(0, 0, width(), height());
+
+  // The same steps by hand, edge by edge.
+  turn();
+  m_context->draw_light_enable(false);
+  m_context->draw_depth_enable(halo);
+  glColor3f(0, 1, 0);
+  if (halo) {
+    m_context->draw_color_mask(VESK::Vector4ub(0, 0, 0, 0));
+    glDepthRange(0.1, 1);
+    draw_edges(mink->get_cgm(), 8);
+    glDepthRange(0, 1);
+    m_context->draw_color_mask(VESK::Vector4ub(0xff, 0xff, 0xff, 0xff));
+    m_context->draw_depth_func(VESK::Gfx::DF_LEQUAL);
+  }
+  draw_edges(mink->get_cgm(), 1);
+  m_context->draw_depth_func(VESK::Gfx::DF_LESS);
+  m_context->draw_depth_enable(true);
+  m_context->draw_line_width(1);
+  const std::vector<std::uint8_t> expected = read_pixels(0, 0, width(), height());
+
+  int lit = 0, different = 0;
+  for (std::size_t i = 0; i < drawn.size(); i += 4) {
+    lit += expected[i + 1] > 0;
+    if (!std::equal(&drawn[i], &drawn[i] + 3, &expected[i]) && different++ < 5)
+      ADD_FAILURE() << "pixel " << (i / 4) % width() << " " << (i / 4) / width() << ": "
+                    << int(drawn[i + 1]) << " against " << int(expected[i + 1]);
+  }
+  EXPECT_GT(lit, 100);
+  EXPECT_EQ(different, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Table, CgmGlArcs,
+  ::testing::Values(Arc_case{"Lines", false, 35}, Arc_case{"Haloed", true, 35},
+                    Arc_case{"HaloedOtherTurn", true, 110}),
+  [](const ::testing::TestParamInfo<Arc_case>& info) { return std::string(info.param.name); });
 
 // The dual of the unit cube turned 30 degrees about y: faces +z and -x face
 // the viewer, and the arc of the back face -z at x = 0 projects to x' = -0.5,

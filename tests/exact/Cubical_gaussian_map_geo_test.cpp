@@ -6,7 +6,10 @@
 #include "core/Field.h"
 #include "exact/Cgm_geo_map.h"
 #include "exact/Cubical_gaussian_map_geo.h"
+#include "exact/Exact_coord_array.h"
+#include "exact/Exact_kernel.h"
 #include "exact/Exgeo_init.h"
+#include "nodes/Coord_array.h"
 #include "nodes/Array.h"
 #include "support/Cerr_capture.h"
 #include "tests/exact/Cgm_oracle.h"
@@ -549,6 +552,151 @@ TEST_F(Cgm_node, SumSurvivesItsOperandsRebuilding)
   const std::string again = stat_of(*mink);  // cleans the operand first
   EXPECT_FALSE(a->is_dirty());
   EXPECT_EQ(polyhedron_counts(again), polyhedron_counts(first));
+}
+
+// Rebuilding only what changed ----------------------------------------------
+
+// A change made to a loaded cube before it is cleared and cleaned again.
+struct Rebuild_case {
+  const char* name;
+  void (*change)(Cubical_gaussian_map_geo& node);
+  bool rebuilt;
+  float radius;  // of the primal bound afterwards
+};
+
+void PrintTo(const Rebuild_case& c, std::ostream* os) { *os << c.name; }
+
+class Cgm_node_rebuild : public ::testing::TestWithParam<Rebuild_case> {
+protected:
+  static void SetUpTestSuite() { VESK::exgeo_init(); }
+};
+
+// A cleared node whose inputs did not change takes its last build back; any
+// change of the coordinate values (in place too), the index list or a marked
+// index builds again, and the new map follows the new input.
+TEST_P(Cgm_node_rebuild, OnlyWhenTheInputChanged)
+{
+  const Rebuild_case& c = GetParam();
+  Loaded_scene scene(fixture_scene("G", "cube"));
+  auto* geom = scene.get<Cubical_gaussian_map_geo>("G");
+  ASSERT_NE(geom, nullptr);
+  const std::string first = stat_of(*geom);
+  const unsigned long serial = geom->get_build_serial();
+  EXPECT_NE(serial, 0u);
+  c.change(*geom);
+  geom->clear();
+  EXPECT_TRUE(geom->is_empty());
+  geom->clean();
+  EXPECT_FALSE(geom->is_empty());
+  EXPECT_EQ(geom->get_build_serial() != serial, c.rebuilt);
+  expect_valid(geom->get_cgm());
+  EXPECT_EQ(polyhedron_counts(stat_of(*geom)), (Counts{8, 12, 6}));
+  bool changed;
+  EXPECT_NEAR(geom->get_sphere_bound(changed)->get_radius(), c.radius, 1e-5);
+}
+
+void scale_in_place(Cubical_gaussian_map_geo& node, float factor)
+{
+  VESK::Coord_array& coords = *node.get_coord_array();
+  for (unsigned i = 0; i < coords.size(); ++i) coords[i].scale(factor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Table, Cgm_node_rebuild,
+  ::testing::Values(
+    Rebuild_case{"Nothing", [](Cubical_gaussian_map_geo&) {}, false, std::sqrt(3.0f)},
+    // Written through the non-const accessor (counted as a change), same values.
+    Rebuild_case{"SameValuesWritten", [](Cubical_gaussian_map_geo& n) { scale_in_place(n, 1); },
+                 false, std::sqrt(3.0f)},
+    Rebuild_case{"CoordinatesScaledInPlace",
+                 [](Cubical_gaussian_map_geo& n) { scale_in_place(n, 2); }, true,
+                 2 * std::sqrt(3.0f)},
+    Rebuild_case{"MarkedFacetIndex",
+                 [](Cubical_gaussian_map_geo& n) { n.set_marked_facet_index(3); }, true,
+                 std::sqrt(3.0f)},
+    // The same facets, each started at its second corner.
+    Rebuild_case{"IndexListRotated",
+                 [](Cubical_gaussian_map_geo& n) {
+                   const VESK::Array<unsigned>& old = n.get_coord_indices();
+                   VESK::Array<unsigned> turned;
+                   turned.resize(old.size());
+                   unsigned begin = 0;
+                   for (unsigned i = 0; i < old.size(); ++i) {
+                     if (old[i] != Cubical_gaussian_map_geo::s_terminator) continue;
+                     for (unsigned k = begin; k < i; ++k) turned[k] = old[k + 1 < i ? k + 1 : begin];
+                     turned[i] = old[i];
+                     begin = i + 1;
+                   }
+                   // Reversed twice: the rotated list itself.
+                   n.set_reverse_coord_indices(turned);
+                   VESK::Array<unsigned> reversed;
+                   reversed.resize(turned.size());
+                   for (unsigned i = 0; i < turned.size(); ++i) reversed[i] = n.get_coord_indices()[i];
+                   n.set_reverse_coord_indices(reversed);
+                 },
+                 true, std::sqrt(3.0f)}),
+  [](const ::testing::TestParamInfo<Rebuild_case>& info) { return std::string(info.param.name); });
+
+// Cleaning a clean node, or one cleared twice, builds nothing; exact points
+// changed in place are a change.
+TEST_F(Cgm_node, ExactPointsChangedInPlaceRebuild)
+{
+  Loaded_scene scene(shape("DEF G veskCubicalGaussianMap { coord ExactCoordinate { ratPoint "
+                           "\"0 0 0  1 0 0  0 1 0  0 0 1\" } coordIndex [0 2 1 -1 0 1 3 -1 "
+                           "0 3 2 -1 1 2 3 -1] }\n"));
+  auto* geom = scene.get<Cubical_gaussian_map_geo>("G");
+  ASSERT_NE(geom, nullptr);
+  EXPECT_EQ(polyhedron_counts(stat_of(*geom)), (Counts{4, 6, 4}));
+  const unsigned long serial = geom->get_build_serial();
+  geom->clean();
+  geom->clear();
+  geom->clear();
+  geom->clean();
+  EXPECT_EQ(geom->get_build_serial(), serial);
+
+  auto* coords = dynamic_cast<VESK::Exact_coord_array*>(geom->get_coord_array());
+  ASSERT_NE(coords, nullptr);
+  std::vector<VESK::Exact_point>& exact = coords->get_exact_points();
+  exact[3] = VESK::Exact_point(0, 0, 3);  // the float points stay as they were
+  geom->clear();
+  geom->clean();
+  EXPECT_NE(geom->get_build_serial(), serial);
+  bool found = false;
+  for (unsigned f = 0; f < 6; ++f)
+    for (auto face = geom->get_cgm().arrangement(f).faces_begin();
+         face != geom->get_cgm().arrangement(f).faces_end(); ++face)
+      if (!face->is_unbounded() && face->point() == exact[3]) found = true;
+  EXPECT_TRUE(found);
+}
+
+// A sum builds again only when an operand did: an operand cleared but
+// unchanged keeps its build, and so does the invalidated sum.
+TEST_F(Cgm_node, SumRebuildsOnlyAfterAnOperandDid)
+{
+  Loaded_scene scene(fixture_scene("A", "cube") + fixture_scene("B", "octahedron") +
+                     shape("DEF MINK veskCubicalGaussianMap { geometries [USE A, USE B] }"));
+  auto* a = scene.get<Cubical_gaussian_map_geo>("A");
+  auto* mink = scene.get<Cubical_gaussian_map_geo>("MINK");
+  ASSERT_NE(mink, nullptr);
+  const Counts counts = polyhedron_counts(stat_of(*mink));
+  const unsigned long serial = mink->get_build_serial();
+  bool changed;
+  const float radius = mink->get_sphere_bound(changed)->get_radius();
+
+  a->clear();
+  mink->clear();
+  mink->clean();
+  EXPECT_EQ(mink->get_build_serial(), serial);
+  EXPECT_FALSE(a->is_dirty());
+
+  scale_in_place(*a, 2);
+  a->clear();
+  mink->clear();
+  EXPECT_EQ(polyhedron_counts(stat_of(*mink)), counts);
+  EXPECT_NE(mink->get_build_serial(), serial);
+  expect_valid(mink->get_cgm());
+  // Cube [-2, 2]^3 plus the octahedron: the corners (2, 2, 2) + a vertex.
+  EXPECT_GT(mink->get_sphere_bound(changed)->get_radius(), radius + 1.5f);
 }
 
 // Export ------------------------------------------------------------------------
