@@ -35,22 +35,51 @@
 #include <CGAL/Cartesian_converter.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
 namespace VESK {
 
+/*! @return the double next to \p x towards +infinity (\p x finite, not
+ * zero), in any rounding mode. */
+inline double next_up(double x)
+{
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits += x > 0.0 ? 1 : -1;
+  std::memcpy(&x, &bits, sizeof bits);
+  return x;
+}
+
+/*! @return the double next to \p x towards -infinity (\p x finite, not
+ * zero), in any rounding mode. */
+inline double next_down(double x) { return -next_up(-x); }
+
 /*! @brief An interval that contains the rational \p q, valid in any
  * rounding mode.
  *
- * Built from the 53 leading bits of the numerator and of the denominator
- * (GMP truncates them towards zero), so it is a few ulps wide. */
+ * An integer of at most 53 bits converts exactly; a larger one is
+ * truncated to its 53 leading bits, so it lies within one ulp of that.
+ * Otherwise the interval is built from the 53 leading bits of the
+ * numerator and of the denominator (GMP truncates them towards zero), so it
+ * is a few ulps wide. */
 inline std::pair<double, double> rational_interval(const CGAL::Gmpq& q)
 {
+  mpz_srcptr numerator = mpq_numref(q.mpq());
+  if (mpz_cmp_ui(mpq_denref(q.mpq()), 1) == 0) {
+    const std::size_t bits = mpz_sizeinbase(numerator, 2);
+    if (bits <= 960) {
+      const double n = mpz_get_d(numerator);  // towards zero
+      if (bits <= 53) return std::make_pair(n, n);
+      return n > 0.0 ? std::make_pair(n, next_up(n)) : std::make_pair(next_down(n), n);
+    }
+  }
   long num_exp = 0, den_exp = 0;
   // 0.5 <= |n| < 1 and 0.5 <= d < 1, each short of the true value by less
   // than one ulp, 2^-53.
-  const double n = mpz_get_d_2exp(&num_exp, mpq_numref(q.mpq()));
+  const double n = mpz_get_d_2exp(&num_exp, numerator);
   if (n == 0.0) return std::make_pair(0.0, 0.0);
   const double d = mpz_get_d_2exp(&den_exp, mpq_denref(q.mpq()));
   const long exponent = num_exp - den_exp;
@@ -63,8 +92,7 @@ inline std::pair<double, double> rational_interval(const CGAL::Gmpq& q)
   const double high = n > 0.0 ? (n + ulp) / d : n / (d + ulp);
   // Scaling by a power of two in the normal range is exact.
   const double scale = std::ldexp(1.0, static_cast<int>(exponent));
-  return std::make_pair(std::nextafter(low, -HUGE_VAL) * scale,
-                        std::nextafter(high, HUGE_VAL) * scale);
+  return std::make_pair(next_down(low) * scale, next_up(high) * scale);
 }
 
 /*! @brief Number converter from GMP rationals to the filter's intervals. */

@@ -16,6 +16,7 @@
  */
 
 #include "exact/Exact_kernel.h"
+#include "exact/Sphere_point_predicates.h"
 
 #include <CGAL/Modifier_base.h>
 #include <CGAL/Nef_S2/SM_decorator.h>
