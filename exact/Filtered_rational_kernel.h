@@ -19,7 +19,8 @@
  * of four points and the plane through three points compute on integers
  * (exact/Integer_coordinates.h): the same results without fractions.
  * Equality of two directions is filtered as well: unequal directions are
- * told apart by the intervals.
+ * told apart by the intervals. Default-constructed objects share one
+ * representation per type instead of allocating their own.
  */
 
 #include "exact/Integer_coordinates.h"
@@ -29,14 +30,17 @@
 #include <CGAL/Cartesian.h>
 #include <CGAL/Filtered_predicate.h>
 #include <CGAL/Gmpq.h>
+#include <CGAL/Handle_for.h>
 #include <CGAL/Interval_nt.h>
 #include <CGAL/Kernel/Type_equality_wrapper.h>
 #include <CGAL/Simple_cartesian.h>
 #include <CGAL/Cartesian_converter.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -250,11 +254,72 @@ struct Filtered_rational_kernel_base : public Filtered_rational_kernel_predicate
   Construct_line_2 construct_line_2_object() const { return Construct_line_2(); }
 };
 
+/*! @brief The allocator of the kernel's reference-counted objects: the
+ * standard one, under a type of its own, so that the handles of the kernel
+ * are types of their own too (see `shared_default_handle`). */
+template <class T>
+struct Kernel_allocator : public std::allocator<T> {
+  Kernel_allocator() = default;
+  template <class U>
+  Kernel_allocator(const Kernel_allocator<U>&) noexcept
+  {}
+  template <class U>
+  struct rebind {
+    typedef Kernel_allocator<U> other;
+  };
+};
+
+/*! @return the one representation that default-constructed kernel objects
+ * held through the handle type \p H share. */
+template <class H>
+const H& shared_default_handle()
+{
+  static const H s_default{typename H::element_type()};
+  return s_default;
+}
+
+}
+
+namespace CGAL {
+
+// Default-constructed points, vectors, directions and planes of the kernel
+// share one representation per type: sphere maps and their overlay
+// default-construct a point for every mark of every record before they
+// assign it, each of which would otherwise allocate an array and its
+// rationals. Sharing is safe: a handle copies before it writes into a
+// shared representation.
+#define VESK_SHARED_DEFAULT_HANDLE(N)                                                     \
+  template <>                                                                           \
+  inline Handle_for<std::array<Gmpq, N>, VESK::Kernel_allocator<std::array<Gmpq, N> > >::Handle_for() \
+    : Handle_for(VESK::shared_default_handle<Handle_for>())                               \
+  {}
+VESK_SHARED_DEFAULT_HANDLE(2)
+VESK_SHARED_DEFAULT_HANDLE(3)
+VESK_SHARED_DEFAULT_HANDLE(4)
+#undef VESK_SHARED_DEFAULT_HANDLE
+
+}
+
+namespace VESK {
+
+/*! @brief CGAL's reference-counted Cartesian kernel base over GMP rationals,
+ * its objects held through handles with the `Kernel_allocator`. */
+template <class Kernel>
+struct Shared_default_cartesian_base : public CGAL::Cartesian_base_ref_count<CGAL::Gmpq, Kernel> {
+  template <class T>
+  struct Handle {
+    typedef CGAL::Handle_for<T, Kernel_allocator<T> > type;
+  };
+  template <class Kernel2>
+  struct Base {
+    typedef Shared_default_cartesian_base<Kernel2> Type;
+  };
+};
+
 /*! @brief The Cartesian kernel over GMP rationals with filtered predicates. */
 struct Filtered_rational_kernel
   : public Filtered_rational_kernel_base<CGAL::Type_equality_wrapper<
-      CGAL::Cartesian<CGAL::Gmpq>::Base<Filtered_rational_kernel>::Type,
-      Filtered_rational_kernel> > {
+      Shared_default_cartesian_base<Filtered_rational_kernel>, Filtered_rational_kernel> > {
 };
 
 }
