@@ -17,7 +17,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -70,9 +72,31 @@ bool build(Cgm& cgm, const Polytope& p)
   return initializer(surface);
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start)
+/*! Runs the steps one after the other in every iteration of \p state, so
+ *  that all of them meet the same load, and returns the mean wall-clock
+ *  seconds of each per iteration. */
+std::vector<double> time_interleaved(benchmark::State& state,
+                                     const std::vector<std::function<void()> >& steps)
 {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::vector<double> seconds(steps.size(), 0.0);
+  for (auto _ : state)
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      steps[i]();
+      seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  for (double& s : seconds) s /= static_cast<double>(state.iterations());
+  return seconds;
+}
+
+/*! The milliseconds of the three representations and their ratios. */
+void report(benchmark::State& state, double ngm, double cgm, double nef)
+{
+  state.counters["ngm_ms"] = 1000 * ngm;
+  state.counters["cgm_ms"] = 1000 * cgm;
+  state.counters["nef_ms"] = 1000 * nef;
+  state.counters["nef_over_ngm"] = nef / ngm;
+  state.counters["ngm_over_cgm"] = ngm / cgm;
 }
 
 struct Operands {
@@ -98,38 +122,27 @@ void BM_sums_side_by_side(benchmark::State& state)
     state.SkipWithError("cubical map failed");
     return;
   }
-  double ngm = 0, conversion = 0, cgm = 0, peer = 0;
+  std::unique_ptr<Ngm> sum;
   std::size_t vertices = 0, cgm_facets = 0, nef_vertices = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    {
-      Ngm sum;
-      sum.minkowski_sum(ngm_a, ngm_b);
-      ngm += seconds_since(start);
-      start = std::chrono::steady_clock::now();
-      Ngm::Polyhedron P;
-      if (!sum.to_polyhedron(P)) state.SkipWithError("sum failed");
-      vertices = P.size_of_vertices();
-    }
-    conversion += seconds_since(start);
-    start = std::chrono::steady_clock::now();
-    {
-      Cgm sum;
-      if (!sum.minkowski_sum(cgm_a, cgm_b)) state.SkipWithError("cubical sum failed");
-      cgm_facets = sum.number_of_facets();
-    }
-    cgm += seconds_since(start);
-    start = std::chrono::steady_clock::now();
-    nef_vertices = operands.nef.sum();
-    peer += seconds_since(start);
-  }
-  const double k = static_cast<double>(state.iterations());
-  state.counters["ngm_ms"] = 1000 * ngm / k;
-  state.counters["ngm_to_polyhedron_ms"] = 1000 * conversion / k;
-  state.counters["cgm_ms"] = 1000 * cgm / k;
-  state.counters["nef_ms"] = 1000 * peer / k;
-  state.counters["nef_over_ngm"] = peer / ngm;
-  state.counters["ngm_over_cgm"] = ngm / cgm;
+  const std::vector<double> seconds = time_interleaved(
+    state, {[&] {
+              sum.reset(new Ngm);
+              sum->minkowski_sum(ngm_a, ngm_b);
+            },
+            [&] {
+              Ngm::Polyhedron P;
+              if (!sum->to_polyhedron(P)) state.SkipWithError("sum failed");
+              vertices = P.size_of_vertices();
+              sum.reset();
+            },
+            [&] {
+              Cgm cgm_sum;
+              if (!cgm_sum.minkowski_sum(cgm_a, cgm_b)) state.SkipWithError("cubical sum failed");
+              cgm_facets = cgm_sum.number_of_facets();
+            },
+            [&] { nef_vertices = operands.nef.sum(); }});
+  report(state, seconds[0], seconds[2], seconds[3]);
+  state.counters["ngm_to_polyhedron_ms"] = 1000 * seconds[1];
   state.counters["sum_vertices"] = static_cast<double>(vertices);
   state.counters["cgm_facets"] = static_cast<double>(cgm_facets);
   state.counters["nef_vertices"] = static_cast<double>(nef_vertices);
@@ -142,33 +155,21 @@ void BM_constructions_side_by_side(benchmark::State& state)
     state.SkipWithError("operand not strictly convex");
     return;
   }
-  double ngm = 0, cgm = 0, peer = 0;
   std::size_t svertices = 0, cgm_facets = 0, nef_vertices = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    {
-      const Ngm ngm_a(operands.a.polyhedron), ngm_b(operands.b.polyhedron);
-      svertices = ngm_a.sphere_map().number_of_svertices() + ngm_b.sphere_map().number_of_svertices();
-    }
-    ngm += seconds_since(start);
-    start = std::chrono::steady_clock::now();
-    {
-      Cgm cgm_a, cgm_b;
-      if (!build(cgm_a, operands.a) || !build(cgm_b, operands.b))
-        state.SkipWithError("cubical map failed");
-      cgm_facets = cgm_a.number_of_facets() + cgm_b.number_of_facets();
-    }
-    cgm += seconds_since(start);
-    start = std::chrono::steady_clock::now();
-    nef_vertices = operands.nef.build();
-    peer += seconds_since(start);
-  }
-  const double k = static_cast<double>(state.iterations());
-  state.counters["ngm_ms"] = 1000 * ngm / k;
-  state.counters["cgm_ms"] = 1000 * cgm / k;
-  state.counters["nef_ms"] = 1000 * peer / k;
-  state.counters["nef_over_ngm"] = peer / ngm;
-  state.counters["ngm_over_cgm"] = ngm / cgm;
+  const std::vector<double> seconds = time_interleaved(
+    state, {[&] {
+              const Ngm ngm_a(operands.a.polyhedron), ngm_b(operands.b.polyhedron);
+              svertices = ngm_a.sphere_map().number_of_svertices() +
+                          ngm_b.sphere_map().number_of_svertices();
+            },
+            [&] {
+              Cgm cgm_a, cgm_b;
+              if (!build(cgm_a, operands.a) || !build(cgm_b, operands.b))
+                state.SkipWithError("cubical map failed");
+              cgm_facets = cgm_a.number_of_facets() + cgm_b.number_of_facets();
+            },
+            [&] { nef_vertices = operands.nef.build(); }});
+  report(state, seconds[0], seconds[1], seconds[2]);
   state.counters["svertices"] = static_cast<double>(svertices);
   state.counters["cgm_facets"] = static_cast<double>(cgm_facets);
   state.counters["nef_vertices"] = static_cast<double>(nef_vertices);

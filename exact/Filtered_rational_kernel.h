@@ -19,7 +19,8 @@
  * of four points and the plane through three points compute on integers
  * (exact/Integer_coordinates.h): the same results without fractions.
  * Equality of two directions is filtered as well: unequal directions are
- * told apart by the intervals.
+ * told apart by the intervals. Default-constructed objects share one
+ * representation per type instead of allocating their own.
  */
 
 #include "exact/Integer_coordinates.h"
@@ -29,28 +30,60 @@
 #include <CGAL/Cartesian.h>
 #include <CGAL/Filtered_predicate.h>
 #include <CGAL/Gmpq.h>
+#include <CGAL/Handle_for.h>
 #include <CGAL/Interval_nt.h>
 #include <CGAL/Kernel/Type_equality_wrapper.h>
 #include <CGAL/Simple_cartesian.h>
 #include <CGAL/Cartesian_converter.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
 namespace VESK {
 
+/*! @return the double next to \p x towards +infinity (\p x finite, not
+ * zero), in any rounding mode. */
+inline double next_up(double x)
+{
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits += x > 0.0 ? 1 : -1;
+  std::memcpy(&x, &bits, sizeof bits);
+  return x;
+}
+
+/*! @return the double next to \p x towards -infinity (\p x finite, not
+ * zero), in any rounding mode. */
+inline double next_down(double x) { return -next_up(-x); }
+
 /*! @brief An interval that contains the rational \p q, valid in any
  * rounding mode.
  *
- * Built from the 53 leading bits of the numerator and of the denominator
- * (GMP truncates them towards zero), so it is a few ulps wide. */
+ * An integer of at most 53 bits converts exactly; a larger one is
+ * truncated to its 53 leading bits, so it lies within one ulp of that.
+ * Otherwise the interval is built from the 53 leading bits of the
+ * numerator and of the denominator (GMP truncates them towards zero), so it
+ * is a few ulps wide. */
 inline std::pair<double, double> rational_interval(const CGAL::Gmpq& q)
 {
+  mpz_srcptr numerator = mpq_numref(q.mpq());
+  if (mpz_cmp_ui(mpq_denref(q.mpq()), 1) == 0) {
+    const std::size_t bits = mpz_sizeinbase(numerator, 2);
+    if (bits <= 960) {
+      const double n = mpz_get_d(numerator);  // towards zero
+      if (bits <= 53) return std::make_pair(n, n);
+      return n > 0.0 ? std::make_pair(n, next_up(n)) : std::make_pair(next_down(n), n);
+    }
+  }
   long num_exp = 0, den_exp = 0;
   // 0.5 <= |n| < 1 and 0.5 <= d < 1, each short of the true value by less
   // than one ulp, 2^-53.
-  const double n = mpz_get_d_2exp(&num_exp, mpq_numref(q.mpq()));
+  const double n = mpz_get_d_2exp(&num_exp, numerator);
   if (n == 0.0) return std::make_pair(0.0, 0.0);
   const double d = mpz_get_d_2exp(&den_exp, mpq_denref(q.mpq()));
   const long exponent = num_exp - den_exp;
@@ -63,8 +96,7 @@ inline std::pair<double, double> rational_interval(const CGAL::Gmpq& q)
   const double high = n > 0.0 ? (n + ulp) / d : n / (d + ulp);
   // Scaling by a power of two in the normal range is exact.
   const double scale = std::ldexp(1.0, static_cast<int>(exponent));
-  return std::make_pair(std::nextafter(low, -HUGE_VAL) * scale,
-                        std::nextafter(high, HUGE_VAL) * scale);
+  return std::make_pair(next_down(low) * scale, next_up(high) * scale);
 }
 
 /*! @brief Number converter from GMP rationals to the filter's intervals. */
@@ -222,11 +254,72 @@ struct Filtered_rational_kernel_base : public Filtered_rational_kernel_predicate
   Construct_line_2 construct_line_2_object() const { return Construct_line_2(); }
 };
 
+/*! @brief The allocator of the kernel's reference-counted objects: the
+ * standard one, under a type of its own, so that the handles of the kernel
+ * are types of their own too (see `shared_default_handle`). */
+template <class T>
+struct Kernel_allocator : public std::allocator<T> {
+  Kernel_allocator() = default;
+  template <class U>
+  Kernel_allocator(const Kernel_allocator<U>&) noexcept
+  {}
+  template <class U>
+  struct rebind {
+    typedef Kernel_allocator<U> other;
+  };
+};
+
+/*! @return the one representation that default-constructed kernel objects
+ * held through the handle type \p H share. */
+template <class H>
+const H& shared_default_handle()
+{
+  static const H s_default{typename H::element_type()};
+  return s_default;
+}
+
+}
+
+namespace CGAL {
+
+// Default-constructed points, vectors, directions and planes of the kernel
+// share one representation per type: sphere maps and their overlay
+// default-construct a point for every mark of every record before they
+// assign it, each of which would otherwise allocate an array and its
+// rationals. Sharing is safe: a handle copies before it writes into a
+// shared representation.
+#define VESK_SHARED_DEFAULT_HANDLE(N)                                                     \
+  template <>                                                                           \
+  inline Handle_for<std::array<Gmpq, N>, VESK::Kernel_allocator<std::array<Gmpq, N> > >::Handle_for() \
+    : Handle_for(VESK::shared_default_handle<Handle_for>())                               \
+  {}
+VESK_SHARED_DEFAULT_HANDLE(2)
+VESK_SHARED_DEFAULT_HANDLE(3)
+VESK_SHARED_DEFAULT_HANDLE(4)
+#undef VESK_SHARED_DEFAULT_HANDLE
+
+}
+
+namespace VESK {
+
+/*! @brief CGAL's reference-counted Cartesian kernel base over GMP rationals,
+ * its objects held through handles with the `Kernel_allocator`. */
+template <class Kernel>
+struct Shared_default_cartesian_base : public CGAL::Cartesian_base_ref_count<CGAL::Gmpq, Kernel> {
+  template <class T>
+  struct Handle {
+    typedef CGAL::Handle_for<T, Kernel_allocator<T> > type;
+  };
+  template <class Kernel2>
+  struct Base {
+    typedef Shared_default_cartesian_base<Kernel2> Type;
+  };
+};
+
 /*! @brief The Cartesian kernel over GMP rationals with filtered predicates. */
 struct Filtered_rational_kernel
   : public Filtered_rational_kernel_base<CGAL::Type_equality_wrapper<
-      CGAL::Cartesian<CGAL::Gmpq>::Base<Filtered_rational_kernel>::Type,
-      Filtered_rational_kernel> > {
+      Shared_default_cartesian_base<Filtered_rational_kernel>, Filtered_rational_kernel> > {
 };
 
 }

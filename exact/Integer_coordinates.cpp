@@ -115,4 +115,23 @@ void integer_plane_through(const CGAL::Gmpq* const p[9], CGAL::Gmpq& a, CGAL::Gm
   d = rd;
 }
 
+CGAL::Sign cross_term_sign(const CGAL::Gmpq& a, const CGAL::Gmpq& b, const CGAL::Gmpq& c,
+                           const CGAL::Gmpq& d)
+{
+  Scratch& s = scratch();
+  mpz_ptr ad = s[0], bc = s[1];
+  mpz_mul(ad, num(&a), num(&d));
+  mpz_mul(bc, num(&b), num(&c));
+  if (!is_integer(a) || !is_integer(b) || !is_integer(c) || !is_integer(d)) {
+    // a d - b c = (na nd) / (Da Dd) - (nb nc) / (Db Dc); the product of the
+    // four (positive) denominators keeps the sign.
+    mpz_mul(ad, ad, mpq_denref(b.mpq()));
+    mpz_mul(ad, ad, mpq_denref(c.mpq()));
+    mpz_mul(bc, bc, mpq_denref(a.mpq()));
+    mpz_mul(bc, bc, mpq_denref(d.mpq()));
+  }
+  const int cmp = mpz_cmp(ad, bc);
+  return cmp > 0 ? CGAL::POSITIVE : (cmp < 0 ? CGAL::NEGATIVE : CGAL::ZERO);
+}
+
 }

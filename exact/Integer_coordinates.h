@@ -44,6 +44,13 @@ CGAL::Sign integer_orientation(const CGAL::Gmpq* const c[12]);
 void integer_plane_through(const CGAL::Gmpq* const p[9], CGAL::Gmpq& a, CGAL::Gmpq& b,
                            CGAL::Gmpq& c, CGAL::Gmpq& d);
 
+/*! @brief The sign of \p a \p d - \p b \p c, exactly: on the numerators
+ * alone when all four are integers, else on numerators and denominators
+ * cross-multiplied. Allocates nothing once its scratch numbers have grown
+ * to the size of the products. */
+CGAL::Sign cross_term_sign(const CGAL::Gmpq& a, const CGAL::Gmpq& b, const CGAL::Gmpq& c,
+                           const CGAL::Gmpq& d);
+
 }
 
 #endif

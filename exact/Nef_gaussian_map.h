@@ -16,6 +16,7 @@
  */
 
 #include "exact/Exact_kernel.h"
+#include "exact/Sphere_point_predicates.h"
 
 #include <CGAL/Modifier_base.h>
 #include <CGAL/Nef_S2/SM_decorator.h>
@@ -85,7 +86,15 @@ public:
    *  from the second, taken as a vector. */
   struct VECTOR_ADDITION {
     Point_3 operator()(const Point_3& m0, const Point_3& m1) const
-    { return m0 + (m1 - ORIGIN); }
+    {
+      // The origin (the mark of every svertex and sedge) adds nothing: the
+      // sum shares the other mark's numbers.
+      if (is_origin(m1)) return m0;
+      if (is_origin(m0)) return m1;
+      return m0 + (m1 - ORIGIN);
+    }
+    static bool is_origin(const Point_3& p)
+    { return CGAL::is_zero(p.x()) && CGAL::is_zero(p.y()) && CGAL::is_zero(p.z()); }
   };
 
   /// \name Creation

@@ -17,5 +17,6 @@ target_sources(vesk PRIVATE
   exact/Nef_gaussian_map.cpp
   exact/Nef_gaussian_map_geo.cpp
   exact/Polyhedron_geo.cpp
+  exact/Sphere_point_predicates.cpp
   exact/Triangulation_geo.cpp
 )

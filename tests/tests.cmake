@@ -103,7 +103,7 @@ vesk_add_test(test_nodes_text_gl SOURCES nodes/Text_gl_test.cpp LABELS gl)
 # only in the plain build (the sanitized build checks the sums against the
 # hull and the cubical map alone).
 vesk_add_test(test_nef_gaussian_map
-  SOURCES exact/Nef_gaussian_map_test.cpp
+  SOURCES exact/Nef_gaussian_map_test.cpp exact/Sphere_point_predicates_test.cpp
   LIBS vesk_cgm_oracle)
 if(NOT VESK_SANITIZE)
   add_library(vesk_nef_oracle STATIC exact/Nef_minkowski_oracle.cpp)

@@ -49,6 +49,11 @@ TEST_P(RationalInterval, ContainsTheRationalInAnyRoundingMode)
 INSTANTIATE_TEST_SUITE_P(
   FilteredRationalKernel, RationalInterval,
   testing::Values(Interval_case{"Zero", FT(0)}, Interval_case{"Integer", FT(7)},
+                  Interval_case{"LargestExactInteger", -(power(2, 53) - 1)},
+                  Interval_case{"IntegerOfFiftyFourBits", power(2, 53) + 1},
+                  Interval_case{"LongNegativeInteger", -power(3, 200) - 1},
+                  Interval_case{"IntegerOf960Bits", power(2, 959) + 1},
+                  Interval_case{"IntegerBeyond960Bits", -power(2, 1000) - 1},
                   Interval_case{"Third", FT(1, 3)},
                   Interval_case{"JustBelowMinusOne", -(power(2, 80) + 1) / power(2, 80)},
                   Interval_case{"LongFraction", (power(2, 200) + 1) / power(3, 100)},

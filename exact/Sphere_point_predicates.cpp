@@ -1,0 +1,143 @@
+// The sphere-point predicates of the overlay, on signs of small
+// determinants of the coordinates: intervals first, exact numbers where the
+// intervals cannot decide.
+
+#include "exact/Sphere_point_predicates.h"
+
+#include "exact/Integer_coordinates.h"
+
+#include <CGAL/FPU.h>
+#include <CGAL/Interval_nt.h>
+
+#include <cassert>
+
+namespace {
+
+typedef VESK::Exact_kernel K;
+typedef CGAL::Sphere_point<K> Point;
+typedef CGAL::Interval_nt_advanced Interval;
+
+/*! The point itself: the sphere point's own coordinate accessors copy. */
+const K::Point_3& as_point(const Point& p) { return p; }
+
+int sign_of(const CGAL::Gmpq& q) { return mpq_sgn(q.mpq()); }
+
+Interval interval_of(const CGAL::Gmpq& q) { return Interval(VESK::rational_interval(q)); }
+
+/*! The sign of \p i when the interval decides it, else 2. */
+int certain_sign(const Interval& i)
+{
+  if (i.inf() > 0) return 1;
+  if (i.sup() < 0) return -1;
+  if (i.inf() == 0 && i.sup() == 0) return 0;
+  return 2;
+}
+
+/*! The sign of a d - b c. */
+int cross_term_sign(const CGAL::Gmpq& a, const CGAL::Gmpq& b, const CGAL::Gmpq& c,
+                    const CGAL::Gmpq& d)
+{
+  // The signs of the two products often decide alone.
+  const int ad = sign_of(a) * sign_of(d), bc = sign_of(b) * sign_of(c);
+  if (bc == 0) return ad;
+  if (ad == 0) return -bc;
+  if (ad != bc) return ad;
+  {
+    CGAL::Protect_FPU_rounding<true> upwards;
+    const int sign = certain_sign(interval_of(a) * interval_of(d) - interval_of(b) * interval_of(c));
+    if (sign != 2) return sign;
+  }
+  return VESK::cross_term_sign(a, b, c, d);
+}
+
+/*! Whether \p p and \p q are positive multiples of one another: their
+ *  coordinates have the same signs and every 2x2 cross term vanishes. */
+bool same_direction(const Point& p, const Point& q)
+{
+  const CGAL::Gmpq &px = as_point(p).x(), &py = as_point(p).y(), &pz = as_point(p).z();
+  const CGAL::Gmpq &qx = as_point(q).x(), &qy = as_point(q).y(), &qz = as_point(q).z();
+  if (sign_of(px) != sign_of(qx) || sign_of(py) != sign_of(qy) || sign_of(pz) != sign_of(qz))
+    return false;
+  if (px == qx && py == qy && pz == qz) return true;
+  return cross_term_sign(px, py, qx, qy) == 0 && cross_term_sign(px, pz, qx, qz) == 0 &&
+         cross_term_sign(py, pz, qy, qz) == 0;
+}
+
+/*! The pole of the sweep on which \p p lies: -1 for the first (south),
+ *  1 for the last (north), 0 for none. Sweeps about axis 1 run from +z to
+ *  -z, the others from -y to +y. */
+int pole(const Point& p, int axis)
+{
+  const K::Point_3& q = p;
+  if (axis == 1) return sign_of(q.x()) == 0 && sign_of(q.y()) == 0 ? -sign_of(q.z()) : 0;
+  return sign_of(q.x()) == 0 && sign_of(q.z()) == 0 ? sign_of(q.y()) : 0;
+}
+
+}
+
+namespace CGAL {
+
+template <>
+bool Sphere_point<K>::operator==(const Sphere_point<K>& q) const
+{
+  return same_direction(*this, q);
+}
+
+template <>
+int spherical_orientation<K>(const Point& p1, const Point& p2, const Point& p3)
+{
+  const K::Point_3 &q1 = p1, &q2 = p2, &q3 = p3;
+  {
+    CGAL::Protect_FPU_rounding<true> upwards;
+    const Interval x1 = interval_of(q1.x()), y1 = interval_of(q1.y()), z1 = interval_of(q1.z());
+    const Interval x2 = interval_of(q2.x()), y2 = interval_of(q2.y()), z2 = interval_of(q2.z());
+    const Interval x3 = interval_of(q3.x()), y3 = interval_of(q3.y()), z3 = interval_of(q3.z());
+    const int sign = certain_sign(x1 * (y2 * z3 - z2 * y3) - y1 * (x2 * z3 - z2 * x3) +
+                                  z1 * (x2 * y3 - y2 * x3));
+    if (sign != 2) return sign;
+  }
+  static const CGAL::Gmpq s_zero(0);
+  const CGAL::Gmpq* const c[12] = {&s_zero,  &s_zero,  &s_zero,  &q1.x(), &q1.y(), &q1.z(),
+                                   &q2.x(), &q2.y(), &q2.z(), &q3.x(), &q3.y(), &q3.z()};
+  for (int i = 3; i < 12; ++i)
+    if (!VESK::is_integer(*c[i])) return CGAL::orientation(K::Point_3(ORIGIN), q1, q2, q3);
+  return VESK::integer_orientation(c);
+}
+
+template <>
+int spherical_compare<K>(const Point& p1, const Point& p2, int axis, int pos)
+{
+  assert(axis >= 0 && axis <= 2);
+  if (same_direction(p1, p2)) return 0;
+  const int pole1 = pole(p1, axis), pole2 = pole(p2, axis);
+  if (pole1 < 0 || pole2 > 0) return -1;
+  if (pole2 < 0 || pole1 > 0) return 1;
+
+  const K::Point_3 &q1 = p1, &q2 = p2;
+  const Gmpq &x1 = q1.x(), &y1 = q1.y(), &z1 = q1.z();
+  const Gmpq &x2 = q2.x(), &y2 = q2.y(), &z2 = q2.z();
+  // Both on the great circle orthogonal to the sweep axis.
+  if (axis == 0 && sign_of(x1) == 0 && sign_of(x2) == 0) {
+    const int s1 = sign_of(z1);
+    if (s1 != sign_of(z2)) return -pos * s1;
+    return -s1 * cross_term_sign(z1, y1, z2, y2);
+  }
+  if (axis == 1 && sign_of(y1) == 0 && sign_of(y2) == 0) {
+    const int s1 = sign_of(x1);
+    if (s1 != sign_of(x2)) return pos * s1;
+    return s1 * cross_term_sign(x1, z1, x2, z2);
+  }
+  if (axis == 2 && sign_of(z1) == 0 && sign_of(z2) == 0) {
+    const int s1 = sign_of(x1);
+    if (s1 != sign_of(x2)) return pos * s1;
+    return s1 * cross_term_sign(y1, x1, y2, x2);
+  }
+  // The half-circles from pole to pole through the two points, in order of
+  // their angle; on one half-circle, the angle from the first pole.
+  const int by_half_circle = axis == 1 ? cross_term_sign(x1, y1, x2, y2) : cross_term_sign(x1, z1, x2, z2);
+  if (by_half_circle != 0) return by_half_circle;
+  if (axis == 0) return pos * cross_term_sign(x2, y2, x1, y1);
+  return -pos * cross_term_sign(y2, z2, y1, z1);
+}
+
+}
