@@ -4,6 +4,8 @@
 // compare BM_node_draw (primal + dual) with BM_face_set_draw in one run. The
 // node draws from buffer objects, or (second argument 0) in immediate mode
 // and from client arrays, as where OpenGL has no buffer objects.
+// BM_player_node_draw and BM_player_face_set_draw draw the same in the
+// player's default window and layout, offscreen.
 
 #include "bench/Cgm_node_scene.h"
 #include "core/Context.h"
@@ -15,7 +17,9 @@
 #include "nodes/Coord_array.h"
 #include "nodes/Indexed_face_set.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -96,20 +100,62 @@ VESK::Context& context()
   return s_context;
 }
 
+//! Looks at the box of half-size 2.5 about the origin through the viewport
+//! (x, y, width, height), the box filling the viewport's narrower side.
+void view(int x, int y, int width, int height)
+{
+  glViewport(x, y, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  const double aspect = double(width) / double(height);
+  const double sx = aspect > 1 ? 2.5 * aspect : 2.5;
+  const double sy = aspect > 1 ? 2.5 : 2.5 / aspect;
+  glOrtho(-sx, sx, -sy, sy, -10, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
 void prepare(VESK::Draw_action& action)
 {
   context().make_current();
   action.set_context(&context());
-  glViewport(0, 0, 256, 256);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-2.5, 2.5, -2.5, 2.5, -10, 10);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  view(0, 0, 256, 256);
   context().draw_depth_enable(true);
   context().draw_light_enable(true);
   glEnable(GL_LIGHT0);
 }
+
+/*! The player's default window, 720 x 576, as an offscreen framebuffer (the
+ *  benchmark window is smaller), bound while it lives. The player draws a
+ *  Gaussian-map scene twice, primal in the left half and dual in the right
+ *  one, and any other scene once over the whole window. */
+struct Player_window {
+  static const int s_width = 720;
+  static const int s_height = 576;
+  GLuint framebuffer = 0;
+  GLuint renderbuffers[2] = {0, 0};
+
+  Player_window()
+  {
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(2, renderbuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s_width, s_height);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s_width, s_height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+  }
+  ~Player_window()
+  {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(2, renderbuffers);
+  }
+  bool is_complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+};
 
 // range(0): 0 primal, 1 dual, 2 primal and dual (the player's frame);
 // range(1): 1 from buffer objects, 0 without
@@ -180,6 +226,64 @@ VESK::Cubical_gaussian_map_geo* prepared_sum(benchmark::State& state, VESK::Draw
   s.mink->clean();
   prepare(action);
   return s.mink;
+}
+
+// The player's frame in its default window: the sum primal in the left
+// half and dual in the right one, from buffer objects ...
+void BM_player_node_draw(benchmark::State& state)
+{
+  VESK::Draw_action action;
+  VESK::Cubical_gaussian_map_geo* sum = prepared_sum(state, action);
+  if (!sum) return;
+  Player_window window;
+  if (!window.is_complete()) {
+    state.SkipWithError("no offscreen framebuffer");
+    return;
+  }
+  const int half = Player_window::s_width / 2;
+  auto frame = [&] {
+    glViewport(0, 0, Player_window::s_width, Player_window::s_height);
+    context().clear_color_depth_buffer();
+    view(0, 0, half, Player_window::s_height);
+    sum->set_draw_dual(false);
+    sum->draw(&action);
+    view(half, 0, half, Player_window::s_height);
+    sum->set_draw_dual(true);
+    sum->draw(&action);
+    glFinish();
+  };
+  frame();
+  for (auto _ : state) frame();
+  if (glGetError() != GL_NO_ERROR) state.SkipWithError("OpenGL error");
+  state.SetLabel("720 x 576, primal left and dual right");
+  state.counters["polygons"] = face_set().polygons;
+}
+
+// ... and an indexed face set of the same polygons over the whole window.
+void BM_player_face_set_draw(benchmark::State& state)
+{
+  Face_set& f = face_set();
+  f.set.set_drawing_mode(static_cast<VESK::Configuration::Geometry_drawing_mode>(state.range(0)));
+  VESK::Draw_action action;
+  prepare(action);
+  Player_window window;
+  if (!window.is_complete()) {
+    state.SkipWithError("no offscreen framebuffer");
+    return;
+  }
+  auto frame = [&] {
+    glViewport(0, 0, Player_window::s_width, Player_window::s_height);
+    context().clear_color_depth_buffer();
+    view(0, 0, Player_window::s_width, Player_window::s_height);
+    f.set.draw(&action);
+    glFinish();
+  };
+  frame();
+  for (auto _ : state) frame();
+  if (glGetError() != GL_NO_ERROR) state.SkipWithError("OpenGL error");
+  state.SetLabel(std::string("720 x 576, ") +
+                 VESK::Configuration::s_geometry_drawing_mode_names[state.range(0)]);
+  state.counters["polygons"] = double(f.set.get_num_primitives());
 }
 
 // The dual's steps one at a time, as the translucent drawing runs them:
@@ -338,6 +442,12 @@ BENCHMARK(BM_node_draw)
   ->Unit(benchmark::kMillisecond)
   ->UseRealTime();
 BENCHMARK(BM_face_set_draw)
+  ->Arg(VESK::Configuration::GDM_DIRECT)
+  ->Arg(VESK::Configuration::GDM_VERTEX_ARRAY)
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
+BENCHMARK(BM_player_node_draw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_player_face_set_draw)
   ->Arg(VESK::Configuration::GDM_DIRECT)
   ->Arg(VESK::Configuration::GDM_VERTEX_ARRAY)
   ->Unit(benchmark::kMillisecond)
