@@ -1,4 +1,4 @@
-// Line crossings on integers and sums of dyadic rationals.
+// Line crossings and cross products on integers, sums of dyadic rationals.
 
 #include "exact/Cgm_arithmetic.h"
 
@@ -65,6 +65,20 @@ Line_crossing integer_line_crossing(const CGAL::Gmpq& a1, const CGAL::Gmpq& b1,
   }
   mpz_clear(d);
   return Line_crossing::POINT;
+}
+
+void integer_cross_product(const CGAL::Gmpq* const u[3], const CGAL::Gmpq* const v[3],
+                           CGAL::Gmpq& x, CGAL::Gmpq& y, CGAL::Gmpq& z)
+{
+  // Fresh rationals (denominator 1) own their numbers: fill them in place.
+  CGAL::Gmpq r[3];
+  for (unsigned i = 0; i < 3; ++i) {
+    const unsigned j = (i + 1) % 3, k = (i + 2) % 3;
+    cross_term(mpq_numref(r[i].mpq()), *u[j], *v[k], *u[k], *v[j]);
+  }
+  x = r[0];
+  y = r[1];
+  z = r[2];
 }
 
 CGAL::Gmpq rational_sum(const CGAL::Gmpq& a, const CGAL::Gmpq& b)

@@ -2,10 +2,10 @@
 #define VESK_CGM_ARITHMETIC_H
 
 /*! \file
- * Exact arithmetic of the cubical Gaussian map's overlay on the numbers it
- * meets most: crossings of lines with integer coefficients, and sums of
- * coordinates with power-of-two denominators (every float and double
- * coordinate). Compiled once, apart from the arrangement templates.
+ * Exact arithmetic of the cubical Gaussian map on the numbers it meets
+ * most: crossings of lines with integer coefficients, cross products of
+ * integer directions, and sums of coordinates with power-of-two
+ * denominators (every float and double coordinate). Compiled once, apart from the arrangement templates.
  */
 
 #include <CGAL/Gmpq.h>
@@ -30,6 +30,12 @@ Line_crossing integer_line_crossing(const CGAL::Gmpq& a1, const CGAL::Gmpq& b1,
                                     const CGAL::Gmpq& c1, const CGAL::Gmpq& a2,
                                     const CGAL::Gmpq& b2, const CGAL::Gmpq& c2, CGAL::Gmpq* x,
                                     CGAL::Gmpq* y);
+
+/*! @brief Sets (\p x, \p y, \p z) to the cross product of the integer
+ * vectors \p u and \p v (x, y, z each), computed on integers.
+ * \pre every coordinate of \p u and \p v is an integer. */
+void integer_cross_product(const CGAL::Gmpq* const u[3], const CGAL::Gmpq* const v[3],
+                           CGAL::Gmpq& x, CGAL::Gmpq& y, CGAL::Gmpq& z);
 
 /*! @return \p a + \p b. When both denominators are powers of two the sum is
  * formed with shifts and reduced by the common power of two, without the

@@ -1,12 +1,15 @@
 #ifndef CGAL_POLYHEDRAL_CGM_INITIALIZER_IMPL_H
 #define CGAL_POLYHEDRAL_CGM_INITIALIZER_IMPL_H
 
+#include "exact/Cgm_arithmetic.h"
 #include "exact/Cgm_initializer_impl.h"
+#include "exact/Integer_coordinates.h"
 #include "exact/Polyhedral_cgm_initializer.h"
 
 #include <CGAL/Polyhedron_incremental_builder_3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -362,6 +365,7 @@ bool Polyhedral_cgm_initializer<Cgm>::turns_once(std::vector<Vector_3>& normals)
 template <class Cgm>
 void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron)
 {
+  typedef typename Base::FT FT;
   typedef typename Base::Projected_normal Projected_normal;
   typedef typename Base::Piece Piece;
   typedef typename Polyhedron::Vertex_handle Polyhedron_vertex;
@@ -373,14 +377,23 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
 
   // Coplanar facets share one normal, hence one map vertex: every facet
   // uses the projected normal of the first facet with the same direction.
+  // The plane of an arc goes through the origin and its two normals; any
+  // positive multiple of their cross product serves as its normal, so it is
+  // formed from integer multiples of the facet normals, without fractions.
   std::map<Point_3, Projected_normal*> by_point;
   std::map<const void*, Projected_normal*> representative;
+  std::map<const Projected_normal*, std::array<FT, 3> > integral;
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
     Projected_normal& pn = f->projected_normal();
     pn.compute_projection(f->plane());
     pn.set_real(true);
     auto inserted = by_point.insert(std::make_pair(pn.point(), &pn));
     representative[&*f] = inserted.first->second;
+    if (inserted.second) {
+      std::array<FT, 3>& d = integral[&pn];
+      const Vector_3& n = f->plane();
+      VESK::integer_direction(n.x(), n.y(), n.z(), d[0], d[1], d[2]);
+    }
   }
 
   // Every arc once, with the primal vertices on its two sides. Collinear
@@ -411,8 +424,13 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
           Polyhedron_vertex vertex1 = v, vertex2 = p->opposite()->vertex();
           if (found.second) {
             arcs.push_back(Arc{&pn1, &pn2, vertex1, vertex2, p});
-            const Vector_3 normal =
-              CGAL::cross_product(pn1.point() - ORIGIN, pn2.point() - ORIGIN);
+            const std::array<FT, 3>& d1 = integral[&pn1];
+            const std::array<FT, 3>& d2 = integral[&pn2];
+            const FT* const u[3] = {&d1[0], &d1[1], &d1[2]};
+            const FT* const w[3] = {&d2[0], &d2[1], &d2[2]};
+            FT x, y, z;
+            VESK::integer_cross_product(u, w, x, y, z);
+            const Vector_3 normal(x, y, z);
             if (normal == NULL_VECTOR) {
               this->set_error("Polyhedral_cgm_initializer::compute_projections",
                               "opposite facet normals on one edge");
