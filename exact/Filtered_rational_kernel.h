@@ -44,8 +44,6 @@
 #include <type_traits>
 #include <utility>
 
-static_assert(GMP_NAIL_BITS == 0, "the intervals read whole limbs");
-
 namespace VESK {
 
 /*! @return the double next to \p x towards +infinity (\p x finite, not
@@ -66,46 +64,20 @@ inline double next_down(double x) { return -next_up(-x); }
 /*! @brief An interval that contains the rational \p q, valid in any
  * rounding mode.
  *
- * Read off GMP's limbs where the denominator is one limb: a numerator of
- * one limb below 2^53 converts exactly, and so does its quotient by a
- * power of two, while the quotient by another denominator below 2^53 is
- * within one ulp. A larger numerator over a power of two is truncated to
- * its 53 leading bits, so it lies within one ulp of that. Otherwise the
- * interval is built from the 53 leading bits of the numerator and of the
- * denominator (GMP truncates them towards zero), so it is a few ulps
- * wide. */
+ * An integer of at most 53 bits converts exactly; a larger one is
+ * truncated to its 53 leading bits, so it lies within one ulp of that.
+ * Otherwise the interval is built from the 53 leading bits of the
+ * numerator and of the denominator (GMP truncates them towards zero), so it
+ * is a few ulps wide. */
 inline std::pair<double, double> rational_interval(const CGAL::Gmpq& q)
 {
   mpz_srcptr numerator = mpq_numref(q.mpq());
-  mpz_srcptr denominator = mpq_denref(q.mpq());
-  const int numerator_size = numerator->_mp_size;
-  if (numerator_size == 0) return std::make_pair(0.0, 0.0);
-  if (denominator->_mp_size == 1) {
-    const std::uint64_t below_53_bits = std::uint64_t(1) << 53;
-    const std::uint64_t d = denominator->_mp_d[0];
-    const bool power_of_two = (d & (d - 1)) == 0;
-    if ((numerator_size == 1 || numerator_size == -1) && numerator->_mp_d[0] < below_53_bits) {
-      const double magnitude = static_cast<double>(numerator->_mp_d[0]);
-      const double n = numerator_size > 0 ? magnitude : -magnitude;
-      // A power of two converts exactly, and dividing by it is exact.
-      if (power_of_two) {
-        const double value = n / static_cast<double>(d);
-        return std::make_pair(value, value);
-      }
-      if (d < below_53_bits) {
-        const double value = n / static_cast<double>(d);
-        return std::make_pair(next_down(value), next_up(value));
-      }
-    } else if (power_of_two) {
-      long num_exp = 0;
-      // 0.5 <= |n| < 1, short of the true value by less than one ulp.
-      const double n = mpz_get_d_2exp(&num_exp, numerator);
-      const long exponent = num_exp - __builtin_ctzll(d);
-      if (exponent <= 960 && exponent >= -960) {
-        const double scale = std::ldexp(1.0, static_cast<int>(exponent));
-        return n > 0.0 ? std::make_pair(n * scale, next_up(n) * scale)
-                       : std::make_pair(next_down(n) * scale, n * scale);
-      }
+  if (mpz_cmp_ui(mpq_denref(q.mpq()), 1) == 0) {
+    const std::size_t bits = mpz_sizeinbase(numerator, 2);
+    if (bits <= 960) {
+      const double n = mpz_get_d(numerator);  // towards zero
+      if (bits <= 53) return std::make_pair(n, n);
+      return n > 0.0 ? std::make_pair(n, next_up(n)) : std::make_pair(next_down(n), n);
     }
   }
   long num_exp = 0, den_exp = 0;

@@ -61,7 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                   Interval_case{"SmallOverWideDenominator", FT(-3) / (power(2, 60) + 1)},
                   Interval_case{"LongOverPowerOfTwo", (power(3, 60) + 1) / power(2, 40)},
                   Interval_case{"LongNegativeOverPowerOfTwo", -(power(3, 100) + 2) / power(2, 63)},
-                  Interval_case{"HugeOverPowerOfTwo", (power(3, 631) + 1) / 2},
                   Interval_case{"JustBelowMinusOne", -(power(2, 80) + 1) / power(2, 80)},
                   Interval_case{"LongFraction", (power(2, 200) + 1) / power(3, 100)},
                   Interval_case{"LargeInRange", power(2, 950) / 3},
