@@ -446,12 +446,16 @@ void Cgm_initializer<Cgm>::insert_face_pieces(unsigned c, const std::vector<Piec
   Arrangement& arr = m_cgm->arrangement(c);
   // Each normal's point is converted once: the segments that meet at it
   // share its (reference-counted) point, and so does the arrangement vertex
-  // made from them, which leads back to its piece by identity.
+  // made from them, which leads back to its piece by identity. A normal on
+  // the square boundary already has its vertex, whose point is taken.
+  const unsigned axis = c % 3;
   std::unordered_map<const Projected_normal*, Point_2> points;
   points.reserve(2 * indices.size());
-  auto point_of = [&points, c](const Projected_normal* pn) -> const Point_2& {
+  auto point_of = [&points, c, axis](const Projected_normal* pn) -> const Point_2& {
     auto it = points.find(pn);
-    if (it == points.end()) it = points.emplace(pn, Cgm::to_2d(pn->point(), c)).first;
+    if (it == points.end())
+      it = points.emplace(pn, pn->has_vertex(axis) ? pn->vertex(axis)->point()
+                                                   : Cgm::to_2d(pn->point(), c)).first;
     return it->second;
   };
   auto identity = [](const Point_2& p) -> const void* { return &p.rep().x(); };
@@ -504,7 +508,6 @@ void Cgm_initializer<Cgm>::insert_face_pieces(unsigned c, const std::vector<Piec
     index = found->second;
     return true;
   };
-  const unsigned axis = c % 3;
   std::size_t found = 0;
   for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
     if (e->face()->is_unbounded() || e->twin()->face()->is_unbounded()) continue;
