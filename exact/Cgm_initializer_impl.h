@@ -18,6 +18,20 @@
 
 namespace CGAL {
 
+namespace cgm_detail {
+
+/*! Hashes a pair of pointers by their addresses. */
+struct Pointer_pair_hash {
+  template <class T, class U>
+  std::size_t operator()(const std::pair<T*, U*>& e) const
+  {
+    const std::hash<const void*> h;
+    return h(e.first) * 31u + h(e.second);
+  }
+};
+
+}
+
 /*! \brief What a point location in one arrangement found: a vertex, a
  * halfedge or a face (hides the variant type of the CGAL version). */
 template <class Arrangement>
@@ -436,13 +450,7 @@ void Cgm_initializer<Cgm>::insert_face_pieces(unsigned c, const std::vector<Piec
   if (m_error || indices.empty()) return;
   typedef typename Cgm::X_monotone_curve_2 Segment;
   typedef std::pair<const void*, const void*> Ends;
-  struct Ends_hash {
-    std::size_t operator()(const Ends& e) const
-    {
-      const std::hash<const void*> h;
-      return h(e.first) * 31u + h(e.second);
-    }
-  };
+  typedef cgm_detail::Pointer_pair_hash Ends_hash;
   Arrangement& arr = m_cgm->arrangement(c);
   // Each normal's point is converted once: the segments that meet at it
   // share its (reference-counted) point, and so does the arrangement vertex

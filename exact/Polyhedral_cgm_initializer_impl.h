@@ -417,14 +417,7 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
   };
   std::vector<Arc> arcs;
   typedef std::pair<Projected_normal*, Projected_normal*> Ends;
-  struct Ends_hash {
-    std::size_t operator()(const Ends& e) const
-    {
-      const std::hash<const void*> h;
-      return h(e.first) * 31u + h(e.second);
-    }
-  };
-  std::unordered_map<Ends, std::size_t, Ends_hash> arc_index;
+  std::unordered_map<Ends, std::size_t, cgm_detail::Pointer_pair_hash> arc_index;
   arc_index.reserve(polyhedron.size_of_halfedges() / 2);
   std::vector<Piece> pieces;
   std::vector<std::size_t> piece_arc;
