@@ -357,14 +357,15 @@ bool Polyhedral_cgm_initializer<Cgm>::turns_once(std::vector<Vector_3>& normals)
   for (std::size_t i = 0; i < k; ++i)
     if (CGAL::orientation(axis, normals[i], normals[(i + 1) % k]) != NEGATIVE) return false;
   const Vector_3& first = normals[0];
+  Orientation o = CGAL::orientation(axis, first, normals[1]);
   for (std::size_t i = 1; i < k; ++i) {
-    const Orientation o = CGAL::orientation(axis, first, normals[i]);
     if (o == COLLINEAR && CGAL::is_positive(CGAL::cross_product(axis, first) *
                                             CGAL::cross_product(axis, normals[i])))
       return false;
-    if (i + 1 < k && o == POSITIVE &&
-        CGAL::orientation(axis, first, normals[i + 1]) == NEGATIVE)
-      return false;
+    if (i + 1 == k) break;
+    const Orientation next = CGAL::orientation(axis, first, normals[i + 1]);
+    if (o == POSITIVE && next == NEGATIVE) return false;
+    o = next;
   }
   return true;
 }
