@@ -8,11 +8,29 @@
 #include <CGAL/version.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace CGAL {
+
+namespace cgm_detail {
+
+/*! Hashes a pair of pointers by their addresses. */
+struct Pointer_pair_hash {
+  template <class T, class U>
+  std::size_t operator()(const std::pair<T*, U*>& e) const
+  {
+    const std::hash<const void*> h;
+    return h(e.first) * 31u + h(e.second);
+  }
+};
+
+}
 
 /*! \brief What a point location in one arrangement found: a vertex, a
  * halfedge or a face (hides the variant type of the CGAL version). */
@@ -431,19 +449,47 @@ void Cgm_initializer<Cgm>::insert_face_pieces(unsigned c, const std::vector<Piec
 {
   if (m_error || indices.empty()) return;
   typedef typename Cgm::X_monotone_curve_2 Segment;
+  typedef std::pair<const void*, const void*> Ends;
+  typedef cgm_detail::Pointer_pair_hash Ends_hash;
   Arrangement& arr = m_cgm->arrangement(c);
-  // Each piece by its end points, the smaller first.
+  // Each normal's point is converted once: the segments that meet at it
+  // share its (reference-counted) point, and so does the arrangement vertex
+  // made from them, which leads back to its piece by identity. A normal on
+  // the square boundary already has its vertex, whose point is taken.
+  const unsigned axis = c % 3;
+  std::unordered_map<const Projected_normal*, Point_2> points;
+  points.reserve(2 * indices.size());
+  auto point_of = [&points, c, axis](const Projected_normal* pn) -> const Point_2& {
+    auto it = points.find(pn);
+    if (it == points.end())
+      it = points.emplace(pn, pn->has_vertex(axis) ? pn->vertex(axis)->point()
+                                                   : Cgm::to_2d(pn->point(), c)).first;
+    return it->second;
+  };
+  auto identity = [](const Point_2& p) -> const void* { return &p.rep().x(); };
+  auto ends_of = [&identity](const Point_2& p1, const Point_2& p2) {
+    const void* const a = identity(p1);
+    const void* const b = identity(p2);
+    return std::less<const void*>()(a, b) ? Ends(a, b) : Ends(b, a);
+  };
+  // Real normals are distinct points (coplanar facets share one), so two
+  // pieces can have equal ends only through the same normals or through a
+  // crossing of a cube edge: those are compared by value.
+  std::unordered_map<Ends, std::size_t, Ends_hash> by_identity;
+  by_identity.reserve(indices.size());
   std::map<std::pair<Point_2, Point_2>, std::size_t> by_ends;
   std::vector<Segment> segments;
   segments.reserve(indices.size());
   for (std::size_t i : indices) {
-    const Point_2 p1 = Cgm::to_2d(pieces[i].from->point(), c);
-    const Point_2 p2 = Cgm::to_2d(pieces[i].to->point(), c);
+    const Point_2& p1 = point_of(pieces[i].from);
+    const Point_2& p2 = point_of(pieces[i].to);
     if (p1 == p2) {
       set_error("Cgm_initializer::insert", "arc of zero length");
       return;
     }
-    const bool inserted = by_ends.emplace(std::minmax(p1, p2), i).second;
+    bool inserted = by_identity.emplace(ends_of(p1, p2), i).second;
+    if (inserted && !(pieces[i].from->is_real() && pieces[i].to->is_real()))
+      inserted = by_ends.emplace(std::minmax(p1, p2), i).second;
     if (!inserted) {
       set_error("Cgm_initializer::insert", "two arcs overlap");
       return;
@@ -453,19 +499,37 @@ void Cgm_initializer<Cgm>::insert_face_pieces(unsigned c, const std::vector<Piec
   // One sweep builds the face: its cost does not depend on the order of
   // the pieces, and no face is ever split around holes one at a time.
   CGAL::insert_non_intersecting_curves(arr, segments.begin(), segments.end());
-  const unsigned axis = c % 3;
+  // Should the sweep have copied a point rather than shared it, the pieces
+  // are found by value.
+  std::map<std::pair<Point_2, Point_2>, std::size_t> all_by_ends;
+  auto find_piece = [&](Halfedge_handle h, std::size_t& index) {
+    const auto it = by_identity.find(ends_of(h->source()->point(), h->target()->point()));
+    if (it != by_identity.end()) {
+      index = it->second;
+      return true;
+    }
+    if (all_by_ends.empty())
+      for (std::size_t i : indices)
+        all_by_ends.emplace(std::minmax(point_of(pieces[i].from), point_of(pieces[i].to)), i);
+    const auto found = all_by_ends.find(std::minmax(h->source()->point(), h->target()->point()));
+    if (found == all_by_ends.end()) return false;
+    index = found->second;
+    return true;
+  };
   std::size_t found = 0;
   for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
     if (e->face()->is_unbounded() || e->twin()->face()->is_unbounded()) continue;
     Halfedge_handle h = e;
-    const auto it = by_ends.find(std::minmax(h->source()->point(), h->target()->point()));
-    if (it == by_ends.end()) {
+    std::size_t index = 0;
+    if (!find_piece(h, index)) {
       set_error("Cgm_initializer::insert", "arcs cross");
       return;
     }
     ++found;
-    const Piece& piece = pieces[it->second];
-    if (h->source()->point() != Cgm::to_2d(piece.from->point(), c)) h = h->twin();
+    const Piece& piece = pieces[index];
+    const Point_2& from = point_of(piece.from);
+    if (identity(h->source()->point()) != identity(from) && h->source()->point() != from)
+      h = h->twin();
     Projected_normal* const ends[2] = {piece.from, piece.to};
     const Vertex_handle vertices[2] = {h->source(), h->target()};
     for (unsigned i = 0; i < 2; ++i) {
@@ -478,7 +542,7 @@ void Cgm_initializer<Cgm>::insert_face_pieces(unsigned c, const std::vector<Piec
     }
     h->set_real(true);
     h->twin()->set_real(true);
-    on_edge(it->second, h);
+    on_edge(index, h);
   }
   if (found != indices.size()) set_error("Cgm_initializer::insert", "arcs cross");
 }

@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -179,6 +180,12 @@ bool Polyhedral_cgm_initializer<Cgm>::operator()(Build_surface<CoordIterator>& s
                 << std::endl;
       return false;
     }
+    // The same direction on integers: the convexity tests and the
+    // projections that follow work on cheaper numbers.
+    typename Base::FT x, y, z;
+    const Vector_3& n = f->plane();
+    VESK::integer_direction(n.x(), n.y(), n.z(), x, y, z);
+    f->plane() = Vector_3(x, y, z);
   }
   compute_projections(polyhedron);
   if (this->m_error) {
@@ -350,14 +357,15 @@ bool Polyhedral_cgm_initializer<Cgm>::turns_once(std::vector<Vector_3>& normals)
   for (std::size_t i = 0; i < k; ++i)
     if (CGAL::orientation(axis, normals[i], normals[(i + 1) % k]) != NEGATIVE) return false;
   const Vector_3& first = normals[0];
+  Orientation o = CGAL::orientation(axis, first, normals[1]);
   for (std::size_t i = 1; i < k; ++i) {
-    const Orientation o = CGAL::orientation(axis, first, normals[i]);
     if (o == COLLINEAR && CGAL::is_positive(CGAL::cross_product(axis, first) *
                                             CGAL::cross_product(axis, normals[i])))
       return false;
-    if (i + 1 < k && o == POSITIVE &&
-        CGAL::orientation(axis, first, normals[i + 1]) == NEGATIVE)
-      return false;
+    if (i + 1 == k) break;
+    const Orientation next = CGAL::orientation(axis, first, normals[i + 1]);
+    if (o == POSITIVE && next == NEGATIVE) return false;
+    o = next;
   }
   return true;
 }
@@ -381,8 +389,10 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
   // positive multiple of their cross product serves as its normal, so it is
   // formed from integer multiples of the facet normals, without fractions.
   std::map<Point_3, Projected_normal*> by_point;
-  std::map<const void*, Projected_normal*> representative;
-  std::map<const Projected_normal*, std::array<FT, 3> > integral;
+  std::unordered_map<const void*, Projected_normal*> representative;
+  std::unordered_map<const Projected_normal*, std::array<FT, 3> > integral;
+  representative.reserve(polyhedron.size_of_facets());
+  integral.reserve(polyhedron.size_of_facets());
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
     Projected_normal& pn = f->projected_normal();
     pn.compute_projection(f->plane());
@@ -407,7 +417,9 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
     typename Polyhedron::Halfedge_handle halfedge;
   };
   std::vector<Arc> arcs;
-  std::map<std::pair<Projected_normal*, Projected_normal*>, std::size_t> arc_index;
+  typedef std::pair<Projected_normal*, Projected_normal*> Ends;
+  std::unordered_map<Ends, std::size_t, cgm_detail::Pointer_pair_hash> arc_index;
+  arc_index.reserve(polyhedron.size_of_halfedges() / 2);
   std::vector<Piece> pieces;
   std::vector<std::size_t> piece_arc;
   std::deque<Projected_normal> crossings;
