@@ -2,6 +2,7 @@
 #define VESK_GL_BUFFER_H
 
 #include <cstddef>
+#include <vector>
 
 namespace VESK {
 
@@ -9,10 +10,14 @@ namespace VESK {
  *
  * Geometry that draws the same arrays frame after frame uploads them once
  * into a buffer, draws from it, and uploads again only when they change.
- * The buffer name is made on the first upload, in the GL context current
- * then, and deleted by `free` or the destructor, but only while that same
- * context is current: a name means nothing in another context, and without
- * any context the buffer went with its context.
+ *
+ * A buffer name means something only in the GL context that made it, so a
+ * buffer drawn in several contexts keeps one name in each: an upload makes
+ * the name of the current context on its first use there and refills it
+ * afterwards, and only the context of the last upload holds the current
+ * contents (`is_in_current_context`). `free` and the destructor delete the
+ * name of the current context; the names of the others are deleted by the
+ * next buffer operation in their own context, or go with it.
  *
  * `bind` and `unbind` change the binding of the buffer's target; whoever
  * binds unbinds before returning, so that client-side arrays and immediate
@@ -44,8 +49,8 @@ public:
   //! Binds 0 to the buffer's target.
   void unbind() const;
 
-  /*! Deletes the buffer when there is one; in a context other than the one
-   *  that made it only the name is forgotten. */
+  /*! Deletes the buffer's name in the current context and leaves its names
+   *  in the other contexts to be deleted there (see above). */
   void free();
 
   //! Whether an upload made a buffer that was not freed since.
@@ -59,10 +64,24 @@ public:
   unsigned get_name() const { return m_name; }
 
 private:
+  //! A name of this buffer and the GLX context it belongs to (not owned).
+  struct Context_name {
+    void* context;
+    unsigned name;
+  };
+
+  //! This buffer's name in the context current now; 0 when it has none.
+  unsigned name_in_current_context();
+  //! Forgets the name in @p context (that context went, and its names with it).
+  void forget(void* context);
+  //! Records that @p name of @p context belongs to @p owner from now on.
+  static void claim(void* context, unsigned name, Gl_buffer* owner);
+
   Target m_target;
-  unsigned m_name;   // 0: none
+  unsigned m_name;   // the name holding the last upload; 0: none
   std::size_t m_size;
-  void* m_context;   // the GLX context that made the name; not owned
+  void* m_context;   // the context of m_name
+  std::vector<Context_name> m_names;  // one per context uploaded in
 };
 
 } // namespace VESK

@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <memory>
 #include <vector>
 
 using VESK::Gl_buffer;
@@ -150,6 +151,42 @@ TEST_F(GlBuffer, BelongsToTheContextThatMadeIt)
   buffer.free();
   ASSERT_TRUE(open_window(default_mode(), 64, 64));
   EXPECT_EQ(window(), first_window);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Drawn in two contexts in turn, a buffer keeps one name in each and fills
+// it again, instead of making a new name at every switch; the name it
+// leaves in the other context when freed is deleted there by the next
+// buffer operation.
+TEST_F(GlBuffer, KeepsOneNamePerContext)
+{
+  const float data[] = {1, 2, 3, 4};
+  auto buffer = std::make_unique<Gl_buffer>();
+  buffer->upload(data, sizeof data);
+  const GLuint first = buffer->get_name();
+  ASSERT_TRUE(open_window(default_mode(), 16, 16));
+  buffer->upload(data, sizeof data);
+  const GLuint second = buffer->get_name();
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(open_window(default_mode(), 64, 64));
+    EXPECT_FALSE(buffer->is_in_current_context());
+    buffer->upload(data, sizeof data);
+    EXPECT_EQ(buffer->get_name(), first);
+    ASSERT_TRUE(open_window(default_mode(), 16, 16));
+    EXPECT_FALSE(buffer->is_in_current_context());
+    buffer->upload(data, sizeof data);
+    EXPECT_EQ(buffer->get_name(), second);
+    EXPECT_TRUE(glIsBuffer(second));
+  }
+  // Freed in the second context: its name there goes now, the first
+  // context's name at the next operation in the first context.
+  buffer.reset();
+  EXPECT_FALSE(glIsBuffer(second));
+  ASSERT_TRUE(open_window(default_mode(), 64, 64));
+  EXPECT_TRUE(glIsBuffer(first));
+  Gl_buffer other;
+  other.free();
+  EXPECT_FALSE(glIsBuffer(first));
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
