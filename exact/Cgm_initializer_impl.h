@@ -499,37 +499,24 @@ void Cgm_initializer<Cgm>::insert_face_pieces(unsigned c, const std::vector<Piec
   // One sweep builds the face: its cost does not depend on the order of
   // the pieces, and no face is ever split around holes one at a time.
   CGAL::insert_non_intersecting_curves(arr, segments.begin(), segments.end());
-  // Should the sweep have copied a point rather than shared it, the pieces
-  // are found by value.
-  std::map<std::pair<Point_2, Point_2>, std::size_t> all_by_ends;
-  auto find_piece = [&](Halfedge_handle h, std::size_t& index) {
-    const auto it = by_identity.find(ends_of(h->source()->point(), h->target()->point()));
-    if (it != by_identity.end()) {
-      index = it->second;
-      return true;
-    }
-    if (all_by_ends.empty())
-      for (std::size_t i : indices)
-        all_by_ends.emplace(std::minmax(point_of(pieces[i].from), point_of(pieces[i].to)), i);
-    const auto found = all_by_ends.find(std::minmax(h->source()->point(), h->target()->point()));
-    if (found == all_by_ends.end()) return false;
-    index = found->second;
-    return true;
-  };
+  // Every end of a segment is either a vertex that was in the arrangement
+  // before (whose point the segment took) or one point object shared by all
+  // segments that end there. The sweep hands those points on to the
+  // vertices it makes, so each new edge leads back to its piece through the
+  // identity of its end points; an edge that does not is no piece at all.
   std::size_t found = 0;
   for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
     if (e->face()->is_unbounded() || e->twin()->face()->is_unbounded()) continue;
     Halfedge_handle h = e;
-    std::size_t index = 0;
-    if (!find_piece(h, index)) {
+    const auto it = by_identity.find(ends_of(h->source()->point(), h->target()->point()));
+    if (it == by_identity.end()) {
       set_error("Cgm_initializer::insert", "arcs cross");
       return;
     }
     ++found;
+    const std::size_t index = it->second;
     const Piece& piece = pieces[index];
-    const Point_2& from = point_of(piece.from);
-    if (identity(h->source()->point()) != identity(from) && h->source()->point() != from)
-      h = h->twin();
+    if (identity(h->source()->point()) != identity(point_of(piece.from))) h = h->twin();
     Projected_normal* const ends[2] = {piece.from, piece.to};
     const Vertex_handle vertices[2] = {h->source(), h->target()};
     for (unsigned i = 0; i < 2; ++i) {
