@@ -289,7 +289,8 @@ bool Polyhedral_cgm_initializer<Cgm>::operator()(Build_surface<CoordIterator>& s
   std::size_t index = 0;
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f, ++index) {
     f->plane() = Normal_vector()(*f);
-    if (f->plane() == NULL_VECTOR) {
+    const Vector_3& n = f->plane();
+    if (CGAL::is_zero(n.x()) && CGAL::is_zero(n.y()) && CGAL::is_zero(n.z())) {
       std::cerr << "Polyhedral_cgm_initializer::operator()(): degenerate facet (" << index << ")"
                 << std::endl;
       return false;
@@ -352,12 +353,14 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
   auto filtered = [](const Point_3& p) {
     return Filtered_point{&p, cgm_detail::approximate_point(p)};
   };
-  std::unordered_map<const void*, Filtered_point> vertex_points;
+  std::vector<Filtered_point> vertex_points;
   vertex_points.reserve(polyhedron.size_of_vertices());
-  for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v)
-    vertex_points.emplace(&*v, filtered(v->point()));
+  for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v) {
+    v->set_index(vertex_points.size());
+    vertex_points.push_back(filtered(v->point()));
+  }
   auto point_of = [&vertex_points](Vertex v) -> const Filtered_point& {
-    return vertex_points.find(&*v)->second;
+    return vertex_points[v->index()];
   };
   const Filtered_point inside = filtered(inside_point);
   auto orientation = [](const Filtered_point& p, const Filtered_point& q, const Filtered_point& r,
@@ -539,24 +542,23 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
   };
   std::unordered_map<const Point_3*, Normal_class, cgm_detail::Rational_point_hash,
                      cgm_detail::Rational_point_equal> by_point;
-  std::unordered_map<const void*, const Normal_class*> representative;
   std::deque<Vector_3> integral_copies;
   by_point.reserve(polyhedron.size_of_facets());
-  representative.reserve(polyhedron.size_of_facets());
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
     Projected_normal& pn = f->projected_normal();
     pn.compute_projection(f->plane());
     pn.set_real(true);
     auto inserted = by_point.emplace(&pn.point(), Normal_class{&pn, &f->plane()});
-    representative[&*f] = &inserted.first->second;
+    Normal_class& shared = inserted.first->second;
     const Vector_3& n = f->plane();
     if (inserted.second && !(VESK::is_integer(n.x()) && VESK::is_integer(n.y()) &&
                              VESK::is_integer(n.z()))) {
       FT x, y, z;
       VESK::integer_direction(n.x(), n.y(), n.z(), x, y, z);
       integral_copies.emplace_back(x, y, z);
-      inserted.first->second.direction = &integral_copies.back();
+      shared.direction = &integral_copies.back();
     }
+    f->set_shared_normal(shared.pn, shared.direction);
   }
 
   // Every arc once, with the primal vertices on its two sides. Collinear
@@ -582,28 +584,25 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
     do {
       auto p = o->next()->opposite();
       if (!p->processed()) {
-        const Normal_class& class1 = *representative[&*o->facet()];
-        const Normal_class& class2 = *representative[&*p->facet()];
-        Projected_normal& pn1 = *class1.pn;
-        Projected_normal& pn2 = *class2.pn;
+        Projected_normal& pn1 = *o->facet()->shared_normal();
+        Projected_normal& pn2 = *p->facet()->shared_normal();
         if (&pn1 != &pn2) {
           const auto found = arc_index.emplace(std::minmax(&pn1, &pn2), arcs.size());
           Polyhedron_vertex vertex1 = v, vertex2 = p->opposite()->vertex();
           if (found.second) {
             arcs.push_back(Arc{&pn1, &pn2, vertex1, vertex2, p});
-            const Vector_3& d1 = *class1.direction;
-            const Vector_3& d2 = *class2.direction;
+            const Vector_3& d1 = *o->facet()->integral_direction();
+            const Vector_3& d2 = *p->facet()->integral_direction();
             const FT* const u[3] = {&d1.x(), &d1.y(), &d1.z()};
             const FT* const w[3] = {&d2.x(), &d2.y(), &d2.z()};
             FT x, y, z;
             VESK::integer_cross_product(u, w, x, y, z);
-            const Vector_3 normal(x, y, z);
-            if (normal == NULL_VECTOR) {
+            if (CGAL::is_zero(x) && CGAL::is_zero(y) && CGAL::is_zero(z)) {
               this->set_error("Polyhedral_cgm_initializer::compute_projections",
                               "opposite facet normals on one edge");
               return;
             }
-            const typename Base::Plane plane(normal.x(), normal.y(), normal.z());
+            const typename Base::Plane plane(x, y, z);
             if (!this->route(pn1, pn2, plane, pieces, crossings)) return;
             piece_arc.resize(pieces.size(), arcs.size() - 1);
           }
@@ -658,7 +657,7 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
   fill_empty_faces();
   if (m_visitor != nullptr)
     for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
-      const Projected_normal& pn = *representative[&*f]->pn;
+      const Projected_normal& pn = *f->shared_normal();
       for (unsigned axis = 0; axis < 3; ++axis)
         if (pn.has_vertex(axis)) m_visitor->update_dual_face(f, pn.vertex(axis));
     }
