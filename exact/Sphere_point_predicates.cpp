@@ -1,7 +1,7 @@
 // The sphere-point predicates of the overlay, on signs of small
-// determinants of the coordinates: intervals first, exact numbers where the
-// intervals cannot decide. Its circles and crossings, as reduced integer
-// cross products.
+// determinants of the coordinates: doubles with an error bound first (or
+// intervals, for coordinates far from 1), exact numbers where those cannot
+// decide. Its circles and crossings, as integer cross products.
 
 #include "exact/Sphere_point_predicates.h"
 
@@ -12,6 +12,7 @@
 #include <CGAL/Interval_nt.h>
 
 #include <cassert>
+#include <cmath>
 
 namespace {
 
@@ -35,6 +36,26 @@ int certain_sign(const Interval& i)
   return 2;
 }
 
+/*! Sets \p x to a double within a relative 2^-48 of \p q (the lower end of
+ *  its filter interval; zero for zero). \return false when |q| lies
+ *  outside [2^-300, 2^300], where products of three such doubles could
+ *  leave the range of normal doubles. */
+bool approximate(const CGAL::Gmpq& q, double& x)
+{
+  x = VESK::rational_interval(q).first;
+  const double m = std::fabs(x);
+  return m == 0.0 ? sign_of(q) == 0 : m >= 0x1p-300 && m <= 0x1p300;
+}
+
+/*! The sign of \p value when the bound \p error on its rounding error
+ *  decides it, else 2. */
+int sign_beyond(double value, double error)
+{
+  if (value > error) return 1;
+  if (value < -error) return -1;
+  return 2;
+}
+
 /*! The sign of a d - b c. */
 int cross_term_sign(const CGAL::Gmpq& a, const CGAL::Gmpq& b, const CGAL::Gmpq& c,
                     const CGAL::Gmpq& d)
@@ -44,6 +65,16 @@ int cross_term_sign(const CGAL::Gmpq& a, const CGAL::Gmpq& b, const CGAL::Gmpq& 
   if (bc == 0) return ad;
   if (ad == 0) return -bc;
   if (ad != bc) return ad;
+  double da, db, dc, dd;
+  if (approximate(a, da) && approximate(b, db) && approximate(c, dc) && approximate(d, dd)) {
+    // Each input within 2^-48 relative, each operation within one ulp in
+    // any rounding mode: the difference is off by less than 2^-46 times
+    // the sum of the products' magnitudes.
+    const double p = da * dd, q = db * dc;
+    const int sign = sign_beyond(p - q, 0x1p-44 * (std::fabs(p) + std::fabs(q)));
+    if (sign != 2) return sign;
+    return VESK::cross_term_sign(a, b, c, d);
+  }
   {
     CGAL::Protect_FPU_rounding<true> upwards;
     const int sign = certain_sign(interval_of(a) * interval_of(d) - interval_of(b) * interval_of(c));
@@ -164,6 +195,21 @@ Point intersection<K>(const Sphere_circle<K>& c1, const Sphere_circle<K>& c2)
 }
 
 template <>
+Point Sphere_segment<K>::intersection(const Sphere_segment<K>& s) const
+{
+  CGAL_assertion(!equal_as_sets(sphere_circle(), s.sphere_circle()));
+  // The crossing and its antipode lie on both circles exactly: which of
+  // them lies on both arcs is told by the orientations alone.
+  const auto on_arc = [](const Sphere_segment<K>& t, const Point& p) {
+    if (!t.is_long()) return t.has_on_after_intersection(p);
+    return t.source_orientation(p) != NEGATIVE || t.target_orientation(p) != NEGATIVE;
+  };
+  const Point p = CGAL::intersection(sphere_circle(), s.sphere_circle());
+  if (on_arc(*this, p) && on_arc(s, p)) return p;
+  return p.antipode();
+}
+
+template <>
 bool equal_as_sets<K>(const Sphere_circle<K>& c1, const Sphere_circle<K>& c2)
 {
   const int relation = circle_relation(c1, c2);
@@ -202,7 +248,25 @@ template <>
 int spherical_orientation<K>(const Point& p1, const Point& p2, const Point& p3)
 {
   const K::Point_3 &q1 = p1, &q2 = p2, &q3 = p3;
-  {
+  double d[9];
+  const CGAL::Gmpq* const exact[9] = {&q1.x(), &q1.y(), &q1.z(), &q2.x(), &q2.y(),
+                                      &q2.z(), &q3.x(), &q3.y(), &q3.z()};
+  int in_range = 0;
+  while (in_range < 9 && approximate(*exact[in_range], d[in_range])) ++in_range;
+  if (in_range == 9) {
+    // The six products of the determinant, each within 2^-46 relative
+    // (three inputs within 2^-48, two products within an ulp), summed
+    // within 5 ulps of their total magnitude.
+    const double t[6] = {d[0] * d[4] * d[8], -d[0] * d[5] * d[7], -d[1] * d[3] * d[8],
+                         d[1] * d[5] * d[6], d[2] * d[3] * d[7],  -d[2] * d[4] * d[6]};
+    double det = 0.0, magnitude = 0.0;
+    for (double term : t) {
+      det += term;
+      magnitude += std::fabs(term);
+    }
+    const int sign = sign_beyond(det, 0x1p-43 * magnitude);
+    if (sign != 2) return sign;
+  } else {
     CGAL::Protect_FPU_rounding<true> upwards;
     const Interval x1 = interval_of(q1.x()), y1 = interval_of(q1.y()), z1 = interval_of(q1.z());
     const Interval x2 = interval_of(q2.x()), y2 = interval_of(q2.y()), z2 = interval_of(q2.z());

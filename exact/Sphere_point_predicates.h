@@ -11,9 +11,10 @@
  * The general versions build vectors, directions and constant points of
  * exact numbers on every call. These reduce each question to the signs of
  * a few 2x2 determinants of the coordinates (the 3x3 determinant for the
- * orientation), decided first on intervals and only where those cannot
- * decide on the exact numbers, without building any exact object. The
- * answers are the same in every case.
+ * orientation), decided first in doubles against a bound on their rounding
+ * error (on intervals, for coordinates beyond 2^300 or below 2^-300), and
+ * only where those cannot decide on the exact numbers, without building
+ * any exact object. The answers are the same in every case.
  *
  * The constructions take their cross products on integers where the
  * coordinates are integers (the Gaussian map keeps them so) and build no
@@ -21,8 +22,9 @@
  * points needs no orientation test, as the cross product of the two is
  * already on the side CGAL orients it to. Circles are compared through the
  * signs of the cross terms of their normals, filtered, instead of exact
- * plane equality on a negated copy. The results are those of the general
- * versions.
+ * plane equality on a negated copy; the crossing of two segments is told
+ * from its antipode by orientations alone, as both lie on both circles.
+ * The results are those of the general versions.
  *
  * Included by the Gaussian map on the sphere before any use of these
  * predicates, so that every translation unit sees the specialisations;
@@ -69,6 +71,14 @@ Sphere_circle<VESK::Exact_kernel>::Sphere_circle(const Sphere_point<VESK::Exact_
 template <>
 Sphere_point<VESK::Exact_kernel> intersection<VESK::Exact_kernel>(
   const Sphere_circle<VESK::Exact_kernel>& c1, const Sphere_circle<VESK::Exact_kernel>& c2);
+
+/*! The point where this segment and \p s cross, of the two where their
+ *  circles do: the one on both arcs, told by orientations alone (both lie
+ *  on both circles by construction).
+ *  \pre the circles are not equal as sets. */
+template <>
+Sphere_point<VESK::Exact_kernel> Sphere_segment<VESK::Exact_kernel>::intersection(
+  const Sphere_segment<VESK::Exact_kernel>& s) const;
 
 /*! Whether \p c1 and \p c2 are the same circle, in either orientation. */
 template <>

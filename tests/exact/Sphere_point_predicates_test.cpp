@@ -77,6 +77,9 @@ std::vector<Triple> table()
   t.push_back({1, tiny, big});
   t.push_back({1, CGAL::Gmpq(1) / power_of_two(70), big});
   t.push_back({-(big + 1), 3, big});
+  // Beyond the range of the double stage: left to intervals.
+  t.push_back({power_of_two(400), 1, -3});
+  t.push_back({CGAL::Gmpq(1) / power_of_two(400), -2, 1});
   return t;
 }
 
@@ -256,7 +259,8 @@ TEST(SphereConstructions, CirclesCompareAsTheGeneralOnes)
 
 TEST(SphereConstructions, SweepCrossingAsTheGeneralOne)
 {
-  // Segments between points on both sides of the equator, which cross,
+  // Segments between points on both sides of the equator, short and long,
+  // which cross,
   // and segments towards one point on opposite circles, which share their
   // target. The sweep asks only for crossings in the interiors or for
   // opposite circles.
@@ -274,6 +278,10 @@ TEST(SphereConstructions, SweepCrossingAsTheGeneralOne)
       const Triple n = {0, 0, 1};
       segments.push_back({Segment(point<Point>(e), point<Point>(o)),
                           General_segment(point<General_point>(e), point<General_point>(o))});
+      // The long way round from e to o.
+      segments.push_back({Segment(point<Point>(e), point<Point>(o), Circle(point<Point>(e), point<Point>(o)).opposite()),
+                          General_segment(point<General_point>(e), point<General_point>(o),
+                                          General_circle(point<General_point>(e), point<General_point>(o)).opposite())});
       // From (0, 0, 1) to e, and from beyond e back to e on the opposite
       // circle: one common target.
       const Triple m = {e.x - n.x, e.y - n.y, e.z - n.z};
@@ -283,7 +291,7 @@ TEST(SphereConstructions, SweepCrossingAsTheGeneralOne)
                           General_segment(point<General_point>(m), point<General_point>(e),
                                           General_circle(point<General_point>(n), point<General_point>(e)).opposite())});
     }
-  int crossings = 0, opposites = 0;
+  int crossings = 0, opposites = 0, long_ones = 0;
   for (const Pair& a : segments)
     for (const Pair& b : segments) {
       const bool opposite = a.g.sphere_circle() == b.g.sphere_circle().opposite();
@@ -295,9 +303,11 @@ TEST(SphereConstructions, SweepCrossingAsTheGeneralOne)
       ASSERT_TRUE(expected == general(Geometry().intersection(a.s, b.s)));
       crossings += !opposite;
       opposites += opposite;
+      long_ones += !opposite && (a.g.is_long() || b.g.is_long());
     }
   EXPECT_GT(crossings, 0);
   EXPECT_GT(opposites, 0);
+  EXPECT_GT(long_ones, 0);
 }
 
 }
