@@ -13,6 +13,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -144,6 +145,37 @@ void BM_sum_against_hull(benchmark::State& state)
   state.counters["hull_over_sum"] = hull_seconds / sum_seconds;
 }
 
+// Construction and the sum of two maps of the same size, one after the
+// other in every iteration, so that their ratio in each repetition is taken
+// under the same load.
+void BM_construction_against_sum(benchmark::State& state)
+{
+  const unsigned n = static_cast<unsigned>(state.range(0));
+  const Polytope& p = operand(n, 0);
+  Cgm a, b;
+  if (!build(a, p) || !build(b, operand(n, 1))) state.SkipWithError("construction failed");
+  auto processor_seconds = [](const std::function<void()>& step) {
+    const std::clock_t start = std::clock();
+    step();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  };
+  double construction_seconds = 0.0, sum_seconds = 0.0;
+  for (auto _ : state) {
+    construction_seconds += processor_seconds([&] {
+      Cgm cgm;
+      if (!build(cgm, p)) state.SkipWithError("construction failed");
+    });
+    sum_seconds += processor_seconds([&] {
+      Cgm sum;
+      if (!sum.minkowski_sum(a, b)) state.SkipWithError("sum failed");
+    });
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["construction_ms"] = 1000.0 * construction_seconds / iterations;
+  state.counters["sum_ms"] = 1000.0 * sum_seconds / iterations;
+  state.counters["construction_over_sum"] = construction_seconds / sum_seconds;
+}
+
 }
 
 BENCHMARK(BM_construction)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)
@@ -152,5 +184,6 @@ BENCHMARK(BM_minkowski_sum)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benc
 BENCHMARK(BM_hull_of_pairwise_sums)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
   ->Iterations(1);
 BENCHMARK(BM_sum_against_hull)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_construction_against_sum)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -313,6 +313,8 @@ void BM_dual_pass(benchmark::State& state)
     c.draw_color_mask(VESK::Vector4ub(0xff, 0xff, 0xff, 0xff));
   };
   c.draw_light_enable(false);
+  // The lines flat shaded, as the node draws them.
+  if (pass != 0) c.draw_shade_model(VESK::Gfx::SM_FLAT);
   if (pass == 2) {
     // The halo's depth, then the timed lines over it, again and again.
     c.clear_color_depth_buffer();
@@ -342,6 +344,7 @@ void BM_dual_pass(benchmark::State& state)
     glFinish();
   }
   c.draw_depth_func(VESK::Gfx::DF_LESS);
+  c.draw_shade_model(VESK::Gfx::SM_SMOOTH);
   c.draw_light_enable(true);
   c.draw_line_width(1);
   if (glGetError() != GL_NO_ERROR) state.SkipWithError("OpenGL error");

@@ -7,70 +7,38 @@
 // the conversion of the sphere-map sum back to a polyhedron; the other
 // times building each representation from the polytopes.
 
+#include "bench/Random_polytopes.h"
 #include "exact/Exact_polyhedral_cgm.h"
 #include "exact/Nef_gaussian_map.h"
 #include "exact/Nef_minkowski_oracle.h"
 
-#include <CGAL/convex_hull_3.h>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
 
-typedef VESK::Exact_kernel K;
-typedef K::Point_3 Point_3;
 typedef VESK::Nef_gaussian_map Ngm;
 typedef VESK::Exact_polyhedral_cgm Cgm;
 
-struct Polytope {
-  std::vector<Point_3> points;  // hull vertices
-  std::vector<int> indices;     // the hull's triangles, -1 terminated
-  Ngm::Polyhedron polyhedron;   // the hull, facet planes set
+//! A random polytope as lists and as a polyhedron with facet planes set.
+struct Polytope : public vesk_bench::Exact_polytope {
+  Ngm::Polyhedron polyhedron;
 };
 
 Polytope random_polytope(unsigned n, unsigned seed)
 {
-  std::mt19937 random(seed);
-  std::normal_distribution<double> normal(0.0, 1.0);
-  std::vector<Point_3> points;
-  while (points.size() < n) {
-    const double x = normal(random), y = normal(random), z = normal(random);
-    const double l = std::sqrt(x * x + y * y + z * z);
-    if (l > 1e-6) points.emplace_back(x / l, y / l, z / l);
-  }
   Polytope p;
-  CGAL::convex_hull_3(points.begin(), points.end(), p.polyhedron);
+  static_cast<vesk_bench::Exact_polytope&>(p) = vesk_bench::hull_polytope(
+    vesk_bench::random_sphere_points(n, seed, vesk_bench::Coordinates::DOUBLE), &p.polyhedron);
   Ngm::set_facet_planes(p.polyhedron);
-  std::map<Point_3, int> index;
-  for (auto v = p.polyhedron.vertices_begin(); v != p.polyhedron.vertices_end(); ++v) {
-    index[v->point()] = static_cast<int>(p.points.size());
-    p.points.push_back(v->point());
-  }
-  for (auto f = p.polyhedron.facets_begin(); f != p.polyhedron.facets_end(); ++f) {
-    auto h = f->facet_begin();
-    do p.indices.push_back(index[h->vertex()->point()]);
-    while (++h != f->facet_begin());
-    p.indices.push_back(-1);
-  }
   return p;
 }
 
-bool build(Cgm& cgm, const Polytope& p)
-{
-  VESK::Exact_polyhedral_cgm_initializer initializer(cgm);
-  VESK::Exact_polyhedral_cgm_initializer::Build_surface<VESK::Exact_point_iterator> surface(
-    p.points.begin(), p.points.end(), p.points.size(), p.indices.data(),
-    p.indices.data() + p.indices.size(), 0, p.points.size(), 0, 0);
-  return initializer(surface);
-}
+bool build(Cgm& cgm, const Polytope& p) { return vesk_bench::build_cgm(cgm, p); }
 
 /*! Runs the steps one after the other in every iteration of \p state, so
  *  that all of them meet the same load, and returns the mean wall-clock

@@ -3,8 +3,8 @@
 
 // Random convex polytopes for the Gaussian-map benchmarks: points on the
 // unit sphere (all of them hull vertices), their exact convex hull as a
-// vertex list and a -1-terminated facet list, and the cubical Gaussian map
-// built from those lists.
+// vertex list and a -1-terminated facet list (and as a polyhedron, on
+// request), and the cubical Gaussian map built from those lists.
 
 #include "exact/Exact_kernel.h"
 #include "exact/Exact_polyhedral_cgm.h"
@@ -20,6 +20,7 @@
 namespace vesk_bench {
 
 typedef VESK::Exact_kernel::Point_3 Exact_point_3;
+typedef CGAL::Polyhedron_3<VESK::Exact_kernel> Exact_polyhedron_3;
 
 //! The precision of the coordinates of random sphere points.
 enum class Coordinates { DOUBLE, FLOAT };
@@ -51,10 +52,15 @@ struct Exact_polytope {
   std::vector<int> indices;
 };
 
-//! The exact convex hull of \p points as vertex and facet lists.
-inline Exact_polytope hull_polytope(const std::vector<Exact_point_3>& points)
+//! The exact convex hull of \p points as vertex and facet lists, the
+//! vertices in the order of the hull's; \p polyhedron, when given, receives
+//! the hull itself (its facet planes not set).
+inline Exact_polytope hull_polytope(const std::vector<Exact_point_3>& points,
+                                    Exact_polyhedron_3* polyhedron = nullptr)
 {
-  CGAL::Polyhedron_3<VESK::Exact_kernel> hull;
+  Exact_polyhedron_3 own;
+  Exact_polyhedron_3& hull = polyhedron != nullptr ? *polyhedron : own;
+  hull.clear();
   CGAL::convex_hull_3(points.begin(), points.end(), hull);
   Exact_polytope polytope;
   std::map<Exact_point_3, int> index;

@@ -36,6 +36,68 @@ long power_of_two(mpz_srcptr d)
   return low + 1 == mpz_sizeinbase(d, 2) ? static_cast<long>(low) : -1;
 }
 
+/*! Integers reused from call to call, so that a normal allocates nothing
+ * once they have grown to the size of its numbers. */
+struct Normal_scratch {
+  Normal_scratch()
+  {
+    for (mpz_t& z : m_z) mpz_init(z);
+  }
+  ~Normal_scratch()
+  {
+    for (mpz_t& z : m_z) mpz_clear(z);
+  }
+  Normal_scratch(const Normal_scratch&) = delete;
+  Normal_scratch& operator=(const Normal_scratch&) = delete;
+  mpz_t m_z[12];
+};
+
+}
+
+void integer_normal(const CGAL::Gmpq* const c[9], CGAL::Gmpq& x, CGAL::Gmpq& y, CGAL::Gmpq& z)
+{
+  thread_local Normal_scratch s_scratch;
+  mpz_t* const p = s_scratch.m_z;  // the nine integer coordinates
+  mpz_ptr lcd = s_scratch.m_z[9], t = s_scratch.m_z[10], g = s_scratch.m_z[11];
+  long exponents[9];
+  long top = 0;
+  for (int i = 0; i < 9 && top >= 0; ++i) {
+    exponents[i] = power_of_two(mpq_denref(c[i]->mpq()));
+    top = exponents[i] < 0 ? -1 : std::max(top, exponents[i]);
+  }
+  if (top >= 0) {
+    for (int i = 0; i < 9; ++i)
+      mpz_mul_2exp(p[i], mpq_numref(c[i]->mpq()), static_cast<mp_bitcnt_t>(top - exponents[i]));
+  }
+  else {
+    mpz_set_ui(lcd, 1);
+    for (int i = 0; i < 9; ++i) mpz_lcm(lcd, lcd, mpq_denref(c[i]->mpq()));
+    for (int i = 0; i < 9; ++i) {
+      mpz_divexact(p[i], lcd, mpq_denref(c[i]->mpq()));
+      mpz_mul(p[i], p[i], mpq_numref(c[i]->mpq()));
+    }
+  }
+  // u = q - p in p[0..2], v = r - q in p[3..5].
+  for (int k = 0; k < 3; ++k) {
+    mpz_sub(p[k], p[3 + k], p[k]);
+    mpz_sub(p[3 + k], p[6 + k], p[3 + k]);
+  }
+  // Fresh rationals (denominator 1) own their numbers: fill them in place.
+  CGAL::Gmpq r[3];
+  mpz_set_ui(g, 0);
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3, k = (i + 2) % 3;
+    mpz_ptr n = mpq_numref(r[i].mpq());
+    mpz_mul(n, p[j], p[3 + k]);
+    mpz_mul(t, p[k], p[3 + j]);
+    mpz_sub(n, n, t);
+    mpz_gcd(g, g, n);
+  }
+  if (mpz_cmp_ui(g, 1) > 0)
+    for (CGAL::Gmpq& q : r) mpz_divexact(mpq_numref(q.mpq()), mpq_numref(q.mpq()), g);
+  x = r[0];
+  y = r[1];
+  z = r[2];
 }
 
 Line_crossing integer_line_crossing(const CGAL::Gmpq& a1, const CGAL::Gmpq& b1,

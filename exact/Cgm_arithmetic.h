@@ -37,6 +37,15 @@ Line_crossing integer_line_crossing(const CGAL::Gmpq& a1, const CGAL::Gmpq& b1,
 void integer_cross_product(const CGAL::Gmpq* const u[3], const CGAL::Gmpq* const v[3],
                            CGAL::Gmpq& x, CGAL::Gmpq& y, CGAL::Gmpq& z);
 
+/*! @brief Sets (\p x, \p y, \p z) to the integer direction of
+ * (q - p) x (r - q) for the points p, q, r whose nine coordinates \p c are
+ * given (x, y, z of each): the coordinates are brought to their least
+ * common denominator (by shifts when every denominator is a power of two),
+ * differenced and crossed as integers, and the result is divided by the
+ * greatest common divisor of its coordinates. Collinear points give the
+ * zero vector. */
+void integer_normal(const CGAL::Gmpq* const c[9], CGAL::Gmpq& x, CGAL::Gmpq& y, CGAL::Gmpq& z);
+
 /*! @return \p a + \p b. When both denominators are powers of two the sum is
  * formed with shifts and reduced by the common power of two, without the
  * greatest common divisors of a general rational sum. */

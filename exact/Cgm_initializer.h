@@ -36,6 +36,7 @@ public:
     Projected_normal* from;
     Projected_normal* to;
     unsigned face;
+    Vector_3 normal;  //!< of the arc's plane, which holds both normals
   };
 
   /*! Inserts into \p cgm (borrowed; owned by the caller). */
@@ -96,6 +97,12 @@ protected:
   template <class On_edge>
   void insert_face_pieces(unsigned c, const std::vector<Piece>& pieces,
                           const std::vector<std::size_t>& indices, On_edge on_edge);
+  /*! \return the segment from \p p1 to \p p2 in face \p c, whose line is
+   * read off the plane with normal \p normal through the origin (integral
+   * when the normal is), rather than constructed from the points.
+   * \pre both points lie in that plane, and they differ. */
+  static typename Cgm::X_monotone_curve_2 segment_in_plane(unsigned c, const Vector_3& normal,
+                                                           const Point_2& p1, const Point_2& p2);
   /*! Forgets the sorted square sides (call when the arrangements are reset). */
   void reset_boundary_index();
 

@@ -346,7 +346,7 @@ bool Cgm_initializer<Cgm>::route(Projected_normal& pn1, Projected_normal& pn2, c
       // Both ends lie in one (convex) face cone: so does the arc.
       unsigned f = 0;
       while ((common & Cgm::face_mask(f)) == 0) ++f;
-      pieces.push_back(Piece{from, &pn2, f});
+      pieces.push_back(Piece{from, &pn2, f, normal});
       return true;
     }
     // The arc leaves p along d = N x p. In the plane of a face g holding p
@@ -403,7 +403,7 @@ bool Cgm_initializer<Cgm>::route(Projected_normal& pn1, Projected_normal& pn2, c
       if (crossing.point()[axis] == FT(1)) crossing.add_face(axis + 3);
       else if (crossing.point()[axis] == FT(-1)) crossing.add_face(axis);
     }
-    pieces.push_back(Piece{from, &crossing, f});
+    pieces.push_back(Piece{from, &crossing, f, normal});
     from = &crossing;
   }
   set_error("Cgm_initializer::connect", "arc does not reach its end");
@@ -439,6 +439,27 @@ void Cgm_initializer<Cgm>::insert_along_cube_edge(const Piece& piece)
 {
   if (m_error) return;
   insert_along_cube_edge(*piece.from, *piece.to, piece.face % 3);
+}
+
+template <class Cgm>
+typename Cgm::X_monotone_curve_2
+Cgm_initializer<Cgm>::segment_in_plane(unsigned c, const Vector_3& normal, const Point_2& p1,
+                                       const Point_2& p2)
+{
+  // In the frame of face c, whose points have coordinate s = -1 or +1 on
+  // its axis a, the plane N . x = 0 is the line N_u u + N_v v + s N_a = 0.
+  const unsigned a = c % 3;
+  const FT& A = normal[Cgm::frame_axis(c, 0)];
+  const FT& B = normal[Cgm::frame_axis(c, 1)];
+  const FT C = (c < 3) ? FT(-normal[a]) : normal[a];
+  // CGAL orients the line of a segment from its source to its target,
+  // along (B, -A): the sign of B (x2 - x1), or of -A (y2 - y1) when B is 0.
+  const bool forward = !CGAL::is_zero(B)
+                         ? CGAL::sign(B) == static_cast<Sign>(CGAL::compare(p2.x(), p1.x()))
+                         : CGAL::sign(A) == static_cast<Sign>(CGAL::compare(p1.y(), p2.y()));
+  const typename Kernel::Line_2 line = forward ? typename Kernel::Line_2(A, B, C)
+                                               : typename Kernel::Line_2(-A, -B, -C);
+  return typename Cgm::X_monotone_curve_2(line, p1, p2);
 }
 
 template <class Cgm>
@@ -494,42 +515,29 @@ void Cgm_initializer<Cgm>::insert_face_pieces(unsigned c, const std::vector<Piec
       set_error("Cgm_initializer::insert", "two arcs overlap");
       return;
     }
-    segments.emplace_back(p1, p2);
+    segments.push_back(segment_in_plane(c, pieces[i].normal, p1, p2));
   }
   // One sweep builds the face: its cost does not depend on the order of
   // the pieces, and no face is ever split around holes one at a time.
   CGAL::insert_non_intersecting_curves(arr, segments.begin(), segments.end());
-  // Should the sweep have copied a point rather than shared it, the pieces
-  // are found by value.
-  std::map<std::pair<Point_2, Point_2>, std::size_t> all_by_ends;
-  auto find_piece = [&](Halfedge_handle h, std::size_t& index) {
-    const auto it = by_identity.find(ends_of(h->source()->point(), h->target()->point()));
-    if (it != by_identity.end()) {
-      index = it->second;
-      return true;
-    }
-    if (all_by_ends.empty())
-      for (std::size_t i : indices)
-        all_by_ends.emplace(std::minmax(point_of(pieces[i].from), point_of(pieces[i].to)), i);
-    const auto found = all_by_ends.find(std::minmax(h->source()->point(), h->target()->point()));
-    if (found == all_by_ends.end()) return false;
-    index = found->second;
-    return true;
-  };
+  // Every end of a segment is either a vertex that was in the arrangement
+  // before (whose point the segment took) or one point object shared by all
+  // segments that end there. The sweep hands those points on to the
+  // vertices it makes, so each new edge leads back to its piece through the
+  // identity of its end points; an edge that does not is no piece at all.
   std::size_t found = 0;
   for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
     if (e->face()->is_unbounded() || e->twin()->face()->is_unbounded()) continue;
     Halfedge_handle h = e;
-    std::size_t index = 0;
-    if (!find_piece(h, index)) {
+    const auto it = by_identity.find(ends_of(h->source()->point(), h->target()->point()));
+    if (it == by_identity.end()) {
       set_error("Cgm_initializer::insert", "arcs cross");
       return;
     }
     ++found;
+    const std::size_t index = it->second;
     const Piece& piece = pieces[index];
-    const Point_2& from = point_of(piece.from);
-    if (identity(h->source()->point()) != identity(from) && h->source()->point() != from)
-      h = h->twin();
+    if (identity(h->source()->point()) != identity(point_of(piece.from))) h = h->twin();
     Projected_normal* const ends[2] = {piece.from, piece.to};
     const Vertex_handle vertices[2] = {h->source(), h->target()};
     for (unsigned i = 0; i < 2; ++i) {

@@ -126,28 +126,26 @@ template <class K, class D>
 void Cubical_gaussian_map_3<K, D>::Projected_normal::compute_projection(const Vector_3& n)
 {
   assert(n != Vector_3(NULL_VECTOR));
-  for (unsigned i = 0; i < 3; ++i) {
-    if (CGAL::is_zero(n[i])) continue;
-    const unsigned s = CGAL::is_positive(n[i]) ? 1 : 0;
-    const FT abs_ni = CGAL::abs(n[i]);
-    FT coord[3];
-    coord[i] = get_extreme_coordinate(s);
-    bool inside = true;
-    for (unsigned j = 1; j < 3 && inside; ++j) {
-      const unsigned axis = (i + j) % 3;
-      coord[axis] = n[axis] / abs_ni;
-      inside = (coord[axis] >= FT(-1)) && (coord[axis] <= FT(1));
-    }
-    if (!inside) continue;
-    m_point = Point_3(coord[0], coord[1], coord[2]);
-    m_faces_mask = face_mask(i + 3 * s);
-    m_num_faces = 1;
-    for (unsigned j = 1; j < 3; ++j) {
-      const unsigned axis = (i + j) % 3;
-      if (coord[axis] == get_extreme_coordinate(0)) add_face(axis);
-      else if (coord[axis] == get_extreme_coordinate(1)) add_face(axis + 3);
-    }
-    return;
+  // The face of the first axis (in x, y, z order) with the largest |n_i|:
+  // the only ones whose projection stays inside the square.
+  const FT magnitude[3] = {CGAL::abs(n[0]), CGAL::abs(n[1]), CGAL::abs(n[2])};
+  unsigned i = 0;
+  for (unsigned j = 1; j < 3; ++j)
+    if (magnitude[j] > magnitude[i]) i = j;
+  const unsigned s = CGAL::is_positive(n[i]) ? 1 : 0;
+  FT coord[3];
+  coord[i] = get_extreme_coordinate(s);
+  for (unsigned j = 1; j < 3; ++j) {
+    const unsigned axis = (i + j) % 3;
+    coord[axis] = n[axis] / magnitude[i];
+  }
+  m_point = Point_3(coord[0], coord[1], coord[2]);
+  m_faces_mask = face_mask(i + 3 * s);
+  m_num_faces = 1;
+  for (unsigned j = 1; j < 3; ++j) {
+    const unsigned axis = (i + j) % 3;
+    if (magnitude[axis] != magnitude[i]) continue;
+    add_face(CGAL::is_negative(n[axis]) ? axis : axis + 3);
   }
 }
 

@@ -199,6 +199,13 @@ Cgm::Halfedge_const_handle continuation(const Cgm::Halfedge_const_handle& h)
   return Cgm::Halfedge_const_handle();
 }
 
+//! Whether the colour writes are all off in @p context.
+bool writes_no_color(const Context& context)
+{
+  const Vector4ub& mask = context.get_current_state().m_color_mask;
+  return !mask[0] && !mask[1] && !mask[2] && !mask[3];
+}
+
 //! Whether the arrays go into buffer objects. \pre a GL context is current
 bool use_buffers() { return Gfx_conf::get_instance()->is_vertex_buffer_object_supported(); }
 
@@ -490,13 +497,20 @@ void Cubical_gaussian_map_geo::draw_dual(Draw_action* action)
   context->draw_material_mode_enable(Gfx::MM_OFF);
   context->draw_light_enable(false);
 
-  // The arcs; a halo keeps them from blending into those behind them.
+  // The arcs; a halo keeps them from blending into those behind them. Each
+  // line has one colour, so flat shading draws the same pixels and spares
+  // the rasterizer interpolating colours.
+  const Gfx::Shade_model shade_model = context->get_current_state().m_shade_model;
+  context->draw_shade_model(Gfx::SM_FLAT);
   if (m_draw_dual_haloed) {
     context->draw_depth_enable(true);
     color(m_dual_line_color1);
     context->draw_color_mask(Vector4ub(0, 0, 0, 0));
     glDepthRange(0.1, 1);
     for (unsigned i = 0; i < faces; ++i) draw_projection(action, i, m_dual_line_width * 8);
+    // The wide lines of the halo are the costliest to fill: a renderer that
+    // queues its work may fill them while the lines below are sent.
+    glFlush();
     glDepthRange(0, 1);
     context->draw_color_mask(Vector4ub(0xff, 0xff, 0xff, 0xff));
     context->draw_depth_func(Gfx::DF_LEQUAL);
@@ -508,6 +522,7 @@ void Cubical_gaussian_map_geo::draw_dual(Draw_action* action)
     color(m_dual_line_color1);
     for (unsigned i = 0; i < faces; ++i) draw_projection(action, i, m_dual_line_width);
   }
+  context->draw_shade_model(shade_model);
 
   context->draw_light_enable(true);
   context->draw_material_mode_enable(Gfx::MM_COLOR_MATERIAL);
@@ -576,10 +591,12 @@ void Cubical_gaussian_map_geo::draw_projection(Draw_action* action, unsigned fac
   Context* context = action->get_context();
   const Cgm_geo_draw_cache& cache = draw_cache();
   // In a sum each edge takes the colour of its operands, else the colour
-  // set by the caller.
+  // set by the caller; no colours are sent while colours are not written
+  // (the halo's depth pass).
+  const bool colored = m_minkowski_mode && !(context && writes_no_color(*context));
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, array_pointer(cache.line_vertices, cache.line_points.data()));
-  if (m_minkowski_mode) {
+  if (colored) {
     glEnableClientState(GL_COLOR_ARRAY);
     glColorPointer(3, GL_FLOAT, 0, array_pointer(cache.line_color_buffer, cache.line_colors.data()));
   }
@@ -598,10 +615,12 @@ void Cubical_gaussian_map_geo::draw_projection(Draw_action* action, unsigned fac
       last = drawn;
     }
   }
-  if (m_minkowski_mode) glDisableClientState(GL_COLOR_ARRAY);
+  if (colored) {
+    glDisableClientState(GL_COLOR_ARRAY);
+    // The current colour, as the last line left it.
+    if (last_lines) color(cache.line_colors[last_lines->first + 2 * last + 1]);
+  }
   glDisableClientState(GL_VERTEX_ARRAY);
-  // The current colour, as the last line left it.
-  if (last_lines) color(cache.line_colors[last_lines->first + 2 * last + 1]);
 }
 
 void Cubical_gaussian_map_geo::draw_cube_face(unsigned face)

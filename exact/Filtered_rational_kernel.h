@@ -61,25 +61,60 @@ inline double next_up(double x)
  * zero), in any rounding mode. */
 inline double next_down(double x) { return -next_up(-x); }
 
+/*! @return 2^\p e, for \p e within the exponents of normal doubles. */
+inline double two_to_the(long e)
+{
+  const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+  double x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+/*! @brief An interval that contains the integer \p z of at most 960 bits,
+ * valid in any rounding mode: the integer itself when it has at most 53
+ * bits, else its 53 leading bits and the next number of 53 bits, scaled.
+ *
+ * Read straight off the limbs: the shared integers of the exact kernel are
+ * mostly a few limbs long, and this is the conversion its filters make
+ * most. */
+inline std::pair<double, double> integer_interval(mpz_srcptr z)
+{
+  static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == sizeof(std::uint64_t),
+                "64-bit limbs without nails");
+  const std::size_t n = mpz_size(z);
+  if (n == 0) return std::make_pair(0.0, 0.0);
+  const std::uint64_t top = mpz_getlimbn(z, n - 1);
+  const int zeros = __builtin_clzll(top);
+  const long bits = 64 * static_cast<long>(n) - zeros;
+  double low, high;
+  if (bits <= 53) {
+    low = high = static_cast<double>(top);  // exact
+  } else {
+    // The 64 leading bits, then the 53 leading ones: |z| lies in
+    // [m, m + 1) 2^(bits - 53), and both ends are doubles.
+    std::uint64_t lead = top << zeros;
+    if (zeros != 0 && n > 1) lead |= mpz_getlimbn(z, n - 2) >> (64 - zeros);
+    const std::uint64_t m = lead >> 11;
+    const double scale = two_to_the(bits - 53);
+    low = static_cast<double>(m) * scale;
+    high = static_cast<double>(m + 1) * scale;
+  }
+  return mpz_sgn(z) > 0 ? std::make_pair(low, high) : std::make_pair(-high, -low);
+}
+
 /*! @brief An interval that contains the rational \p q, valid in any
  * rounding mode.
  *
- * An integer of at most 53 bits converts exactly; a larger one is
- * truncated to its 53 leading bits, so it lies within one ulp of that.
+ * An integer of at most 960 bits goes through `integer_interval`.
  * Otherwise the interval is built from the 53 leading bits of the
  * numerator and of the denominator (GMP truncates them towards zero), so it
  * is a few ulps wide. */
 inline std::pair<double, double> rational_interval(const CGAL::Gmpq& q)
 {
   mpz_srcptr numerator = mpq_numref(q.mpq());
-  if (mpz_cmp_ui(mpq_denref(q.mpq()), 1) == 0) {
-    const std::size_t bits = mpz_sizeinbase(numerator, 2);
-    if (bits <= 960) {
-      const double n = mpz_get_d(numerator);  // towards zero
-      if (bits <= 53) return std::make_pair(n, n);
-      return n > 0.0 ? std::make_pair(n, next_up(n)) : std::make_pair(next_down(n), n);
-    }
-  }
+  mpz_srcptr denominator = mpq_denref(q.mpq());
+  if (mpz_size(denominator) == 1 && mpz_getlimbn(denominator, 0) == 1 && mpz_size(numerator) <= 15)
+    return integer_interval(numerator);
   long num_exp = 0, den_exp = 0;
   // 0.5 <= |n| < 1 and 0.5 <= d < 1, each short of the true value by less
   // than one ulp, 2^-53.

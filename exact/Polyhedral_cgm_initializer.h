@@ -79,8 +79,10 @@ public:
 
   /*! \brief The exact outward normal of a facet, not normalised. */
   struct Normal_vector {
-    /*! \return (q - p) x (r - q) for the first three consecutive vertices
-     * that are not collinear; the zero vector for a degenerate facet. */
+    /*! \return the direction of (q - p) x (r - q) for the first three
+     * consecutive vertices that are not collinear, as the integer vector
+     * whose coordinates have no common factor; the zero vector for a
+     * degenerate facet. */
     Vector_3 operator()(typename Polyhedron::Facet& facet) const;
   };
 

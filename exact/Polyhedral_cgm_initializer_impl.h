@@ -3,10 +3,14 @@
 
 #include "exact/Cgm_arithmetic.h"
 #include "exact/Cgm_initializer_impl.h"
+#include "exact/Filtered_rational_kernel.h"
 #include "exact/Integer_coordinates.h"
 #include "exact/Polyhedral_cgm_initializer.h"
 
+#include <CGAL/Interval_nt.h>
 #include <CGAL/Polyhedron_incremental_builder_3.h>
+#include <CGAL/Simple_cartesian.h>
+#include <CGAL/Uncertain.h>
 
 #include <algorithm>
 #include <array>
@@ -41,6 +45,112 @@ template <class Point_3, class Iterator>
 Point_3 exact_point(Iterator it, std::true_type) { return *it; }
 template <class Point_3, class Iterator>
 Point_3 exact_point(Iterator it, std::false_type) { return to_exact_point<Point_3>(*it); }
+
+typedef Simple_cartesian<Interval_nt_advanced> Approximate_kernel;
+
+/*! \return intervals that hold the coordinates of \p p, valid in any
+ * rounding mode. */
+template <class Point_3>
+Approximate_kernel::Point_3 approximate_point(const Point_3& p)
+{
+  return Approximate_kernel::Point_3(Interval_nt_advanced(VESK::rational_interval(p.x())),
+                                     Interval_nt_advanced(VESK::rational_interval(p.y())),
+                                     Interval_nt_advanced(VESK::rational_interval(p.z())));
+}
+
+/*! \brief The test of Polyhedral_cgm_initializer::turns_once() on
+ * intervals of the normals (\p scratch holds them).
+ * \return its result when the intervals decide every step, else
+ * indeterminate. */
+template <class Vector_3>
+Uncertain<bool> turns_once_approximately(const std::vector<Vector_3>& normals,
+                                         std::vector<Approximate_kernel::Vector_3>& scratch)
+{
+  typedef Approximate_kernel::Vector_3 Vector;
+  typedef Interval_nt_advanced Interval;
+  const Uncertain<bool> unknown = Uncertain<bool>::indeterminate();
+  CGAL::Protect_FPU_rounding<true> upwards;
+  // Distinct directions: a cross product that is surely not zero, else
+  // nothing is known.
+  auto differ = [](const Vector& m, const Vector& n) -> Uncertain<bool> {
+    const Vector c = CGAL::cross_product(m, n);
+    const Uncertain<bool> nonzero = (c.x() != 0) | (c.y() != 0) | (c.z() != 0);
+    if (certainly(nonzero)) return true;
+    return Uncertain<bool>::indeterminate();
+  };
+  std::vector<Vector>& directions = scratch;
+  directions.clear();
+  for (const Vector_3& n : normals) {
+    const Vector v(Interval(VESK::rational_interval(n.x())), Interval(VESK::rational_interval(n.y())),
+                   Interval(VESK::rational_interval(n.z())));
+    if (directions.empty()) {
+      directions.push_back(v);
+      continue;
+    }
+    const Uncertain<bool> d = differ(directions.back(), v);
+    if (!is_certain(d)) return unknown;
+    directions.push_back(v);
+  }
+  if (directions.size() > 1) {
+    const Uncertain<bool> d = differ(directions.back(), directions.front());
+    if (!is_certain(d)) return unknown;
+  }
+  const std::size_t k = directions.size();
+  if (k < 3) return true;
+  Vector axis = NULL_VECTOR;
+  for (const Vector& n : directions) axis = axis + n;
+  auto orientation = [&axis](const Vector& m, const Vector& n) {
+    return Approximate_kernel().orientation_3_object()(axis, m, n);
+  };
+  for (std::size_t i = 0; i < k; ++i) {
+    const Uncertain<Orientation> o = orientation(directions[i], directions[(i + 1) % k]);
+    if (!is_certain(o)) return unknown;
+    if (get_certain(o) != NEGATIVE) return false;
+  }
+  const Vector& first = directions[0];
+  Uncertain<Orientation> o = orientation(first, directions[1]);
+  for (std::size_t i = 1; i < k; ++i) {
+    if (!is_certain(o)) return unknown;
+    if (get_certain(o) == COLLINEAR) {
+      const Uncertain<Sign> s = CGAL::sign(CGAL::cross_product(axis, first) *
+                                           CGAL::cross_product(axis, directions[i]));
+      if (!is_certain(s)) return unknown;
+      if (get_certain(s) == POSITIVE) return false;
+    }
+    if (i + 1 == k) break;
+    const Uncertain<Orientation> next = orientation(first, directions[i + 1]);
+    if (!is_certain(next)) return unknown;
+    if (get_certain(o) == POSITIVE && get_certain(next) == NEGATIVE) return false;
+    o = next;
+  }
+  return true;
+}
+
+/*! Hashes an exact point by the low limbs of its coordinates. */
+struct Rational_point_hash {
+  template <class Point_3>
+  std::size_t operator()(const Point_3* p) const
+  {
+    std::size_t h = 0;
+    for (unsigned i = 0; i < 3; ++i) {
+      mpq_srcptr q = (*p)[i].mpq();
+      h = h * 1000003u + static_cast<std::size_t>(mpz_getlimbn(mpq_numref(q), 0)) * 31u +
+          static_cast<std::size_t>(mpz_getlimbn(mpq_denref(q), 0)) + (mpq_sgn(q) < 0 ? 7u : 0u);
+    }
+    return h;
+  }
+};
+
+/*! Compares exact points given by address. */
+struct Rational_point_equal {
+  template <class Point_3>
+  bool operator()(const Point_3* p, const Point_3* q) const
+  {
+    for (unsigned i = 0; i < 3; ++i)
+      if (mpq_equal((*p)[i].mpq(), (*q)[i].mpq()) == 0) return false;
+    return true;
+  }
+};
 
 /*! \return false when a float coordinate is NaN or infinite (it has no
  * rational value); exact points are always finite. */
@@ -137,14 +247,18 @@ template <class Cgm>
 typename Polyhedral_cgm_initializer<Cgm>::Vector_3
 Polyhedral_cgm_initializer<Cgm>::Normal_vector::operator()(typename Polyhedron::Facet& facet) const
 {
+  // Computed on integers, as the direction with coprime coordinates.
   const auto first = facet.halfedge();
   auto h = first;
   do {
     const Point_3& p = h->vertex()->point();
     const Point_3& q = h->next()->vertex()->point();
     const Point_3& r = h->next()->next()->vertex()->point();
-    const Vector_3 n = CGAL::cross_product(q - p, r - q);
-    if (n != NULL_VECTOR) return n;
+    const typename Base::FT* const c[9] = {&p.x(), &p.y(), &p.z(), &q.x(), &q.y(),
+                                           &q.z(), &r.x(), &r.y(), &r.z()};
+    typename Base::FT x, y, z;
+    VESK::integer_normal(c, x, y, z);
+    if (!CGAL::is_zero(x) || !CGAL::is_zero(y) || !CGAL::is_zero(z)) return Vector_3(x, y, z);
     h = h->next();
   } while (h != first);
   return Vector_3(NULL_VECTOR);
@@ -175,17 +289,12 @@ bool Polyhedral_cgm_initializer<Cgm>::operator()(Build_surface<CoordIterator>& s
   std::size_t index = 0;
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f, ++index) {
     f->plane() = Normal_vector()(*f);
-    if (f->plane() == NULL_VECTOR) {
+    const Vector_3& n = f->plane();
+    if (CGAL::is_zero(n.x()) && CGAL::is_zero(n.y()) && CGAL::is_zero(n.z())) {
       std::cerr << "Polyhedral_cgm_initializer::operator()(): degenerate facet (" << index << ")"
                 << std::endl;
       return false;
     }
-    // The same direction on integers: the convexity tests and the
-    // projections that follow work on cheaper numbers.
-    typename Base::FT x, y, z;
-    const Vector_3& n = f->plane();
-    VESK::integer_direction(n.x(), n.y(), n.z(), x, y, z);
-    f->plane() = Vector_3(x, y, z);
   }
   compute_projections(polyhedron);
   if (this->m_error) {
@@ -214,6 +323,8 @@ Polyhedral_cgm_initializer<Cgm>::base_halfedge(typename Polyhedron::Facet& facet
 template <class Cgm>
 bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
 {
+  typedef cgm_detail::Approximate_kernel::Point_3 Approximate_point;
+  typedef typename Polyhedron::Vertex_handle Vertex;
   const std::string function = "Polyhedral_cgm_initializer::compute_projections";
   // A point strictly inside a convex polytope: the centroid of four of its
   // vertices that span a tetrahedron.
@@ -231,17 +342,50 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
     this->set_error(function, "polyhedron is flat");
     return false;
   }
-  const Point_3 inside = CGAL::centroid(span[0], span[1], span[2], span[3]);
+  const Point_3 inside_point = CGAL::centroid(span[0], span[1], span[2], span[3]);
+
+  // The orientation tests are decided on intervals of the coordinates,
+  // converted once per vertex, and exactly only where those do not tell.
+  struct Filtered_point {
+    const Point_3* exact;
+    Approximate_point approximate;
+  };
+  auto filtered = [](const Point_3& p) {
+    return Filtered_point{&p, cgm_detail::approximate_point(p)};
+  };
+  std::vector<Filtered_point> vertex_points;
+  vertex_points.reserve(polyhedron.size_of_vertices());
+  for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v) {
+    v->set_index(vertex_points.size());
+    vertex_points.push_back(filtered(v->point()));
+  }
+  auto point_of = [&vertex_points](Vertex v) -> const Filtered_point& {
+    return vertex_points[v->index()];
+  };
+  const Filtered_point inside = filtered(inside_point);
+  auto orientation = [](const Filtered_point& p, const Filtered_point& q, const Filtered_point& r,
+                        const Filtered_point& t) {
+    {
+      CGAL::Protect_FPU_rounding<true> upwards;
+      const Uncertain<Orientation> o = cgm_detail::Approximate_kernel().orientation_3_object()(
+        p.approximate, q.approximate, r.approximate, t.approximate);
+      if (is_certain(o)) return get_certain(o);
+    }
+    return CGAL::orientation(*p.exact, *q.exact, *r.exact, *t.exact);
+  };
   std::set<const void*> bad_edges;  // one halfedge of each edge that folds in
 
   std::size_t index = 0, inward = 0;
   std::size_t bad_facet = polyhedron.size_of_facets();
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f, ++index) {
-    const auto base = base_halfedge(*f);
-    const Point_3& p = base->vertex()->point();
-    const Point_3& q = base->next()->vertex()->point();
-    const Point_3& r = base->next()->next()->vertex()->point();
-    const Orientation side = CGAL::orientation(p, q, r, inside);
+    // A triangle that is not degenerate is a planar convex polygon, and its
+    // corners turn as its plane does: only its side of the inside counts.
+    const bool triangle = f->is_triangle();
+    const auto base = triangle ? f->halfedge() : base_halfedge(*f);
+    const Filtered_point& p = point_of(base->vertex());
+    const Filtered_point& q = point_of(base->next()->vertex());
+    const Filtered_point& r = point_of(base->next()->next()->vertex());
+    const Orientation side = orientation(p, q, r, inside);
     if (side == POSITIVE) ++inward;
     bool convex = (side == NEGATIVE);
     // Planar, turning left at every corner (seen from outside), and going
@@ -249,16 +393,16 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
     unsigned changes[2] = {0, 0};
     int first[2] = {0, 0}, last[2] = {0, 0};
     auto h = f->halfedge();
-    do {
-      const Point_3& x = h->vertex()->point();
-      const Point_3& y = h->next()->vertex()->point();
-      const Point_3& z = h->next()->next()->vertex()->point();
+    if (!triangle) do {
+      const Filtered_point& x = point_of(h->vertex());
+      const Filtered_point& y = point_of(h->next()->vertex());
+      const Filtered_point& z = point_of(h->next()->next()->vertex());
       const auto hy = h->next();  // the halfedge into y
       const bool in_base = (hy == base || hy == base->next() || hy == base->next()->next());
-      if (!in_base && CGAL::orientation(p, q, r, y) != COPLANAR) convex = false;
-      if (convex && CGAL::orientation(x, y, z, inside) == POSITIVE) convex = false;
+      if (!in_base && orientation(p, q, r, y) != COPLANAR) convex = false;
+      if (convex && orientation(x, y, z, inside) == POSITIVE) convex = false;
       for (unsigned i = 0; i < 2; ++i) {
-        const int sign = static_cast<int>(CGAL::compare(y[i], x[i]));
+        const int sign = static_cast<int>(CGAL::compare((*y.exact)[i], (*x.exact)[i]));
         if (sign == 0) continue;
         if (first[i] == 0) first[i] = sign;
         if (last[i] != 0 && sign != last[i]) ++changes[i];
@@ -279,7 +423,7 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
         const auto across = h->opposite();
         if (std::less<const void*>()(&*h, &*across)) {
           for (auto g = across->next(); g != across; g = g->next()) {
-            const Orientation o = CGAL::orientation(p, q, r, g->vertex()->point());
+            const Orientation o = orientation(p, q, r, point_of(g->vertex()));
             if (o == COPLANAR) continue;
             if (o == POSITIVE) bad_edges.insert(&*h);
             break;
@@ -315,13 +459,15 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
   // a vertex (a star of facets over a pentagram, say).
   index = 0;
   std::vector<Vector_3> normals;
+  std::vector<cgm_detail::Approximate_kernel::Vector_3> approximate_normals;
   for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v, ++index) {
     normals.clear();
     auto h = v->vertex_begin();
     const auto start = h;
     do normals.push_back(h->facet()->plane());
     while (++h != start);
-    if (!turns_once(normals)) {
+    const Uncertain<bool> quick = cgm_detail::turns_once_approximately(normals, approximate_normals);
+    if (is_certain(quick) ? !get_certain(quick) : !turns_once(normals)) {
       std::ostringstream what;
       what << "polyhedron is not convex (vertex " << index << ")";
       this->set_error(function, what.str());
@@ -384,26 +530,35 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
   this->reset_boundary_index();
 
   // Coplanar facets share one normal, hence one map vertex: every facet
-  // uses the projected normal of the first facet with the same direction.
-  // The plane of an arc goes through the origin and its two normals; any
-  // positive multiple of their cross product serves as its normal, so it is
-  // formed from integer multiples of the facet normals, without fractions.
-  std::map<Point_3, Projected_normal*> by_point;
-  std::unordered_map<const void*, Projected_normal*> representative;
-  std::unordered_map<const Projected_normal*, std::array<FT, 3> > integral;
-  representative.reserve(polyhedron.size_of_facets());
-  integral.reserve(polyhedron.size_of_facets());
+  // uses the projected normal of the first facet with the same direction
+  // (the same projected point). The plane of an arc goes through the origin
+  // and its two normals; any positive multiple of their cross product
+  // serves as its normal, so it is formed from integer multiples of the
+  // facet normals (the normals themselves when they are integral), without
+  // fractions.
+  struct Normal_class {
+    Projected_normal* pn;
+    const Vector_3* direction;  // integral; the facet's normal or in integral_copies
+  };
+  std::unordered_map<const Point_3*, Normal_class, cgm_detail::Rational_point_hash,
+                     cgm_detail::Rational_point_equal> by_point;
+  std::deque<Vector_3> integral_copies;
+  by_point.reserve(polyhedron.size_of_facets());
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
     Projected_normal& pn = f->projected_normal();
     pn.compute_projection(f->plane());
     pn.set_real(true);
-    auto inserted = by_point.insert(std::make_pair(pn.point(), &pn));
-    representative[&*f] = inserted.first->second;
-    if (inserted.second) {
-      std::array<FT, 3>& d = integral[&pn];
-      const Vector_3& n = f->plane();
-      VESK::integer_direction(n.x(), n.y(), n.z(), d[0], d[1], d[2]);
+    auto inserted = by_point.emplace(&pn.point(), Normal_class{&pn, &f->plane()});
+    Normal_class& shared = inserted.first->second;
+    const Vector_3& n = f->plane();
+    if (inserted.second && !(VESK::is_integer(n.x()) && VESK::is_integer(n.y()) &&
+                             VESK::is_integer(n.z()))) {
+      FT x, y, z;
+      VESK::integer_direction(n.x(), n.y(), n.z(), x, y, z);
+      integral_copies.emplace_back(x, y, z);
+      shared.direction = &integral_copies.back();
     }
+    f->set_shared_normal(shared.pn, shared.direction);
   }
 
   // Every arc once, with the primal vertices on its two sides. Collinear
@@ -429,26 +584,25 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
     do {
       auto p = o->next()->opposite();
       if (!p->processed()) {
-        Projected_normal& pn1 = *representative[&*o->facet()];
-        Projected_normal& pn2 = *representative[&*p->facet()];
+        Projected_normal& pn1 = *o->facet()->shared_normal();
+        Projected_normal& pn2 = *p->facet()->shared_normal();
         if (&pn1 != &pn2) {
           const auto found = arc_index.emplace(std::minmax(&pn1, &pn2), arcs.size());
           Polyhedron_vertex vertex1 = v, vertex2 = p->opposite()->vertex();
           if (found.second) {
             arcs.push_back(Arc{&pn1, &pn2, vertex1, vertex2, p});
-            const std::array<FT, 3>& d1 = integral[&pn1];
-            const std::array<FT, 3>& d2 = integral[&pn2];
-            const FT* const u[3] = {&d1[0], &d1[1], &d1[2]};
-            const FT* const w[3] = {&d2[0], &d2[1], &d2[2]};
+            const Vector_3& d1 = *o->facet()->integral_direction();
+            const Vector_3& d2 = *p->facet()->integral_direction();
+            const FT* const u[3] = {&d1.x(), &d1.y(), &d1.z()};
+            const FT* const w[3] = {&d2.x(), &d2.y(), &d2.z()};
             FT x, y, z;
             VESK::integer_cross_product(u, w, x, y, z);
-            const Vector_3 normal(x, y, z);
-            if (normal == NULL_VECTOR) {
+            if (CGAL::is_zero(x) && CGAL::is_zero(y) && CGAL::is_zero(z)) {
               this->set_error("Polyhedral_cgm_initializer::compute_projections",
                               "opposite facet normals on one edge");
               return;
             }
-            const typename Base::Plane plane(normal.x(), normal.y(), normal.z());
+            const typename Base::Plane plane(x, y, z);
             if (!this->route(pn1, pn2, plane, pieces, crossings)) return;
             piece_arc.resize(pieces.size(), arcs.size() - 1);
           }
@@ -503,7 +657,7 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
   fill_empty_faces();
   if (m_visitor != nullptr)
     for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
-      const Projected_normal& pn = *representative[&*f];
+      const Projected_normal& pn = *f->shared_normal();
       for (unsigned axis = 0; axis < 3; ++axis)
         if (pn.has_vertex(axis)) m_visitor->update_dual_face(f, pn.vertex(axis));
     }

@@ -13,6 +13,8 @@
 #include <CGAL/Polyhedron_items_3.h>
 #include <CGAL/Polyhedron_traits_with_normals_3.h>
 
+#include <cstddef>
+
 namespace CGAL {
 
 /*! \brief Vertex: exact point and a marked flag. */
@@ -24,9 +26,14 @@ public:
     : HalfedgeDS_vertex_base<Refs, Tag_true, Point>(p) {}
   bool marked() const { return m_marked; }
   void set_marked(bool marked) { m_marked = marked; }
+  /*! The position of the vertex in the polyhedron's order, as the map's
+   * builder last numbered the vertices. */
+  std::size_t index() const { return m_index; }
+  void set_index(std::size_t index) { m_index = index; }
 
 private:
   bool m_marked = false;
+  std::size_t m_index = 0;
 };
 
 /*! \brief Halfedge: processed (the arc of its edge is inserted) and marked. */
@@ -52,10 +59,24 @@ public:
   Projected_normal& projected_normal() { return m_projected_normal; }
   bool marked() const { return m_marked; }
   void set_marked(bool marked) { m_marked = marked; }
+  /*! The projected normal that the facet shares with every facet of the
+   * same direction (the first one's), as the map's builder set it; null
+   * before. */
+  Projected_normal* shared_normal() const { return m_shared_normal; }
+  /*! An integral vector of the facet's direction, set with shared_normal(). */
+  const Plane* integral_direction() const { return m_integral_direction; }
+  /*! Sets both; \p normal and \p direction are borrowed. */
+  void set_shared_normal(Projected_normal* normal, const Plane* direction)
+  {
+    m_shared_normal = normal;
+    m_integral_direction = direction;
+  }
 
 private:
   Projected_normal m_projected_normal;
   bool m_marked = false;
+  Projected_normal* m_shared_normal = nullptr;     // borrowed
+  const Plane* m_integral_direction = nullptr;     // borrowed
 };
 
 /*! \brief The item set of the polyhedron of a map type \p Cgm. */

@@ -1,7 +1,9 @@
 // The cube-face segment traits: their intersection must give what CGAL's
 // segment traits give for every kind of meeting (crossings, shared and
 // touching end points, collinear pieces, misses), and the overlay's dyadic
-// sum must equal the rational sum, in canonical form.
+// sum must equal the rational sum, in canonical form; facet normals formed
+// on integers must be the coprime integer direction of the rational cross
+// product.
 
 #include "exact/Cgm_arithmetic.h"
 #include "exact/Cgm_segment_traits_2.h"
@@ -123,6 +125,56 @@ INSTANTIATE_TEST_SUITE_P(
                   Sum_case{"Thirds", FT(1, 3), FT(1, 6)},
                   Sum_case{"DyadicAndThird", FT(1, 4), FT(-2, 3)}),
   [](const testing::TestParamInfo<Sum_case>& info) { return info.param.name; });
+
+struct Normal_case {
+  const char* name;
+  K::Point_3 p, q, r;
+};
+
+class CgmIntegerNormal : public testing::TestWithParam<Normal_case> {};
+
+TEST_P(CgmIntegerNormal, IsTheCoprimeDirectionOfTheCrossProduct)
+{
+  const Normal_case& c = GetParam();
+  const K::Vector_3 expected = CGAL::cross_product(c.q - c.p, c.r - c.q);
+  const FT* const coordinates[9] = {&c.p.x(), &c.p.y(), &c.p.z(), &c.q.x(), &c.q.y(),
+                                    &c.q.z(), &c.r.x(), &c.r.y(), &c.r.z()};
+  FT x, y, z;
+  VESK::integer_normal(coordinates, x, y, z);
+  const K::Vector_3 n(x, y, z);
+  if (expected == CGAL::NULL_VECTOR) {
+    EXPECT_EQ(n, CGAL::NULL_VECTOR);
+    return;
+  }
+  EXPECT_EQ(CGAL::cross_product(n, expected), CGAL::NULL_VECTOR) << n << " against " << expected;
+  EXPECT_GT(n * expected, 0) << n << " against " << expected;
+  mpz_t g;
+  mpz_init(g);
+  for (const FT* f : {&x, &y, &z}) {
+    EXPECT_EQ(mpz_cmp_ui(mpq_denref(f->mpq()), 1), 0) << *f;
+    mpz_gcd(g, g, mpq_numref(f->mpq()));
+  }
+  EXPECT_EQ(mpz_cmp_ui(g, 1), 0) << n;
+  mpz_clear(g);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  CgmArithmetic, CgmIntegerNormal,
+  testing::Values(
+    Normal_case{"Integers", K::Point_3(0, 0, 0), K::Point_3(2, 0, 0), K::Point_3(0, 2, 0)},
+    Normal_case{"CommonFactor", K::Point_3(6, 0, 0), K::Point_3(0, 9, 0), K::Point_3(0, 0, 12)},
+    Normal_case{"Dyadic", K::Point_3(FT(1, 2), 0, 0), K::Point_3(0, FT(1, 4), 0),
+                K::Point_3(0, 0, FT(-3, 8))},
+    Normal_case{"DoublesFarApart", K::Point_3(1e-300, 0.1, -0.7), K::Point_3(12345.678, 0.5, 0.25),
+                K::Point_3(-3.0, 1e10, 0.001)},
+    Normal_case{"Thirds", K::Point_3(FT(1, 3), 0, 0), K::Point_3(0, FT(2, 3), 0),
+                K::Point_3(0, 0, FT(1, 6))},
+    Normal_case{"DyadicAndFifths", K::Point_3(FT(1, 4), FT(-2, 5), 1), K::Point_3(0, FT(1, 8), FT(3, 5)),
+                K::Point_3(FT(7, 10), 2, FT(-1, 16))},
+    Normal_case{"ClockwiseSeenFromAbove", K::Point_3(0, 0, 0), K::Point_3(0, 1, 0), K::Point_3(1, 0, 0)},
+    Normal_case{"Collinear", K::Point_3(FT(1, 3), 1, 2), K::Point_3(FT(2, 3), 2, 4),
+                K::Point_3(1, 3, 6)}),
+  [](const testing::TestParamInfo<Normal_case>& info) { return info.param.name; });
 
 struct Crossing_case {
   const char* name;

@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
     Projection_case{"CubeEdge", Vector_3(1, 1, 0), Point_3(1, 1, 0), {3, 4}},
     Projection_case{"CubeCorner", Vector_3(1, 1, 1), Point_3(1, 1, 1), {3, 4, 5}},
     Projection_case{"NegativeCorner", Vector_3(-2, 2, -2), Point_3(-1, 1, -1), {0, 4, 2}},
-    Projection_case{"TieTakesX", Vector_3(2, -2, 1), Point_3(1, -1, FT(1, 2)), {3, 1}}),
+    Projection_case{"TieTakesX", Vector_3(2, -2, 1), Point_3(1, -1, FT(1, 2)), {3, 1}},
+    Projection_case{"TieTakesYBeforeZ", Vector_3(1, -3, 3), Point_3(FT(1, 3), -1, 1), {1, 5}},
+    Projection_case{"LargestIsZ", Vector_3(1, 2, -4), Point_3(FT(1, 4), FT(1, 2), -1), {2}}),
   [](const testing::TestParamInfo<Projection_case>& info) { return info.param.name; });
 
 TEST(CgmFrames, RoundTripThroughEveryFace)

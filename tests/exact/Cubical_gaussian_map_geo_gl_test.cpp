@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ std::ostream& operator<<(std::ostream& os, const Gl_state& s)
   const char* names[] = {"depth test", "depth mask", "depth func", "colour mask", "blend",
                          "lighting", "colour material", "cull face", "cull mode", "two-sided",
                          "front face", "line width", "red", "green", "blue", "alpha",
-                         "depth near", "depth far"};
+                         "depth near", "depth far", "shade model"};
   for (std::size_t i = 0; i < s.values.size(); ++i) os << names[i] << " " << s.values[i] << "; ";
   return os;
 }
@@ -80,6 +81,8 @@ Gl_state gl_state()
   s.values.insert(s.values.end(), f, f + 4);
   glGetFloatv(GL_DEPTH_RANGE, f);
   s.values.insert(s.values.end(), f, f + 2);
+  glGetIntegerv(GL_SHADE_MODEL, &value);
+  s.values.push_back(float(value));
   return s;
 }
 
@@ -243,8 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
 // The arcs of a sum give the pixels of one line per arrangement edge, each
 // edge drawn on its own (real ones three times as wide), with and without
 // the halo's depth pass: pieces of one arc drawn as one line lose nothing
-// and add nothing. One line colour for both operands, so that the order in
-// which crossing lines are drawn does not matter.
+// and add nothing, and the depth left for what is drawn later is the same
+// (to a few steps of the depth buffer: a line interpolates its depth from
+// its own end points).
+// One line colour for both operands, so that the order in which crossing
+// lines are drawn does not matter.
 struct Arc_case {
   const char* name;
   bool halo;
@@ -262,6 +268,15 @@ protected:
     glLoadIdentity();
     glRotatef(GetParam().angle, 1, 0.6f, 0.2f);
     glScalef(0.6f, 0.6f, 0.6f);
+  }
+
+  //! The depth buffer, row after row from the bottom.
+  std::vector<float> read_depth() const
+  {
+    std::vector<float> depth(std::size_t(width()) * height());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width(), height(), GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    return depth;
   }
 
   //! Every edge of every arrangement of @p map as a line of its own.
@@ -298,6 +313,7 @@ TEST_P(CgmGlArcs, OneLinePerEdge)
   mink->draw(&m_action);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   const std::vector<std::uint8_t> drawn = read_pixels(0, 0, width(), height());
+  const std::vector<float> drawn_depth = read_depth();
 
   // The same steps by hand, edge by edge.
   turn();
@@ -317,6 +333,7 @@ TEST_P(CgmGlArcs, OneLinePerEdge)
   m_context->draw_depth_enable(true);
   m_context->draw_line_width(1);
   const std::vector<std::uint8_t> expected = read_pixels(0, 0, width(), height());
+  const std::vector<float> expected_depth = read_depth();
 
   int lit = 0, different = 0;
   for (std::size_t i = 0; i < drawn.size(); i += 4) {
@@ -327,6 +344,24 @@ TEST_P(CgmGlArcs, OneLinePerEdge)
   }
   EXPECT_GT(lit, 100);
   EXPECT_EQ(different, 0);
+  // Where both cover a pixel, the depths agree to a few steps; the outline
+  // may move by a pixel here and there, as the pieces' end points, rounded
+  // to floats, are not exactly on the line through the arc's ends.
+  const float step = 1.0f / (1 << 22);  // a few steps of a 24-bit depth buffer
+  int deep = 0, different_depth = 0, outline = 0;
+  for (std::size_t i = 0; i < drawn_depth.size(); ++i) {
+    const bool covered = drawn_depth[i] < 1, expected_covered = expected_depth[i] < 1;
+    deep += expected_covered;
+    if (covered != expected_covered) ++outline;
+    else if (std::fabs(drawn_depth[i] - expected_depth[i]) > step && different_depth++ < 5)
+      ADD_FAILURE() << "depth at " << i % width() << " " << i / width() << ": " << drawn_depth[i]
+                    << " against " << expected_depth[i];
+  }
+  if (halo) {
+    EXPECT_GT(deep, 2 * lit);  // the halo is wider than the lines
+  }
+  EXPECT_EQ(different_depth, 0);
+  EXPECT_LE(outline, deep / 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,6 +43,8 @@ TEST_P(RationalInterval, ContainsTheRationalInAnyRoundingMode)
     EXPECT_GE(FT(bounds.second), q);
     // A few ulps wide, so that the filter decides almost everything.
     EXPECT_LE(FT(bounds.second) - FT(bounds.first), CGAL::abs(q) / power(2, 48));
+    // Integers that doubles hold convert exactly.
+    if (VESK::is_integer(q) && CGAL::abs(q) < power(2, 53)) EXPECT_EQ(bounds.first, bounds.second);
   }
 }
 
@@ -52,6 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
                   Interval_case{"LargestExactInteger", -(power(2, 53) - 1)},
                   Interval_case{"IntegerOfFiftyFourBits", power(2, 53) + 1},
                   Interval_case{"LongNegativeInteger", -power(3, 200) - 1},
+                  Interval_case{"FullLimb", power(2, 64) - 1},
+                  Interval_case{"NegativeFullLimb", 1 - power(2, 64)},
+                  Interval_case{"JustTwoLimbs", power(2, 64)},
+                  Interval_case{"TopBitOfSecondLimb", -power(2, 127) - 1},
+                  Interval_case{"ThreeLimbsLowBitsSet", power(2, 129) + power(2, 70) + 3},
+                  Interval_case{"FifteenFullLimbs", power(2, 960) - 1},
                   Interval_case{"IntegerOf960Bits", power(2, 959) + 1},
                   Interval_case{"IntegerBeyond960Bits", -power(2, 1000) - 1},
                   Interval_case{"Third", FT(1, 3)},

@@ -375,6 +375,17 @@ std::vector<int> pentagram_indices()
           4, 3, 1, -1, 6, 2, 0, -1, 2, 6, 1, -1, 4, 5, 0, -1, 5, 4, 1, -1};
 }
 
+// The same polyhedron moved by an affine map whose coefficients are not
+// dyadic, so that no coordinate has an exact double: the convexity tests
+// then go through their interval stage and, where it cannot tell (coplanar
+// points, equal directions), their exact one, and must decide as before.
+std::vector<Point_3> in_thirds(std::vector<Point_3> points)
+{
+  for (Point_3& p : points)
+    p = Point_3(p.x() / 3 + FT(1, 7), p.y() / 3 - FT(2, 7), p.z() / 3 + FT(3, 7));
+  return points;
+}
+
 class CgmBadInput : public testing::TestWithParam<Bad_input_case> {};
 
 TEST_P(CgmBadInput, OneLineAndAnEmptyMap)
@@ -417,6 +428,18 @@ INSTANTIATE_TEST_SUITE_P(
     Bad_input_case{"EdgeFoldsIn", dented_points(), dented_indices(),
                    "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (edge 0)"},
     Bad_input_case{"WrapsTwiceAroundAVertex", pentagram_points(), pentagram_indices(),
+                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (vertex 0)"},
+    Bad_input_case{"TetrahedronInThirds", in_thirds(tetrahedron_points()), tetrahedron_indices(), ""},
+    Bad_input_case{"InwardWindingInThirds", in_thirds(tetrahedron_points()),
+                   reversed_facets(tetrahedron_indices()),
+                   "Polyhedral_cgm_initializer::compute_projections(): facets wind inward (4 facets)"},
+    Bad_input_case{"NonPlanarFacetInThirds", in_thirds(cube_with_corner_pulled()),
+                   vesk_test::fixture("cube").indices,
+                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (facet 1)"},
+    Bad_input_case{"EdgeFoldsInInThirds", in_thirds(dented_points()), dented_indices(),
+                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (edge 0)"},
+    Bad_input_case{"WrapsTwiceAroundAVertexInThirds", in_thirds(pentagram_points()),
+                   pentagram_indices(),
                    "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (vertex 0)"}),
   [](const testing::TestParamInfo<Bad_input_case>& info) { return info.param.name; });
 
