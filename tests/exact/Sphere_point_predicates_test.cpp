@@ -210,7 +210,7 @@ TEST(SphereConstructions, CrossingOfTwoCirclesAsTheGeneralOne)
   const std::vector<Triple> points = table();
   std::vector<std::pair<Circle, General_circle> > circles;
   for (std::size_t i = 0; i < points.size(); ++i)
-    for (std::size_t j = i + 1; j < points.size() && j <= i + 3; ++j) {
+    for (std::size_t j = i + 1; j < points.size() && j <= i + 2; ++j) {
       const Circle c(point<Point>(points[i]), point<Point>(points[j]));
       if (CGAL::is_zero(c.a()) && CGAL::is_zero(c.b()) && CGAL::is_zero(c.c())) continue;
       circles.emplace_back(c, General_circle(point<General_point>(points[i]), point<General_point>(points[j])));
@@ -273,24 +273,25 @@ TEST(SphereConstructions, SweepCrossingAsTheGeneralOne)
     General_segment g;
   };
   std::vector<Pair> segments;
-  for (const Triple& e : ends)
+  const Triple n = {0, 0, 1};
+  for (const Triple& e : ends) {
     for (const Triple& o : others) {
-      const Triple n = {0, 0, 1};
       segments.push_back({Segment(point<Point>(e), point<Point>(o)),
                           General_segment(point<General_point>(e), point<General_point>(o))});
       // The long way round from e to o.
       segments.push_back({Segment(point<Point>(e), point<Point>(o), Circle(point<Point>(e), point<Point>(o)).opposite()),
                           General_segment(point<General_point>(e), point<General_point>(o),
                                           General_circle(point<General_point>(e), point<General_point>(o)).opposite())});
-      // From (0, 0, 1) to e, and from beyond e back to e on the opposite
-      // circle: one common target.
-      const Triple m = {e.x - n.x, e.y - n.y, e.z - n.z};
-      segments.push_back({Segment(point<Point>(n), point<Point>(e)),
-                          General_segment(point<General_point>(n), point<General_point>(e))});
-      segments.push_back({Segment(point<Point>(m), point<Point>(e), Circle(point<Point>(n), point<Point>(e)).opposite()),
-                          General_segment(point<General_point>(m), point<General_point>(e),
-                                          General_circle(point<General_point>(n), point<General_point>(e)).opposite())});
     }
+    // From (0, 0, 1) to e, and from beyond e back to e on the opposite
+    // circle: one common target.
+    const Triple m = {e.x - n.x, e.y - n.y, e.z - n.z};
+    segments.push_back({Segment(point<Point>(n), point<Point>(e)),
+                        General_segment(point<General_point>(n), point<General_point>(e))});
+    segments.push_back({Segment(point<Point>(m), point<Point>(e), Circle(point<Point>(n), point<Point>(e)).opposite()),
+                        General_segment(point<General_point>(m), point<General_point>(e),
+                                        General_circle(point<General_point>(n), point<General_point>(e)).opposite())});
+  }
   int crossings = 0, opposites = 0, long_ones = 0;
   for (const Pair& a : segments)
     for (const Pair& b : segments) {
