@@ -507,10 +507,12 @@ void Cubical_gaussian_map_geo::draw_dual(Draw_action* action)
     color(m_dual_line_color1);
     context->draw_color_mask(Vector4ub(0, 0, 0, 0));
     glDepthRange(0.1, 1);
-    for (unsigned i = 0; i < faces; ++i) draw_projection(action, i, m_dual_line_width * 8);
     // The wide lines of the halo are the costliest to fill: a renderer that
-    // queues its work may fill them while the lines below are sent.
-    glFlush();
+    // queues its work may fill each half of them while the next is sent.
+    for (unsigned i = 0; i < faces; ++i) {
+      draw_projection(action, i, m_dual_line_width * 8);
+      if (i + 1 == faces / 2 || i + 1 == faces) glFlush();
+    }
     glDepthRange(0, 1);
     context->draw_color_mask(Vector4ub(0xff, 0xff, 0xff, 0xff));
     context->draw_depth_func(Gfx::DF_LEQUAL);
