@@ -3,6 +3,7 @@
 #include "exact/Cgm_arithmetic.h"
 
 #include "exact/Integer_coordinates.h"
+#include "exact/Mpz_scratch.h"
 
 #include <gmp.h>
 
@@ -36,29 +37,13 @@ long power_of_two(mpz_srcptr d)
   return low + 1 == mpz_sizeinbase(d, 2) ? static_cast<long>(low) : -1;
 }
 
-/*! Integers reused from call to call, so that a normal allocates nothing
- * once they have grown to the size of its numbers. */
-struct Normal_scratch {
-  Normal_scratch()
-  {
-    for (mpz_t& z : m_z) mpz_init(z);
-  }
-  ~Normal_scratch()
-  {
-    for (mpz_t& z : m_z) mpz_clear(z);
-  }
-  Normal_scratch(const Normal_scratch&) = delete;
-  Normal_scratch& operator=(const Normal_scratch&) = delete;
-  mpz_t m_z[12];
-};
-
 }
 
 void integer_normal(const CGAL::Gmpq* const c[9], CGAL::Gmpq& x, CGAL::Gmpq& y, CGAL::Gmpq& z)
 {
-  thread_local Normal_scratch s_scratch;
-  mpz_t* const p = s_scratch.m_z;  // the nine integer coordinates
-  mpz_ptr lcd = s_scratch.m_z[9], t = s_scratch.m_z[10], g = s_scratch.m_z[11];
+  thread_local Mpz_scratch s_scratch;
+  mpz_t* const p = s_scratch.data();  // the nine integer coordinates
+  mpz_ptr lcd = s_scratch[9], t = s_scratch[10], g = s_scratch[11];
   long exponents[9];
   long top = 0;
   for (int i = 0; i < 9 && top >= 0; ++i) {

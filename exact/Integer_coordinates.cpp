@@ -2,33 +2,17 @@
 
 #include "exact/Integer_coordinates.h"
 
+#include "exact/Mpz_scratch.h"
+
 #include <gmp.h>
 
 namespace VESK {
 
 namespace {
 
-/*! Integers reused from call to call, so that a predicate allocates
- *  nothing once they have grown to the size of its numbers. */
-struct Scratch {
-  static constexpr int s_size = 12;
-  Scratch()
-  {
-    for (mpz_t& z : m_z) mpz_init(z);
-  }
-  ~Scratch()
-  {
-    for (mpz_t& z : m_z) mpz_clear(z);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  mpz_ptr operator[](int i) { return m_z[i]; }
-  mpz_t m_z[s_size];
-};
-
-Scratch& scratch()
+Mpz_scratch& scratch()
 {
-  thread_local Scratch s_scratch;
+  thread_local Mpz_scratch s_scratch;
   return s_scratch;
 }
 
@@ -51,7 +35,7 @@ void integer_direction(const CGAL::Gmpq& x, const CGAL::Gmpq& y, const CGAL::Gmp
   mpq_srcptr in[3] = {x.mpq(), y.mpq(), z.mpq()};
   // Fresh rationals (denominator 1) own their numbers: fill them in place.
   CGAL::Gmpq out[3];
-  Scratch& s = scratch();
+  Mpz_scratch& s = scratch();
   mpz_ptr lcd = s[0], g = s[1];
   mpz_set_ui(lcd, 1);
   mpz_set_ui(g, 0);
@@ -72,7 +56,7 @@ void integer_direction(const CGAL::Gmpq& x, const CGAL::Gmpq& y, const CGAL::Gmp
 
 CGAL::Sign integer_orientation(const CGAL::Gmpq* const c[12])
 {
-  Scratch& s = scratch();
+  Mpz_scratch& s = scratch();
   // Rows u = q - p, v = r - p, w = s - p in scratch 0-8.
   for (int row = 0; row < 3; ++row)
     for (int k = 0; k < 3; ++k) mpz_sub(s[3 * row + k], num(c[3 * (row + 1) + k]), num(c[k]));
@@ -90,7 +74,7 @@ CGAL::Sign integer_orientation(const CGAL::Gmpq* const c[12])
 void integer_plane_through(const CGAL::Gmpq* const p[9], CGAL::Gmpq& a, CGAL::Gmpq& b,
                            CGAL::Gmpq& c, CGAL::Gmpq& d)
 {
-  Scratch& s = scratch();
+  Mpz_scratch& s = scratch();
   // rp = p - r in scratch 0-2, rq = q - r in 3-5.
   for (int k = 0; k < 3; ++k) {
     mpz_sub(s[k], num(p[k]), num(p[6 + k]));
@@ -118,7 +102,7 @@ void integer_plane_through(const CGAL::Gmpq* const p[9], CGAL::Gmpq& a, CGAL::Gm
 CGAL::Sign cross_term_sign(const CGAL::Gmpq& a, const CGAL::Gmpq& b, const CGAL::Gmpq& c,
                            const CGAL::Gmpq& d)
 {
-  Scratch& s = scratch();
+  Mpz_scratch& s = scratch();
   mpz_ptr ad = s[0], bc = s[1];
   mpz_mul(ad, num(&a), num(&d));
   mpz_mul(bc, num(&b), num(&c));

@@ -11,6 +11,7 @@ target_sources(vesk PRIVATE
   exact/Exgeo_init.cpp
   exact/Gaussian_map_attribute_reader.cpp
   exact/Integer_coordinates.cpp
+  exact/Mpz_scratch.cpp
   exact/Cgm_arithmetic.cpp
   exact/Integer_line_through.cpp
   exact/Min_sphere_bound.cpp
