@@ -42,10 +42,13 @@ bool build(Cgm& cgm, const Polytope& p) { return vesk_bench::build_cgm(cgm, p); 
 
 /*! Runs the steps one after the other in every iteration of \p state, so
  *  that all of them meet the same load, and returns the mean wall-clock
- *  seconds of each per iteration. */
+ *  seconds of each per iteration. The steps run once untimed first: the
+ *  first run in a process pays for memory the allocator has not touched
+ *  yet, which would fall on whichever step comes first. */
 std::vector<double> time_interleaved(benchmark::State& state,
                                      const std::vector<std::function<void()> >& steps)
 {
+  for (const auto& step : steps) step();
   std::vector<double> seconds(steps.size(), 0.0);
   for (auto _ : state)
     for (std::size_t i = 0; i < steps.size(); ++i) {
