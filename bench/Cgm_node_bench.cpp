@@ -5,6 +5,7 @@
 
 #include "bench/Cgm_node_scene.h"
 #include "exact/Exact_polyhedral_cgm.h"
+#include "nodes/Coord_array.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +31,18 @@ bool build(Cgm& cgm, const vesk_bench::Float_polytope& p)
   return initializer(surface);
 }
 
+//! Scales the points of @p node by @p factor (a power of two: exactly).
+void scale_points(VESK::Cubical_gaussian_map_geo* node, float factor)
+{
+  VESK::Coord_array* coords = node->get_coord_array();
+  VESK::Vector3f* points = coords->get_vector();
+  for (unsigned i = 0; i < coords->size(); ++i) points[i].scale(factor);
+}
+
 // Both operands rebuilt and summed through the nodes, as a drawn sum does
-// after its operands changed.
+// after its operands changed. The nodes take back their last maps when
+// their points are the same, so every iteration scales the points by 2 or
+// by 1/2 in turn (the same polytopes, up to an exact scale) untimed.
 void BM_node_build_and_sum(benchmark::State& state)
 {
   vesk_bench::Sum_scene& s = scene(unsigned(state.range(0)));
@@ -39,7 +50,13 @@ void BM_node_build_and_sum(benchmark::State& state)
     state.SkipWithError("scene not loaded");
     return;
   }
+  float factor = 2.0f;
   for (auto _ : state) {
+    state.PauseTiming();
+    scale_points(s.node_a, factor);
+    scale_points(s.node_b, factor);
+    factor = 1.0f / factor;
+    state.ResumeTiming();
     s.node_a->clear();
     s.node_b->clear();
     s.mink->clear();

@@ -438,10 +438,15 @@ void Cubical_gaussian_map_geo::process_facets()
     Cgm::Arrangement& arr = m_cgm->arrangement(f);
     for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
       if (!v->is_real()) continue;
-      const Exact_kernel::Point_3 p = Cgm::to_3d(v->point(), f);
-      float x = static_cast<float>(CGAL::to_double(p.x()));
-      float y = static_cast<float>(CGAL::to_double(p.y()));
-      float z = static_cast<float>(CGAL::to_double(p.z()));
+      // The point on the cube, converted coordinate by coordinate without
+      // building it exactly.
+      double c[3];
+      c[f % 3] = CGAL::to_double(Cgm::get_extreme_coordinate(f < 3 ? 0 : 1));
+      c[Cgm::frame_axis(f, 0)] = CGAL::to_double(v->point().x());
+      c[Cgm::frame_axis(f, 1)] = CGAL::to_double(v->point().y());
+      float x = static_cast<float>(c[0]);
+      float y = static_cast<float>(c[1]);
+      float z = static_cast<float>(c[2]);
       const float length = std::sqrt(x * x + y * y + z * z);
       if (length != 0) {
         x /= length;
