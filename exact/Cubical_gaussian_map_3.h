@@ -122,6 +122,15 @@ public:
   static Point_2 to_2d(const Point_3& p, unsigned f);
   /*! \return the 3D point of (u, v) = \p p on face \p f. */
   static Point_3 to_3d(const Point_2& p, unsigned f);
+  /*! Sets \p xyz to the coordinates of (\p u, \p v) on face \p f, in any
+   *  number type (floats for drawing, for instance). */
+  template <class T>
+  static void to_3d(const T& u, const T& v, unsigned f, T xyz[3])
+  {
+    xyz[f % 3] = f < 3 ? T(-1) : T(1);
+    xyz[frame_axis(f, 0)] = u;
+    xyz[frame_axis(f, 1)] = v;
+  }
   /*! \return the index of the u axis (\p j = 0) or v axis (\p j = 1) of face \p f. */
   static unsigned frame_axis(unsigned f, unsigned j);
   //@}

@@ -95,9 +95,7 @@ template <class K, class D>
 typename K::Point_3 Cubical_gaussian_map_3<K, D>::to_3d(const Point_2& p, unsigned f)
 {
   FT coord[3];
-  coord[f % 3] = get_extreme_coordinate(f < 3 ? 0 : 1);
-  coord[frame_axis(f, 0)] = p.x();
-  coord[frame_axis(f, 1)] = p.y();
+  to_3d(p.x(), p.y(), f, coord);
   return Point_3(coord[0], coord[1], coord[2]);
 }
 

@@ -441,9 +441,7 @@ void Cubical_gaussian_map_geo::process_facets()
       // The point on the cube, converted coordinate by coordinate without
       // building it exactly.
       double c[3];
-      c[f % 3] = CGAL::to_double(Cgm::get_extreme_coordinate(f < 3 ? 0 : 1));
-      c[Cgm::frame_axis(f, 0)] = CGAL::to_double(v->point().x());
-      c[Cgm::frame_axis(f, 1)] = CGAL::to_double(v->point().y());
+      Cgm::to_3d(CGAL::to_double(v->point().x()), CGAL::to_double(v->point().y()), f, c);
       float x = static_cast<float>(c[0]);
       float y = static_cast<float>(c[1]);
       float z = static_cast<float>(c[2]);

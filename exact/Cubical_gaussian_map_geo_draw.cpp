@@ -53,9 +53,7 @@ float to_float(const Exact_kernel::FT& value) { return static_cast<float>(CGAL::
 Vector3f on_cube(float u, float v, unsigned f)
 {
   float p[3];
-  p[f % 3] = f < 3 ? -1.0f : 1.0f;
-  p[Cgm::frame_axis(f, 0)] = u;
-  p[Cgm::frame_axis(f, 1)] = v;
+  Cgm::to_3d(u, v, f, p);
   return Vector3f(p[0], p[1], p[2]);
 }
 
