@@ -2,6 +2,7 @@
 // construction, Minkowski sum by overlay, and as the peer CGAL's exact
 // convex hull of all pairwise vertex sums.
 
+#include "bench/Processor_seconds.h"
 #include "bench/Random_polytopes.h"
 #include "exact/Exact_polyhedral_cgm.h"
 
@@ -11,9 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -123,21 +122,19 @@ void BM_sum_against_hull(benchmark::State& state)
   // sides sample the same stretch of the machine's load.
   const int runs = 4;
   auto time_sums = [&](int count) {
-    const std::clock_t start = std::clock();
-    for (int run = 0; run < count; ++run) {
-      Cgm sum;
-      if (!sum.minkowski_sum(a, b)) state.SkipWithError("sum failed");
-    }
-    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    return vesk_bench::processor_seconds([&] {
+      for (int run = 0; run < count; ++run) {
+        Cgm sum;
+        if (!sum.minkowski_sum(a, b)) state.SkipWithError("sum failed");
+      }
+    });
   };
   for (auto _ : state) {
     sum_seconds = time_sums(runs / 2);
-    const std::clock_t start = std::clock();
-    {
+    hull_seconds = vesk_bench::processor_seconds([&] {
       CGAL::Polyhedron_3<Epeck> hull;
       CGAL::convex_hull_3(sums.begin(), sums.end(), hull);
-    }
-    hull_seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    });
     sum_seconds = (sum_seconds + time_sums(runs - runs / 2)) / runs;
   }
   state.counters["sum_ms"] = 1000.0 * sum_seconds;
@@ -154,18 +151,13 @@ void BM_construction_against_sum(benchmark::State& state)
   const Polytope& p = operand(n, 0);
   Cgm a, b;
   if (!build(a, p) || !build(b, operand(n, 1))) state.SkipWithError("construction failed");
-  auto processor_seconds = [](const std::function<void()>& step) {
-    const std::clock_t start = std::clock();
-    step();
-    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-  };
   double construction_seconds = 0.0, sum_seconds = 0.0;
   for (auto _ : state) {
-    construction_seconds += processor_seconds([&] {
+    construction_seconds += vesk_bench::processor_seconds([&] {
       Cgm cgm;
       if (!build(cgm, p)) state.SkipWithError("construction failed");
     });
-    sum_seconds += processor_seconds([&] {
+    sum_seconds += vesk_bench::processor_seconds([&] {
       Cgm sum;
       if (!sum.minkowski_sum(a, b)) state.SkipWithError("sum failed");
     });

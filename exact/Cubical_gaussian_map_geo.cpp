@@ -93,6 +93,23 @@ struct Cubical_gaussian_map_geo::Build_input {
            exact_points == other.exact_points && indices == other.indices &&
            primitives == other.primitives && std::equal(marked, marked + 3, other.marked);
   }
+
+  /*! Whether these are what a construction would read now from @p coords
+   *  (with its exact points, null for none), @p coord_indices, @p
+   *  num_primitives and @p marked_indices; compared in place, unlike
+   *  gathering them again. */
+  bool is_construction_from(const Vector3f* coords, std::size_t size,
+                            const std::vector<Exact_point>* exact,
+                            const Array<unsigned>& coord_indices, unsigned num_primitives,
+                            const unsigned* marked_indices) const
+  {
+    if (sum || points.size() != size || indices.size() != coord_indices.size()) return false;
+    if (size != 0 && std::memcmp(points.data(), coords, size * sizeof(Vector3f)) != 0) return false;
+    if (exact ? exact_points != *exact : !exact_points.empty()) return false;
+    for (std::size_t i = 0; i < indices.size(); ++i)
+      if (indices[i] != static_cast<int>(coord_indices[i])) return false;
+    return primitives == num_primitives && std::equal(marked, marked + 3, marked_indices);
+  }
 };
 
 static_assert(sizeof(Vector3f) == 3 * sizeof(float), "points compare as packed floats");
@@ -335,6 +352,31 @@ bool Cubical_gaussian_map_geo::gather_input(Build_input& input)
   return true;
 }
 
+bool Cubical_gaussian_map_geo::build_stands()
+{
+  if (!m_built_from || m_cleaning) return false;
+  if (!m_minkowski_mode) {
+    const Coord_array* points = get_points();
+    if (!points || m_coord_indices.empty()) return false;
+    const auto* exact = dynamic_cast<const Exact_coord_array*>(points);
+    const unsigned marked[3] = {m_marked_vertex_index, m_marked_edge_index, m_marked_facet_index};
+    return m_built_from->is_construction_from(points->get_vector(), points->size(),
+                                              exact ? &exact->get_exact_points() : nullptr,
+                                              m_coord_indices, m_num_primitives, marked);
+  }
+  if (m_children.size() < 2) return false;
+  // Marked while its operands are asked, for a sum that is its own operand.
+  m_cleaning = true;
+  bool stands = true;
+  for (unsigned i = 0; stands && i < 2; ++i) {
+    Cubical_gaussian_map_geo* operand = m_children[i];
+    stands = m_built_from->operands[i] == operand->m_build_serial &&
+             (!operand->is_dirty() || operand->build_stands());
+  }
+  m_cleaning = false;
+  return stands;
+}
+
 bool Cubical_gaussian_map_geo::construct(const Build_input& input)
 {
   const std::clock_t start = std::clock();
@@ -406,9 +448,11 @@ void Cubical_gaussian_map_geo::clean()
 void Cubical_gaussian_map_geo::finish_build()
 {
   process_facets();
-  m_num_vertices = m_cgm->number_of_vertices();
   m_num_edges = m_cgm->number_of_edges();
   m_num_facets = m_cgm->number_of_facets();
+  // The map divides the sphere into the faces of the primal vertices, so
+  // Euler's formula gives their number without walking them.
+  m_num_vertices = 2 + m_num_edges - m_num_facets;
   if (m_marked_vertex_index > m_num_vertices) m_marked_vertex_index = m_num_vertices;
   if (m_marked_edge_index > m_num_edges) m_marked_edge_index = m_num_edges;
   if (m_marked_facet_index > m_num_facets) m_marked_facet_index = m_num_facets;
@@ -416,15 +460,25 @@ void Cubical_gaussian_map_geo::finish_build()
 
 void Cubical_gaussian_map_geo::clear()
 {
-  if (m_built_from && !m_kept_cgm) {
-    // Set aside for clean(), which takes it back when nothing changed.
+  if (m_kept_cgm) m_cgm->clear();  // cleared before: the set-aside build stays
+  else if (m_built_from && build_stands()) {
+    // Nothing changed (yet): set aside for clean(), which takes it back
+    // when nothing changes before it.
     m_kept_cgm = std::move(m_cgm);
     m_kept_draw_cache = std::move(m_draw_cache);
     m_cgm.reset(new Cgm_geo_map);
   }
   else {
+    // The inputs changed (or nothing was built): the build cannot be taken
+    // back, so its memory is freed now, before the next build allocates.
+    m_built_from.reset();
     m_draw_cache.reset();
-    m_cgm->clear();
+    if (!m_cgm->is_empty()) {
+      // Destroyed rather than emptied: the build that follows runs
+      // measurably faster in a fresh map.
+      m_cgm.reset();
+      m_cgm.reset(new Cgm_geo_map);
+    }
   }
   m_dirty = true;
   m_dirty_sphere_bound = true;
@@ -434,14 +488,19 @@ bool Cubical_gaussian_map_geo::is_empty() { return m_cgm->is_empty(); }
 
 void Cubical_gaussian_map_geo::process_facets()
 {
+  auto approximate = [](const CGAL::Gmpq& x) {
+    const std::pair<double, double> bounds = rational_interval(x);
+    return 0.5 * (bounds.first + bounds.second);
+  };
   for (unsigned f = 0; f < Cgm::NUM_FACES; ++f) {
     Cgm::Arrangement& arr = m_cgm->arrangement(f);
     for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
       if (!v->is_real()) continue;
       // The point on the cube, converted coordinate by coordinate without
-      // building it exactly.
+      // building it exactly. The middle of a few-ulp interval is as good as
+      // the nearest double for a float normal, and much cheaper to find.
       double c[3];
-      Cgm::to_3d(CGAL::to_double(v->point().x()), CGAL::to_double(v->point().y()), f, c);
+      Cgm::to_3d(approximate(v->point().x()), approximate(v->point().y()), f, c);
       float x = static_cast<float>(c[0]);
       float y = static_cast<float>(c[1]);
       float z = static_cast<float>(c[2]);

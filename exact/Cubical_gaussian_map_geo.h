@@ -129,8 +129,9 @@ public:
    *  builds of the same two operands), the map of that build is taken back
    *  instead, with its drawing arrays. */
   void clean() override;
-  /*! Empties the map and marks the node dirty. The map is set aside, not
-   *  destroyed, for `clean` to take back when the inputs did not change. */
+  /*! Empties the map and marks the node dirty. While the inputs are still
+   *  those of the last build, the map is set aside, not destroyed, for
+   *  `clean` to take back if they stay so; once they changed, it is freed. */
   void clear() override;
   //! Whether no arrangement holds anything (never built, or cleared).
   bool is_empty() override;
@@ -198,6 +199,10 @@ private:
    *  (cleaned first). \return false, reported once on std::cerr, when
    *  there is nothing to build from */
   bool gather_input(Build_input& input);
+  /*! Whether the last build is still the one its current inputs make: a
+   *  construction's coordinates, indices and marks are unchanged, and a
+   *  sum's operands keep their builds. Cleans nothing. */
+  bool build_stands();
   //! The construction from the coordinates of @p input. \return success
   bool construct(const Build_input& input);
   //! The sum of the first two children. \return success

@@ -562,6 +562,7 @@ struct Rebuild_case {
   void (*change)(Cubical_gaussian_map_geo& node);
   bool rebuilt;
   float radius;  // of the primal bound afterwards
+  void (*change_after_clear)(Cubical_gaussian_map_geo& node) = nullptr;
 };
 
 void PrintTo(const Rebuild_case& c, std::ostream* os) { *os << c.name; }
@@ -573,7 +574,9 @@ protected:
 
 // A cleared node whose inputs did not change takes its last build back; any
 // change of the coordinate values (in place too), the index list or a marked
-// index builds again, and the new map follows the new input.
+// index builds again, and the new map follows the new input. A change made
+// after clear() counts as well, and one undone after clear() still leaves a
+// built map (clear() frees the map of inputs that changed already).
 TEST_P(Cgm_node_rebuild, OnlyWhenTheInputChanged)
 {
   const Rebuild_case& c = GetParam();
@@ -586,6 +589,7 @@ TEST_P(Cgm_node_rebuild, OnlyWhenTheInputChanged)
   c.change(*geom);
   geom->clear();
   EXPECT_TRUE(geom->is_empty());
+  if (c.change_after_clear) c.change_after_clear(*geom);
   geom->clean();
   EXPECT_FALSE(geom->is_empty());
   EXPECT_EQ(geom->get_build_serial() != serial, c.rebuilt);
@@ -611,6 +615,11 @@ INSTANTIATE_TEST_SUITE_P(
     Rebuild_case{"CoordinatesScaledInPlace",
                  [](Cubical_gaussian_map_geo& n) { scale_in_place(n, 2); }, true,
                  2 * std::sqrt(3.0f)},
+    Rebuild_case{"CoordinatesScaledAfterClear", [](Cubical_gaussian_map_geo&) {}, true,
+                 2 * std::sqrt(3.0f), [](Cubical_gaussian_map_geo& n) { scale_in_place(n, 2); }},
+    Rebuild_case{"CoordinatesScaledAndRestoredAfterClear",
+                 [](Cubical_gaussian_map_geo& n) { scale_in_place(n, 2); }, true, std::sqrt(3.0f),
+                 [](Cubical_gaussian_map_geo& n) { scale_in_place(n, 0.5f); }},
     Rebuild_case{"MarkedFacetIndex",
                  [](Cubical_gaussian_map_geo& n) { n.set_marked_facet_index(3); }, true,
                  std::sqrt(3.0f)},
@@ -670,7 +679,8 @@ TEST_F(Cgm_node, ExactPointsChangedInPlaceRebuild)
 }
 
 // A sum builds again only when an operand did: an operand cleared but
-// unchanged keeps its build, and so does the invalidated sum.
+// unchanged keeps its build, and so does the invalidated sum; one changed
+// after the sum was cleared is a change too.
 TEST_F(Cgm_node, SumRebuildsOnlyAfterAnOperandDid)
 {
   Loaded_scene scene(fixture_scene("A", "cube") + fixture_scene("B", "octahedron") +
@@ -697,6 +707,15 @@ TEST_F(Cgm_node, SumRebuildsOnlyAfterAnOperandDid)
   expect_valid(mink->get_cgm());
   // Cube [-2, 2]^3 plus the octahedron: the corners (2, 2, 2) + a vertex.
   EXPECT_GT(mink->get_sphere_bound(changed)->get_radius(), radius + 1.5f);
+
+  // The sum cleared while its operand was still unchanged, the operand
+  // changed afterwards: the sum follows it all the same.
+  mink->clear();
+  a->clear();
+  scale_in_place(*a, 0.5f);
+  EXPECT_EQ(polyhedron_counts(stat_of(*mink)), counts);
+  expect_valid(mink->get_cgm());
+  EXPECT_NEAR(mink->get_sphere_bound(changed)->get_radius(), radius, 1e-5);
 }
 
 // Export ------------------------------------------------------------------------
