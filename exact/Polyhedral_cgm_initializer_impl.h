@@ -533,32 +533,23 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
   // uses the projected normal of the first facet with the same direction
   // (the same projected point). The plane of an arc goes through the origin
   // and its two normals; any positive multiple of their cross product
-  // serves as its normal, so it is formed from integer multiples of the
-  // facet normals (the normals themselves when they are integral), without
-  // fractions.
-  struct Normal_class {
-    Projected_normal* pn;
-    const Vector_3* direction;  // integral; the facet's normal or in integral_copies
-  };
-  std::unordered_map<const Point_3*, Normal_class, cgm_detail::Rational_point_hash,
+  // serves as its normal, so it is formed from the facet normals on
+  // integers, without fractions. `Normal_vector` gives integral normals;
+  // others are brought to their integral direction first.
+  std::unordered_map<const Point_3*, Projected_normal*, cgm_detail::Rational_point_hash,
                      cgm_detail::Rational_point_equal> by_point;
-  std::deque<Vector_3> integral_copies;
   by_point.reserve(polyhedron.size_of_facets());
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
+    Vector_3& n = f->plane();
+    if (!VESK::is_integer(n.x()) || !VESK::is_integer(n.y()) || !VESK::is_integer(n.z())) {
+      FT x, y, z;
+      VESK::integer_direction(n.x(), n.y(), n.z(), x, y, z);
+      n = Vector_3(x, y, z);
+    }
     Projected_normal& pn = f->projected_normal();
     pn.compute_projection(f->plane());
     pn.set_real(true);
-    auto inserted = by_point.emplace(&pn.point(), Normal_class{&pn, &f->plane()});
-    Normal_class& shared = inserted.first->second;
-    const Vector_3& n = f->plane();
-    if (inserted.second && !(VESK::is_integer(n.x()) && VESK::is_integer(n.y()) &&
-                             VESK::is_integer(n.z()))) {
-      FT x, y, z;
-      VESK::integer_direction(n.x(), n.y(), n.z(), x, y, z);
-      integral_copies.emplace_back(x, y, z);
-      shared.direction = &integral_copies.back();
-    }
-    f->set_shared_normal(shared.pn, shared.direction);
+    f->set_shared_normal(by_point.emplace(&pn.point(), &pn).first->second);
   }
 
   // Every arc once, with the primal vertices on its two sides. Collinear
@@ -591,8 +582,8 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
           Polyhedron_vertex vertex1 = v, vertex2 = p->opposite()->vertex();
           if (found.second) {
             arcs.push_back(Arc{&pn1, &pn2, vertex1, vertex2, p});
-            const Vector_3& d1 = *o->facet()->integral_direction();
-            const Vector_3& d2 = *p->facet()->integral_direction();
+            const Vector_3& d1 = o->facet()->plane();
+            const Vector_3& d2 = p->facet()->plane();
             const FT* const u[3] = {&d1.x(), &d1.y(), &d1.z()};
             const FT* const w[3] = {&d2.x(), &d2.y(), &d2.z()};
             FT x, y, z;

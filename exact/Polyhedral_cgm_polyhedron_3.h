@@ -63,20 +63,13 @@ public:
    * same direction (the first one's), as the map's builder set it; null
    * before. */
   Projected_normal* shared_normal() const { return m_shared_normal; }
-  /*! An integral vector of the facet's direction, set with shared_normal(). */
-  const Plane* integral_direction() const { return m_integral_direction; }
-  /*! Sets both; \p normal and \p direction are borrowed. */
-  void set_shared_normal(Projected_normal* normal, const Plane* direction)
-  {
-    m_shared_normal = normal;
-    m_integral_direction = direction;
-  }
+  //! Sets it; \p normal is borrowed.
+  void set_shared_normal(Projected_normal* normal) { m_shared_normal = normal; }
 
 private:
   Projected_normal m_projected_normal;
   bool m_marked = false;
-  Projected_normal* m_shared_normal = nullptr;     // borrowed
-  const Plane* m_integral_direction = nullptr;     // borrowed
+  Projected_normal* m_shared_normal = nullptr;  // borrowed
 };
 
 /*! \brief The item set of the polyhedron of a map type \p Cgm. */

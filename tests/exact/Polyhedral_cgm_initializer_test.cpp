@@ -48,6 +48,33 @@ INSTANTIATE_TEST_SUITE_P(
                   Fixture_case{"TriangulatedBox", "triangulated box", {8, 12, 6}}),
   [](const testing::TestParamInfo<Fixture_case>& info) { return info.param.name; });
 
+// A polyhedron handed to compute_projections with normals of its own:
+// rational, a different multiple on each facet. The multiples' denominators
+// (2, 4 and 8) divide some coordinates of an integral normal, such as the
+// slanted facet's (6, 3, 2) here, and not others, so numerators alone point
+// elsewhere. The map is the one the polyhedron's hull gives.
+TEST(CgmConstruction, TakesAnyPositiveMultipleOfTheFacetNormals)
+{
+  typedef VESK::Exact_polyhedral_cgm_initializer Initializer;
+  const Polytope polytope = vesk_test::hull_polytope(
+    {Point_3(0, 0, 0), Point_3(1, 0, 0), Point_3(0, 2, 0), Point_3(0, 0, 3), Point_3(2, 3, 5)});
+  Initializer::Polyhedron polyhedron;
+  Initializer::Build_surface<VESK::Exact_point_iterator> surface(
+    polytope.points.begin(), polytope.points.end(), polytope.points.size(),
+    polytope.indices.data(), polytope.indices.data() + polytope.indices.size(), 0,
+    polytope.points.size(), 0, 0);
+  polyhedron.delegate(surface);
+  ASSERT_FALSE(surface.error());
+  int k = 0;
+  for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f, ++k)
+    f->plane() = Initializer::Normal_vector()(*f) * FT(2 * k + 1, 2 << (k % 3));
+  Cgm cgm;
+  Initializer initializer(cgm);
+  initializer.compute_projections(polyhedron);
+  ASSERT_FALSE(initializer.error());
+  vesk_test::expect_map_of(cgm, polytope.points);
+}
+
 TEST(CgmConstruction, CubeArcsCrossEdgeMidpoints)
 {
   std::unique_ptr<Cgm> cgm = vesk_test::build_cgm(vesk_test::fixture("cube"));
