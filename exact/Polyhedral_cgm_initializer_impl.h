@@ -58,8 +58,54 @@ Approximate_kernel::Point_3 approximate_point(const Point_3& p)
                                      Interval_nt_advanced(VESK::rational_interval(p.z())));
 }
 
-/*! \brief The test of Polyhedral_cgm_initializer::turns_once() on
- * intervals of the normals (\p scratch holds them).
+/*! \brief The turning test of Polyhedral_cgm_initializer::turns_once() on
+ * the distinct directions \p d around a vertex (consecutive ones differ,
+ * and so do the last and the first), with the predicates of \p Kernel.
+ * \return its result, or indeterminate when a predicate is. */
+template <class Kernel>
+Uncertain<bool> turns_once_around(const std::vector<typename Kernel::Vector_3>& d)
+{
+  typedef typename Kernel::Vector_3 Vector;
+  const Uncertain<bool> unknown = Uncertain<bool>::indeterminate();
+  const std::size_t k = d.size();
+  // A vertex inside a facet or an edge: nothing to turn around.
+  if (k < 3) return true;
+  // The sum of the normals lies inside the cone of a convex vertex. Seen
+  // from outside along it, the facets around the vertex (in the
+  // polyhedron's order, clockwise) turn clockwise at every step, and pass
+  // the direction of the first normal only when they come back to it. (A
+  // zero sum leaves every orientation collinear: no turn.)
+  Vector axis = NULL_VECTOR;
+  for (const Vector& n : d) axis = axis + n;
+  auto orientation = [&axis](const Vector& m, const Vector& n) -> Uncertain<Orientation> {
+    return Kernel().orientation_3_object()(axis, m, n);
+  };
+  for (std::size_t i = 0; i < k; ++i) {
+    const Uncertain<Orientation> o = orientation(d[i], d[(i + 1) % k]);
+    if (!is_certain(o)) return unknown;
+    if (get_certain(o) != NEGATIVE) return false;
+  }
+  const Vector& first = d[0];
+  Uncertain<Orientation> o = orientation(first, d[1]);
+  for (std::size_t i = 1; i < k; ++i) {
+    if (!is_certain(o)) return unknown;
+    if (get_certain(o) == COLLINEAR) {
+      const Uncertain<Sign> s =
+        CGAL::sign(CGAL::cross_product(axis, first) * CGAL::cross_product(axis, d[i]));
+      if (!is_certain(s)) return unknown;
+      if (get_certain(s) == POSITIVE) return false;
+    }
+    if (i + 1 == k) break;
+    const Uncertain<Orientation> next = orientation(first, d[i + 1]);
+    if (!is_certain(next)) return unknown;
+    if (get_certain(o) == POSITIVE && get_certain(next) == NEGATIVE) return false;
+    o = next;
+  }
+  return true;
+}
+
+/*! \brief Polyhedral_cgm_initializer::turns_once() on intervals of the
+ * normals (\p scratch holds them).
  * \return its result when the intervals decide every step, else
  * indeterminate. */
 template <class Vector_3>
@@ -70,60 +116,22 @@ Uncertain<bool> turns_once_approximately(const std::vector<Vector_3>& normals,
   typedef Interval_nt_advanced Interval;
   const Uncertain<bool> unknown = Uncertain<bool>::indeterminate();
   CGAL::Protect_FPU_rounding<true> upwards;
-  // Distinct directions: a cross product that is surely not zero, else
-  // nothing is known.
-  auto differ = [](const Vector& m, const Vector& n) -> Uncertain<bool> {
+  // Distinct directions: a cross product that is surely not zero. Equal
+  // ones would have to be merged, which intervals cannot tell.
+  auto differ = [](const Vector& m, const Vector& n) {
     const Vector c = CGAL::cross_product(m, n);
-    const Uncertain<bool> nonzero = (c.x() != 0) | (c.y() != 0) | (c.z() != 0);
-    if (certainly(nonzero)) return true;
-    return Uncertain<bool>::indeterminate();
+    return certainly((c.x() != 0) | (c.y() != 0) | (c.z() != 0));
   };
   std::vector<Vector>& directions = scratch;
   directions.clear();
   for (const Vector_3& n : normals) {
     const Vector v(Interval(VESK::rational_interval(n.x())), Interval(VESK::rational_interval(n.y())),
                    Interval(VESK::rational_interval(n.z())));
-    if (directions.empty()) {
-      directions.push_back(v);
-      continue;
-    }
-    const Uncertain<bool> d = differ(directions.back(), v);
-    if (!is_certain(d)) return unknown;
+    if (!directions.empty() && !differ(directions.back(), v)) return unknown;
     directions.push_back(v);
   }
-  if (directions.size() > 1) {
-    const Uncertain<bool> d = differ(directions.back(), directions.front());
-    if (!is_certain(d)) return unknown;
-  }
-  const std::size_t k = directions.size();
-  if (k < 3) return true;
-  Vector axis = NULL_VECTOR;
-  for (const Vector& n : directions) axis = axis + n;
-  auto orientation = [&axis](const Vector& m, const Vector& n) {
-    return Approximate_kernel().orientation_3_object()(axis, m, n);
-  };
-  for (std::size_t i = 0; i < k; ++i) {
-    const Uncertain<Orientation> o = orientation(directions[i], directions[(i + 1) % k]);
-    if (!is_certain(o)) return unknown;
-    if (get_certain(o) != NEGATIVE) return false;
-  }
-  const Vector& first = directions[0];
-  Uncertain<Orientation> o = orientation(first, directions[1]);
-  for (std::size_t i = 1; i < k; ++i) {
-    if (!is_certain(o)) return unknown;
-    if (get_certain(o) == COLLINEAR) {
-      const Uncertain<Sign> s = CGAL::sign(CGAL::cross_product(axis, first) *
-                                           CGAL::cross_product(axis, directions[i]));
-      if (!is_certain(s)) return unknown;
-      if (get_certain(s) == POSITIVE) return false;
-    }
-    if (i + 1 == k) break;
-    const Uncertain<Orientation> next = orientation(first, directions[i + 1]);
-    if (!is_certain(next)) return unknown;
-    if (get_certain(o) == POSITIVE && get_certain(next) == NEGATIVE) return false;
-    o = next;
-  }
-  return true;
+  if (directions.size() > 1 && !differ(directions.back(), directions.front())) return unknown;
+  return turns_once_around<Approximate_kernel>(directions);
 }
 
 /*! Hashes an exact point by the low limbs of its coordinates. */
@@ -491,29 +499,8 @@ bool Polyhedral_cgm_initializer<Cgm>::turns_once(std::vector<Vector_3>& normals)
     if (k == 0 || !same_direction(normals[k - 1], normals[i])) normals[k++] = normals[i];
   while (k > 1 && same_direction(normals[k - 1], normals[0])) --k;
   normals.resize(k);
-  // A vertex inside a facet or an edge: nothing to turn around.
-  if (k < 3) return true;
-  // The sum of the normals lies inside the cone of a convex vertex. Seen
-  // from outside along it, the facets around the vertex (in the
-  // polyhedron's order, clockwise) turn clockwise at every step, and pass
-  // the direction of the first normal only when they come back to it.
-  Vector_3 axis = NULL_VECTOR;
-  for (const Vector_3& n : normals) axis = axis + n;
-  if (axis == NULL_VECTOR) return false;
-  for (std::size_t i = 0; i < k; ++i)
-    if (CGAL::orientation(axis, normals[i], normals[(i + 1) % k]) != NEGATIVE) return false;
-  const Vector_3& first = normals[0];
-  Orientation o = CGAL::orientation(axis, first, normals[1]);
-  for (std::size_t i = 1; i < k; ++i) {
-    if (o == COLLINEAR && CGAL::is_positive(CGAL::cross_product(axis, first) *
-                                            CGAL::cross_product(axis, normals[i])))
-      return false;
-    if (i + 1 == k) break;
-    const Orientation next = CGAL::orientation(axis, first, normals[i + 1]);
-    if (o == POSITIVE && next == NEGATIVE) return false;
-    o = next;
-  }
-  return true;
+  // Exact predicates always decide.
+  return get_certain(cgm_detail::turns_once_around<typename Base::Kernel>(normals));
 }
 
 template <class Cgm>
