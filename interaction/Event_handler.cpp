@@ -18,6 +18,8 @@ void Event_handler::issue(Event* event)
 
 bool Event_handler::is_empty() { return s_queue.empty(); }
 
+const Event* Event_handler::peek() { return s_queue.empty() ? nullptr : s_queue.front().get(); }
+
 void Event_handler::process()
 {
   while (!s_queue.empty()) {

@@ -26,6 +26,9 @@ public:
   static void issue(Event* event);
   //! Whether no event is pending.
   static bool is_empty();
+  /*! The event to be dispatched next (while `process` runs: the one after
+   *  the event being dispatched), or null; still owned by the queue. */
+  static const Event* peek();
   /*! @brief Dispatches and deletes the pending events in order, including
    *  those issued by handlers while it runs.
    */

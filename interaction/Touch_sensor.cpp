@@ -6,6 +6,7 @@
 #include "core/Field.h"
 #include "core/Field_declarer.h"
 #include "core/Scene_graph.h"
+#include "interaction/Event_handler.h"
 #include "interaction/Motion_event.h"
 #include "interaction/Mouse_event.h"
 #include "interaction/Passive_motion_event.h"
@@ -129,6 +130,10 @@ void Touch_sensor::handle(Motion_event* event) { mouse_move(event->get_x(), even
 void Touch_sensor::handle(Passive_motion_event* event)
 {
   if (!m_enabled) return;
+  // Of motions queued together only the newest is picked: the graph picks
+  // once a frame, so picking an older one would leave the pointer's resting
+  // place unpicked until it moves again.
+  if (dynamic_cast<const Passive_motion_event*>(Event_handler::peek())) return;
   pick(event->get_x(), event->get_y());
   if (m_is_over != m_last_is_over) {
     cascade(this, IS_OVER);

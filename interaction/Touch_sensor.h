@@ -62,7 +62,9 @@ public:
   void handle(Tick_event* event) override;
   void handle(Mouse_event* event) override;
   void handle(Motion_event* event) override;
-  //! Picks under the pointer and cascades `isOver` when it changed.
+  /*! Picks under the pointer and cascades `isOver` when it changed;
+   *  nothing when another passive motion is queued right behind this one
+   *  (the newest position is picked). */
   void handle(Passive_motion_event* event) override;
   //! "Agent: Touch_sensor" on standard output.
   void identify() override;

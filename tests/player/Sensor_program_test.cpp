@@ -182,6 +182,29 @@ public:
     m_y = y;
   }
 
+  /*! Moves the pointer through @p path in one xdotool run, so that the
+   *  motion events arrive together, as from a fast hand. */
+  void burst(const std::vector<std::array<int, 2>>& path)
+  {
+    std::vector<std::string> args{"/usr/bin/xdotool"};
+    for (const auto& point : path)
+      args.insert(args.end(), {"mousemove", "--window", m_window, std::to_string(point[0]),
+                               std::to_string(point[1])});
+    vesk_test::capture(args);
+    m_x = path.back()[0];
+    m_y = path.back()[1];
+  }
+
+  /*! Sends the key m, which the touch scenes route to a yellow marker, and
+   *  waits for the marker to show (@p shown) or go: everything sent before
+   *  the key has then been handled and drawn. */
+  Image_rgb sync(bool shown)
+  {
+    m_program->key(m_window, "m");
+    return wait_for([shown](const Image_rgb& i) { return shows(i, 0, 200, yellow) == shown; },
+                    "the sync marker");
+  }
+
   //! Drags with @p button from the first point through the others, then releases.
   void drag(int button, const std::vector<std::array<int, 2>>& path)
   {
@@ -404,6 +427,31 @@ TEST(PlayerTouch, PressDragOffAndReleaseActivatesThenDeactivates)
   EXPECT_TRUE(shows(held, 0, 200, blue));
   run.program().button(1, false);
   run.wait_for([](const Image_rgb& i) { return !shows(i, 0, 200, blue); }, "inactive");
+}
+
+// The pointer rests off the box, then sweeps over it and off again, and
+// later onto it, each in one burst of motion events: what counts is where
+// each burst ends, however many of its events one frame saw.
+TEST(PlayerTouch, BurstOfMotionsIsPickedWhereItEnds)
+{
+  Running_player run(touch_scene("", "TouchSensor { }"));
+  ASSERT_TRUE(run.started());
+  run.wait_drawn(grey);
+  run.move(20, 100);
+  run.sync(true);
+  for (int i = 0; i < 3; ++i) {
+    run.burst({{100, 100}, {104, 102}, {108, 100}, {70, 100}, {40, 100}, {25, 100}});
+    Image_rgb image = run.sync(false);
+    EXPECT_FALSE(shows(image, 0, 200, green)) << "over after the sweep off, round " << i;
+    run.burst({{30, 100}, {50, 100}, {70, 100}, {90, 100}, {100, 102}});
+    image = run.sync(true);
+    EXPECT_TRUE(shows(image, 0, 200, green)) << "not over after the sweep on, round " << i;
+    // A press at rest where the burst ended activates the sensor.
+    run.program().button(1, true);
+    run.wait_for([](const Image_rgb& im) { return shows(im, 0, 200, blue); }, "active");
+    run.program().button(1, false);
+    run.wait_for([](const Image_rgb& im) { return !shows(im, 0, 200, blue); }, "inactive");
+  }
 }
 
 struct Touch_silent_case {
