@@ -15,9 +15,9 @@
 #include <gl2ps.h>
 
 #include <cassert>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 
 namespace VESK {
@@ -171,6 +171,9 @@ void Sim::start()
 {
   s_simulating = true;
   s_sim_time = 0;
+  // The clock counts real time while simulating only: the time spent
+  // stopped is not carried by the first tick.
+  s_start_tick_time = clock_us();
   resume();
 }
 
@@ -399,7 +402,11 @@ void Sim::post_redisplay()
 
 long Sim::clock_us()
 {
-  return static_cast<long>(static_cast<double>(std::clock()) * 1000000.0 / CLOCKS_PER_SEC);
+  // Real time, not processor time: a renderer drawing in several threads
+  // (or on a graphics card) would make animations run faster (or slower)
+  // than the clock on the wall.
+  const auto since_epoch = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count());
 }
 
 } // namespace VESK

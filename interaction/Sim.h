@@ -85,9 +85,9 @@ public:
   //! gl2ps format of the next export.
   static int s_export_format;
   static bool s_do_double_buffer;
-  //! Simulation time, microseconds of processor time.
+  //! Simulation time, microseconds of real time spent simulating.
   static long s_sim_time;
-  //! Processor time of the last tick, microseconds.
+  //! Monotonic clock at the last tick (or start), microseconds.
   static long s_start_tick_time;
   //! Carried by every tick, microseconds.
   static long s_est_tick_duration;
@@ -128,7 +128,8 @@ public:
 
   /// \name Simulation clock and idle callback
   /// @{
-  //! Simulating on, simulation time 0, `resume()`.
+  /*! Simulating on, simulation time 0, the clock counting from now (time
+   *  spent stopped is not simulated), `resume()`. */
   static void start();
   //! Simulating off, `suspend()`.
   static void stop();
@@ -221,7 +222,7 @@ private:
 
   //! Posts a redisplay of every window.
   static void post_redisplay();
-  //! Processor time, microseconds.
+  //! A monotonic real-time clock, microseconds.
   static long clock_us();
 };
 

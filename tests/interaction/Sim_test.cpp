@@ -19,8 +19,10 @@
 #include <gl2ps.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using namespace VESK;
@@ -212,23 +214,39 @@ TEST_F(Sim_test, RequiredTickDurationHoldsTicksBackButStillDispatches)
   Sim::set_required_tick_duration(0);
 }
 
-TEST_F(Sim_test, RestartAfterStopCountsSimulationTimeFromTheLastTick)
+// The simulation clock counts real time while simulating: a stop leaves its
+// time out, a suspension (the idle callback removed while simulating) does not.
+TEST_F(Sim_test, RestartAfterStopCountsOnlyTheTimeSinceTheRestart)
 {
+  using Clock = std::chrono::steady_clock;
   Sim::start();
   Sim::idle();
-  const long last_tick = Sim::s_start_tick_time;
   Sim::stop();
-  // Burn some processor time while stopped.
-  volatile double sink = 0;
-  while (std::clock() * 1000000.0 / CLOCKS_PER_SEC < last_tick + 20000.0) sink = sink + 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const Clock::time_point before = Clock::now();
   Sim::keyboard(window0(), 'R', 0, 0);
   EXPECT_TRUE(Sim::s_simulating);
   EXPECT_EQ(Sim::s_sim_time, 0);
   Sim::idle();
+  const long bound =
+    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - before).count() + 1;
   ASSERT_EQ(g_scene.m_ticks.size(), 2u);
-  // The first tick after the restart carries the time elapsed since the last tick.
-  EXPECT_GE(g_scene.m_ticks[1], 20000);
-  EXPECT_EQ(g_scene.m_ticks[1], Sim::s_start_tick_time - last_tick);
+  EXPECT_GE(g_scene.m_ticks[1], 0);
+  EXPECT_LE(g_scene.m_ticks[1], bound) << "the time stopped was simulated";
+}
+
+TEST_F(Sim_test, TickAfterSuspensionCarriesTheWholeGap)
+{
+  Sim::start();
+  Sim::idle();
+  const long first = g_scene.m_ticks.at(0);
+  Sim::keyboard(window0(), 's', 0, 0);
+  // Waiting spends no processor time: a processor clock would not see it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Sim::keyboard(window0(), 'r', 0, 0);
+  Sim::idle();
+  ASSERT_EQ(g_scene.m_ticks.size(), 2u);
+  EXPECT_GE(g_scene.m_ticks[1] - first, 200000);
 }
 
 struct Key_case {

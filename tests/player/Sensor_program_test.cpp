@@ -98,15 +98,17 @@ int differing(const Image_rgb& a, const Image_rgb& b)
 }
 
 /*! The player on a scene, in a 400 by 200 window (two 200 by 200 halves),
- *  started and shown. */
+ *  unless another size is given, started and shown. */
 class Running_player {
 public:
-  explicit Running_player(const std::string& scene, std::vector<std::string> extra = {})
+  explicit Running_player(const std::string& scene, std::vector<std::string> extra = {},
+                          int width = 400, int height = 200)
   {
     m_dir = vesk_test::temp_dir();
     const std::string name = vesk_test::unique_scene_name("sensor");
     vesk_test::write_file(m_dir + "/" + name, scene);
-    std::vector<std::string> args{player(), "-W", "400", "-H", "200", "-X", "20", "-Y", "20"};
+    std::vector<std::string> args{player(), "-W", std::to_string(width), "-H",
+                                  std::to_string(height), "-X", "20", "-Y", "20"};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(name);
     Run_options options;
@@ -289,6 +291,59 @@ TEST(PlayerTimeSensor, SStopsTheTicksAndRStartsThemAgain)
   run.program().key(run.window(), "R");
   EXPECT_TRUE(run.program().wait_for_output("Handling Tick event", now + 5, s_timeout));
 }
+
+struct Clock_case {
+  const char* name;
+  int width, height;
+};
+
+void PrintTo(const Clock_case& c, std::ostream* os) { *os << c.name; }
+
+class Player_clock : public testing::TestWithParam<Clock_case> {};
+
+// A box carried across the window by a 2-second cycle: the simulation time
+// the ticks carry advances as the wall clock does, whatever the window's
+// size costs to draw. Samples are (wall time, simulation time of the newest
+// tick printed by then), polled often; over some seconds the lag of one
+// sample is a few per cent.
+TEST_P(Player_clock, SimulationTimeFollowsWallTime)
+{
+  const Clock_case& c = GetParam();
+  Running_player run("#VRML V2.0 utf8\n"
+                     "Viewpoint { position 0 0 10 }\n"
+                     "DEF CLOCK TimeSensor { loop TRUE cycleInterval 2 }\n"
+                     "DEF MOVE PositionInterpolator { key [0 1] keyValue [-3 0 0, 3 0 0] }\n"
+                     "DEF MOVER Transform { children " + box("1 0 0", "4 4 4") + " }\n"
+                     "ROUTE CLOCK.fraction_changed TO MOVE.set_fraction\n"
+                     "ROUTE MOVE.value_changed TO MOVER.translation\n",
+                     {"-v", "2"}, c.width, c.height);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.program().wait_for_output("Handling Tick event", 3, s_timeout));
+  using Clock = std::chrono::steady_clock;
+  auto sample = [&run](Clock::time_point& wall, long& sim) {
+    const std::vector<std::string> ticks = tick_lines(run.program().output_so_far());
+    wall = Clock::now();
+    sim = ticks.empty() ? -1 : std::atol(ticks.back().substr(ticks.back().rfind(' ') + 1).c_str());
+  };
+  Clock::time_point wall0, wall1;
+  long sim0 = -1, sim1 = -1;
+  sample(wall0, sim0);
+  ASSERT_GE(sim0, 0);
+  // Two cycles and a half, in polls of 20 ms.
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sample(wall1, sim1);
+  } while (wall1 - wall0 < std::chrono::milliseconds(5000) && run.program().running());
+  const double wall = std::chrono::duration<double>(wall1 - wall0).count();
+  const double sim = double(sim1 - sim0) / 1e6;
+  EXPECT_GT(sim / wall, 0.8) << sim << " s simulated in " << wall << " s";
+  EXPECT_LT(sim / wall, 1.2) << sim << " s simulated in " << wall << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Windows, Player_clock,
+  testing::Values(Clock_case{"Small", 400, 200}, Clock_case{"Large", 1260, 1000}),
+  [](const testing::TestParamInfo<Clock_case>& info) { return std::string(info.param.name); });
 
 TEST(PlayerTimeSensor, OnlyALoopingSensorDrivesItsRoute)
 {
