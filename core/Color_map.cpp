@@ -64,3 +64,9 @@ unsigned long long Color_map::get_num_ids() const
 }
 
 } // namespace VESK
+
+namespace VESK {
+
+unsigned long long Color_map::get_max_num_ids() { return 1ull << (3 * s_max_id_bits); }
+
+} // namespace VESK

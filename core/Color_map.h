@@ -34,6 +34,8 @@ public:
   bool is_enabled() const { return m_enabled; }
   //! The number of distinguishable ids (0 when disabled).
   unsigned long long get_num_ids() const;
+  //! The most ids any map distinguishes, whatever the frame buffer.
+  static unsigned long long get_max_num_ids();
 
 private:
   void init(int red_bits, int green_bits, int blue_bits);

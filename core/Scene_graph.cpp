@@ -3,6 +3,7 @@
 #include "core/Accumulation_interface.h"
 #include "core/Background_interface.h"
 #include "core/Bindable_node.h"
+#include "core/Color_map.h"
 #include "core/Configuration.h"
 #include "core/Container.h"
 #include "core/Container_factory.h"
@@ -201,12 +202,61 @@ void Scene_graph::set_default_navigation_info(Bindable_node* navigation_info)
 
 void Scene_graph::set_head_light_node(Node* light) { m_head_light.reset(light); }
 
+namespace {
+
+//! Reports a sensor's range of selection ids beyond the @p num_ids a colour map holds.
+void report_unpickable(const char* where, unsigned first, unsigned count, unsigned long long num_ids)
+{
+  std::cerr << where << ": selection ids beyond the " << num_ids << " the colour map holds ("
+            << first << " + " << count << "); the touch sensor is not picked" << std::endl;
+}
+
+//! Whether ids [first, first + count) are a registered range within @p num_ids.
+bool fits(unsigned first, unsigned count, unsigned long long num_ids)
+{
+  return first != 0 && first + static_cast<unsigned long long>(count) <= num_ids;
+}
+
+} // namespace
+
 unsigned Scene_graph::add_touch_sensor(Touch_sensor_interface* sensor, unsigned num_selection_ids)
 {
   m_touch_sensors.push_back(sensor);
   const unsigned first = m_next_selection_id;
+  // Colours of ids beyond the map would alias those of smaller ids.
+  const unsigned long long num_ids = get_num_selection_ids();
+  if (!fits(first, num_selection_ids, num_ids)) {
+    report_unpickable("Scene_graph::add_touch_sensor()", first, num_selection_ids, num_ids);
+    return 0;
+  }
   m_next_selection_id += num_selection_ids;
   return first;
+}
+
+unsigned long long Scene_graph::get_num_selection_ids() const
+{
+  if (const Color_map* map = m_context ? m_isect_action->get_color_map() : nullptr)
+    return map->get_num_ids();
+  // Before the context is attached, a scene is loaded into the window it
+  // will be drawn in: its OpenGL context, when one is current, tells the depths.
+  if (glGetString(GL_VERSION)) {
+    GLint bits[3] = {0, 0, 0};
+    glGetIntegerv(GL_RED_BITS, &bits[0]);
+    glGetIntegerv(GL_GREEN_BITS, &bits[1]);
+    glGetIntegerv(GL_BLUE_BITS, &bits[2]);
+    return Color_map(bits[0], bits[1], bits[2]).get_num_ids();
+  }
+  return Color_map::get_max_num_ids();
+}
+
+void Scene_graph::check_selection_ids() const
+{
+  const unsigned long long num_ids = get_num_selection_ids();
+  for (const Touch_sensor_interface* sensor : m_touch_sensors) {
+    const unsigned first = sensor->get_first_selection_id();
+    if (first != 0 && !fits(first, sensor->get_num_selection_ids(), num_ids))
+      report_unpickable("Scene_graph::init_context()", first, sensor->get_num_selection_ids(), num_ids);
+  }
 }
 
 void Scene_graph::set_default_configuration(Configuration* configuration)
@@ -241,6 +291,7 @@ void Scene_graph::init_context(Context* context)
   m_context = context;
   m_isect_action->set_context(context);
   if (context) context_holders()[context].push_back(this);
+  if (context) check_selection_ids();
 }
 
 void Scene_graph::destroy_context(Context* /* context */)
@@ -511,9 +562,12 @@ void Scene_graph::isect(unsigned x, unsigned y)
     const unsigned pixel[3] = {rgb[0], rgb[1], rgb[2]};
     index = action->get_index(pixel);
   }
+  const unsigned long long num_ids = get_num_selection_ids();
   for (Touch_sensor_interface* sensor : m_touch_sensors) {
     const unsigned first = sensor->get_first_selection_id();
-    const bool over = first <= index && index < first + sensor->get_num_selection_ids();
+    const unsigned count = sensor->get_num_selection_ids();
+    // A range the map cannot tell apart is never over: its colours alias others.
+    const bool over = fits(first, count, num_ids) && first <= index && index - first < count;
     sensor->set_is_over(over);
     if (over) sensor->set_selection_id(index);
   }

@@ -136,9 +136,15 @@ public:
   /// \name Registries
   /// @{
   /*! Appends \p sensor and gives it the next block of \p num_selection_ids
-   *  picking ids: the blocks are consecutive, from 1.
-   *  \return the first id of the block */
+   *  picking ids: the blocks are consecutive, from 1. A block beyond the ids
+   *  the colour map holds (the context's; before one is attached, that of
+   *  the current OpenGL context, else the most any map holds) is refused
+   *  with one line, takes no ids, and its sensor is never picked.
+   *  Attaching a context reports the blocks beyond its map likewise.
+   *  \return the first id of the block; 0 when refused */
   unsigned add_touch_sensor(Touch_sensor_interface* sensor, unsigned num_selection_ids);
+  //! The number of picking ids the colour map tells apart (see `add_touch_sensor`).
+  unsigned long long get_num_selection_ids() const;
   const std::vector<Touch_sensor_interface*>& get_touch_sensors() const { return m_touch_sensors; }
   //! A time sensor (any node listening to events through the interface).
   void add_time_sensor(Event_sensor_interface* sensor) { m_time_sensors.push_back(sensor); }
@@ -253,6 +259,8 @@ private:
   /*! Switches off the lights of the context that are off or that \p frame
    *  did not collect, so that only the frame's lights light it. */
   void update_light_targets(const Cull_context& frame);
+  //! Reports the touch sensors whose ids lie beyond the colour map.
+  void check_selection_ids() const;
   //! Deletes the context unless another graph still holds it; then forgets it.
   void destroy_or_release_context();
 

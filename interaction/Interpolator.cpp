@@ -5,9 +5,12 @@
 #include "core/Element.h"
 #include "core/Field.h"
 #include "core/Field_declarer.h"
+#include "interaction/Refused_value.h"
 #include "interaction/Rotation_interpolator.h"
 #include "interaction/Vector3f_interpolator.h"
 
+#include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@ Interpolator<Derived, Value>::Interpolator(bool interpolate, bool proto) :
   Node(proto),
   m_fraction(s_def_fraction),
   m_value(Derived::empty_value()),
+  m_accepted_fraction(s_def_fraction),
   m_interpolate(interpolate)
 {}
 
@@ -82,18 +86,38 @@ void Interpolator<Derived, Value>::set_attributes(Element* elem, Scene_graph* sg
 template <class Derived, class Value>
 void Interpolator<Derived, Value>::draw(Draw_action* /* action */) {}
 
+namespace {
+
+bool is_finite(const Vector3f& v)
+{
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+bool is_finite(const Rotation& r) { return is_finite(r.get_axis()) && std::isfinite(r.get_angle()); }
+
+} // namespace
+
 template <class Derived, class Value>
 void Interpolator<Derived, Value>::execute(Field_info* /* info */)
 {
   Field* output = get_field(Derived::VALUE_CHANGED);
   if (!output) return;
+  if (!accept_finite(Derived::s_execute, "set_fraction", m_fraction, m_accepted_fraction)) return;
   Interpolator_keys::Segment segment;
-  if (!m_keys.locate(m_fraction, m_key_values.size(), segment)) m_value = Derived::empty_value();
-  else if (!segment.between || !m_interpolate) m_value = m_key_values[segment.index];
+  Value value;
+  if (!m_keys.locate(m_fraction, m_key_values.size(), segment)) value = Derived::empty_value();
+  else if (!segment.between || !m_interpolate) value = m_key_values[segment.index];
   else {
     Derived::interpolate(m_key_values[segment.index], m_key_values[segment.index + 1], segment.t,
-                         m_value);
+                         value);
   }
+  // Finite key values far apart can still overflow between them.
+  if (!is_finite(value)) {
+    std::cerr << Derived::s_execute << ": value_changed not finite at set_fraction "
+              << m_fraction << "; not cascaded" << std::endl;
+    return;
+  }
+  m_value = value;
   output->cascade();
 }
 

@@ -23,7 +23,8 @@ class Scene_graph;
  * steps from key to key.
  *
  * \p Derived supplies its field ids `SET_FRACTION` and `VALUE_CHANGED`,
- * `s_prototype`, `s_where` (the reader named in messages), `s_flag_name`
+ * `s_prototype`, `s_where` (the reader named in messages), `s_execute`
+ * (its `execute`, likewise), `s_flag_name`
  * (the attribute of the interpolation flag), `s_value_width` (the numbers
  * of one key value) and three static functions: `read_value` (one key value
  * from its numbers), `empty_value` (the value when there are no keys) and
@@ -48,7 +49,10 @@ public:
   void set_attributes(Element* elem, Scene_graph* sg) override;
   void draw(Draw_action* action) override;
 
-  //! Change callback of `set_fraction`: computes and cascades `value_changed`.
+  /*! Change callback of `set_fraction`: computes and cascades
+   *  `value_changed`. A fraction that is not finite is refused with one line
+   *  (the last good one is kept) and a value that would not be finite is
+   *  reported and not cascaded. */
   virtual void execute(Field_info* info);
 
   /// \name Accessors
@@ -63,6 +67,7 @@ public:
 private:
   float m_fraction;
   Value m_value;
+  float m_accepted_fraction;  //!< the last finite fraction
 
   Interpolator_keys m_keys;
   Array<Value> m_key_values;

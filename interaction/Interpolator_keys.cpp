@@ -3,6 +3,7 @@
 #include "core/Attribute_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace VESK {
@@ -18,7 +19,11 @@ void Interpolator_keys::read(const char* where, const std::string& text)
 bool Interpolator_keys::read_values(const char* where, const std::string& name,
                                     const std::string& text, std::vector<double>& values)
 {
-  if (read_numbers(text, values)) return true;
+  // Keys and values are floats: a number beyond them would turn into infinity.
+  if (read_numbers(text, values) &&
+      std::all_of(values.begin(), values.end(),
+                  [](double v) { return std::isfinite(static_cast<float>(v)); }))
+    return true;
   report_bad_value(where, name, text);
   return false;
 }

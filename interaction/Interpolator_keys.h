@@ -32,7 +32,7 @@ public:
   void read(const char* where, const std::string& text);
 
   /*! Reads the numbers of attribute \p name into \p values; reports on one
-   *  line and returns false when one is not a number. */
+   *  line and returns false when one is not a number or not a finite float. */
   static bool read_values(const char* where, const std::string& name, const std::string& text,
                           std::vector<double>& values);
 

@@ -7,6 +7,7 @@ namespace VESK {
 const char* Rotation_interpolator::s_tag = "veskOrientationInterpolator";
 Container_proto* Rotation_interpolator::s_prototype = nullptr;
 const char* const Rotation_interpolator::s_where = "Rotation_interpolator::set_attributes";
+const char* const Rotation_interpolator::s_execute = "Rotation_interpolator::execute()";
 const char* const Rotation_interpolator::s_flag_name = "veskInterpolateFlag";
 
 namespace {

@@ -26,6 +26,7 @@ public:
   static const char* s_tag;
   static Container_proto* s_prototype;
   static const char* const s_where;
+  static const char* const s_execute;
   static const char* const s_flag_name;
   static const unsigned s_value_width = 4;
 

@@ -6,10 +6,12 @@
 #include "core/Field.h"
 #include "core/Field_declarer.h"
 #include "interaction/Keyboard_event.h"
+#include "interaction/Refused_value.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 namespace VESK {
 
@@ -71,8 +73,11 @@ void Single_key_sensor::set_attributes(Element* elem, Scene_graph* sg)
     }
     else if (name == "numberOfStates") {
       int count = 0;
-      if (std::sscanf(value.c_str(), "%d", &count) != 1 || count < 1)
+      if (std::sscanf(value.c_str(), "%d", &count) != 1)
         std::cerr << s_tag << ": Failed to convert " << value << " to integer!" << std::endl;
+      else if (count < 1)
+        report_refused("Single_key_sensor::set_attributes()", name, "must be at least 1", value,
+                       m_number_of_states);
       else
         m_number_of_states = m_accepted_number_of_states = count;
     }
@@ -92,8 +97,9 @@ void Single_key_sensor::number_of_states_changed(Field_info* /* info */)
     m_accepted_number_of_states = m_number_of_states;
     return;
   }
-  std::cerr << s_tag << ": Failed to convert " << m_number_of_states << " to integer!"
-            << std::endl;
+  report_refused("Single_key_sensor::number_of_states_changed()", "numberOfStates",
+                 "must be at least 1", std::to_string(m_number_of_states),
+                 m_accepted_number_of_states);
   m_number_of_states = m_accepted_number_of_states;
 }
 

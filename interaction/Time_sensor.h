@@ -20,8 +20,10 @@ class Scene_graph;
  * Times are in seconds. While the sensor is active, values routed into
  * `startTime`, `start`, `cycleInterval` and `fraction_changed` are ignored;
  * before its first tick `startTime` and `start` are ignored too. A
- * `cycleInterval` that is not positive is refused (the last good one, at first 1, is kept), so no fraction
- * is ever infinite or NaN.
+ * `cycleInterval` that is not positive is refused (the last good one, at first 1, is kept), and so
+ * is any time, bias or scale that is not finite, read or routed, with one
+ * line each: no fraction is ever infinite or NaN, and every fraction lies in
+ * [0, 1]. A clock set back (the simulation restarted) begins a new cycle.
  */
 // The container base comes first: field callbacks are called through
 // pointers to members of `Container`.
@@ -93,6 +95,14 @@ public:
   virtual void stop(Field_info* info);
   //! Refuses a routed `cycleInterval` that is not positive (the last good one is kept).
   void cycle_interval_changed(Field_info* info);
+  //! Refuses a routed `startTime` that is not finite (the last good one is kept).
+  void start_time_changed(Field_info* info);
+  //! Refuses a routed `stopTime` that is not finite.
+  void stop_time_changed(Field_info* info);
+  //! Refuses a routed `veskFractionBias` that is not finite.
+  void fraction_bias_changed(Field_info* info);
+  //! Refuses a routed `veskFractionScale` that is not finite.
+  void fraction_scale_changed(Field_info* info);
   /// @}
 
   /*! Advances the sensor to time @p t (seconds) and cascades its outputs:
@@ -122,15 +132,15 @@ public:
   bool is_loop() const { return m_loop; }
   void set_loop(bool loop) { m_loop = loop; }
   double get_start_time() const { return m_start_time; }
-  void set_start_time(double time) { m_start_time = time; }
+  void set_start_time(double time) { m_start_time = m_accepted_start_time = time; }
   double get_stop_time() const { return m_stop_time; }
-  void set_stop_time(double time) { m_stop_time = time; }
+  void set_stop_time(double time) { m_stop_time = m_accepted_stop_time = time; }
   double get_cycle_time() const { return m_cycle_time; }
   float get_fraction() const { return m_fraction; }
   float get_fraction_bias() const { return m_fraction_bias; }
-  void set_fraction_bias(float bias) { m_fraction_bias = bias; }
+  void set_fraction_bias(float bias) { m_fraction_bias = m_accepted_fraction_bias = bias; }
   float get_fraction_scale() const { return m_fraction_scale; }
-  void set_fraction_scale(float scale) { m_fraction_scale = scale; }
+  void set_fraction_scale(float scale) { m_fraction_scale = m_accepted_fraction_scale = scale; }
   bool is_active() const { return m_is_active; }
   double get_time() const { return m_time; }
   //! 0: never.
@@ -140,7 +150,7 @@ public:
 
 private:
   //! Whether @p interval can be a cycle length; reports it on std::cerr if not.
-  static bool accept_cycle_interval(double interval, const char* where);
+  bool accept_cycle_interval(double interval, const char* where) const;
 
   double m_cycle_interval;
   int m_frequency;            //!< ticks a second of a fixed-step clock; 0: the simulation clock
@@ -163,6 +173,10 @@ private:
   bool m_first_update;
   double m_quit_time;         //!< an attribute only; 0: never
   double m_accepted_cycle_interval; //!< the last positive cycle interval
+  double m_accepted_start_time;     //!< the last finite values of the routable inputs
+  double m_accepted_stop_time;
+  float m_accepted_fraction_bias;
+  float m_accepted_fraction_scale;
 };
 
 } // namespace VESK

@@ -10,10 +10,9 @@
 #include "interaction/Motion_event.h"
 #include "interaction/Mouse_event.h"
 #include "interaction/Passive_motion_event.h"
+#include "interaction/Refused_value.h"
 #include "interaction/Tick_event.h"
 
-#include <climits>
-#include <cstdlib>
 #include <iostream>
 
 namespace VESK {
@@ -96,8 +95,14 @@ void Touch_sensor::set_attributes(Element* elem, Scene_graph* sg)
       set_enabled(compare_to_true(value));
     }
     else if (name == "numberOfSelectionIds") {
-      const unsigned long count = std::strtoul(value.c_str(), nullptr, 10);
-      m_number_of_selection_ids = count > INT_MAX ? INT_MAX : static_cast<int>(count);
+      int count = 0;
+      if (!read_integers(value, &count, 1))
+        report_bad_value("Touch_sensor::set_attributes", name, value);
+      else if (count < 0)
+        report_refused("Touch_sensor::set_attributes()", name, "must not be negative", value,
+                       m_number_of_selection_ids);
+      else
+        m_number_of_selection_ids = count;
     }
     else continue;
     elem->mark_delete(ai);

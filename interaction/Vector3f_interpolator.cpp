@@ -5,6 +5,7 @@ namespace VESK {
 const char* Vector3f_interpolator::s_tag = "veskVector3fInterpolator";
 Container_proto* Vector3f_interpolator::s_prototype = nullptr;
 const char* const Vector3f_interpolator::s_where = "Vector3f_interpolator::set_attributes";
+const char* const Vector3f_interpolator::s_execute = "Vector3f_interpolator::execute()";
 const char* const Vector3f_interpolator::s_flag_name = "enbInterpolateFlag";
 
 Vector3f_interpolator::Vector3f_interpolator(bool interpolate, bool proto) :

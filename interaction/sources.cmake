@@ -20,6 +20,7 @@ target_sources(vesk PRIVATE
   interaction/Passive_motion_event.cpp
   interaction/Position_interpolator.cpp
   interaction/Proximity_sensor.cpp
+  interaction/Refused_value.cpp
   interaction/Redraw_event.cpp
   interaction/Rotation_interpolator.cpp
   interaction/Sim.cpp

@@ -114,7 +114,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "Vector3f_interpolator::set_attributes(): fewer key values than keys (2 for 3 keys)\n"},
     Vector_case{"KeysThatAreNotNumbers", "key \"0 x 1\" keyValue [0 0 0, 2 0 0]", {0.5f},
                 {{0, 0, 0}},
-                "Vector3f_interpolator::set_attributes(): bad value for key (\"0 x 1\")\n"}),
+                "Vector3f_interpolator::set_attributes(): bad value for key (\"0 x 1\")\n"},
+    // A fraction that is not finite leaves the value where it was.
+    Vector_case{"FractionsNotFiniteIgnored", s_three_keys,
+                {0.25f, std::nanf(""), 0.75f, HUGE_VALF, -HUGE_VALF},
+                {{1, 0, 0}, {1, 0, 0}, {2, 1, 0}, {2, 1, 0}, {2, 1, 0}},
+                "Vector3f_interpolator::execute(): set_fraction must be finite (nan); keeping 0.25\n"
+                "Vector3f_interpolator::execute(): set_fraction must be finite (inf); keeping 0.75\n"
+                "Vector3f_interpolator::execute(): set_fraction must be finite (-inf); keeping 0.75\n"},
+    Vector_case{"KeyValueBeyondFloat", "key [0 1] keyValue [0 0 0, 1e39 0 0]", {0.5f},
+                {{0, 0, 0}},
+                "Vector3f_interpolator::set_attributes(): bad value for keyValue (0 0 0 1e39 0 0)\n"
+                "Vector3f_interpolator::set_attributes(): fewer key values than keys (0 for 2 keys)\n"},
+    Vector_case{"KeyBeyondFloat", "key [0 1e39] keyValue [0 0 0, 2 0 0]", {0.5f},
+                {{0, 0, 0}},
+                "Vector3f_interpolator::set_attributes(): bad value for key (0 1e39)\n"},
+    // Finite values whose difference is not: nothing is cascaded.
+    Vector_case{"ValuesTooFarApart", "key [0 1] keyValue [-3e38 0 0, 3e38 0 0]", {0.5f},
+                {{0, 0, 0}},
+                "Vector3f_interpolator::execute(): value_changed not finite at set_fraction 0.5; "
+                "not cascaded\n"}),
   [](const testing::TestParamInfo<Vector_case>& info) { return std::string(info.param.name); });
 
 // Orientation interpolator ---------------------------------------------------

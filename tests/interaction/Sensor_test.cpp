@@ -146,7 +146,7 @@ const Fraction_case fraction_cases[] = {
   {"BiasWrapsDown", 0.25f, 1, 0.9, 0.15f},
   {"NegativeBiasWrapsUp", -0.5f, 1, 0.25, 0.75f},
   {"ScaleWrapsOnce", 0, 2, 0.75, 0.5f},
-  {"ScaleBeyondTwoWrapsOnlyOnce", 0, 3, 0.9, 1.7f},
+  {"ScaleBeyondTwoWrapsOnceAndHoldsAtOne", 0, 3, 0.9, 1.0f},
   {"NoWrapInRange", 0.1f, 1, 0.5, 0.6f},
 };
 
@@ -206,14 +206,15 @@ TEST(TimeSensor, RefusesACycleIntervalThatIsNotPositive)
   {
     Cerr_capture err;
     apply(&sensor, {{"loop", "TRUE"}, {"cycleInterval", "0"}}, &graph);
-    EXPECT_EQ(err.str(), "Time_sensor::set_attributes(): cycleInterval must be positive (0)\n");
+    EXPECT_EQ(err.str(), "Time_sensor::set_attributes(): cycleInterval must be positive and finite (0); keeping 1\n");
   }
   EXPECT_EQ(sensor.get_cycle_interval(), 1);
   {
     Cerr_capture err;
     route_value(&sensor, "cycleInterval", Sensor_probe::DOUBLE_VALUE, -2.0);
     EXPECT_EQ(err.str(),
-              "Time_sensor::cycle_interval_changed(): cycleInterval must be positive (-2)\n");
+              "Time_sensor::cycle_interval_changed(): cycleInterval must be positive and finite "
+              "(-2); keeping 1\n");
   }
   EXPECT_EQ(sensor.get_cycle_interval(), 1);
   Cascade_log log;
@@ -221,6 +222,144 @@ TEST(TimeSensor, RefusesACycleIntervalThatIsNotPositive)
   for (double t : {0.25, 0.5, 1.5, 2.0}) sensor.update_time(t);
   ASSERT_EQ(log.last().m_floats.size(), 4u);
   for (float f : log.last().m_floats) EXPECT_TRUE(std::isfinite(f) && f >= 0 && f <= 1) << f;
+}
+
+struct Refused_attribute_case {
+  const char* name;
+  Attributes attributes;
+  std::string message;  // the one line on std::cerr
+};
+
+void PrintTo(const Refused_attribute_case& c, std::ostream* out) { *out << c.name; }
+
+class TimeSensorRefused : public testing::TestWithParam<Refused_attribute_case> {};
+
+// A refused attribute leaves the sensor as a default one: it quits at no
+// time, runs the simulation clock and gives fractions of a 1-second cycle.
+TEST_P(TimeSensorRefused, ReportsOneLineAndKeepsTheDefault)
+{
+  const Refused_attribute_case& c = GetParam();
+  Scene_graph graph(true);
+  Time_sensor sensor;
+  Attributes attributes{{"loop", "TRUE"}};
+  attributes.insert(attributes.end(), c.attributes.begin(), c.attributes.end());
+  {
+    Cerr_capture err;
+    apply(&sensor, attributes, &graph);
+    EXPECT_EQ(err.str(), c.message);
+  }
+  EXPECT_EQ(sensor.get_quit_time(), 0);
+  EXPECT_EQ(sensor.get_frequency(), 0);
+  EXPECT_EQ(sensor.get_cycle_interval(), 1);
+  EXPECT_EQ(sensor.get_start_time(), 0);
+  EXPECT_EQ(sensor.get_stop_time(), 0);
+  EXPECT_EQ(sensor.get_fraction_scale(), 1);
+  EXPECT_EQ(sensor.get_fraction_bias(), 0);
+  Cascade_log log;
+  log.watch(&sensor, "fraction_changed", Sensor_probe::FLOAT_VALUE);
+  // A cycle start (exactly 0) and points within and across cycles.
+  for (long us : {1000000L, 1250000L, 2000000L, 2600000L}) {
+    VESK::Tick_event event(33333, us);
+    sensor.handle(&event);
+  }
+  ASSERT_EQ(log.last().m_floats.size(), 4u);
+  const float expected[] = {0, 0.25f, 1, 1};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(log.last().m_floats[i], expected[i], 1e-6) << i;
+}
+
+const Refused_attribute_case refused_attribute_cases[] = {
+  {"ScaleBeyondFloat", {{"veskFractionScale", "1e39"}},
+   "Time_sensor::set_attributes(): veskFractionScale must be finite (1e39); keeping 1\n"},
+  {"BiasNotANumber", {{"veskFractionBias", "nan"}},
+   "Time_sensor::set_attributes(): veskFractionBias must be finite (nan); keeping 0\n"},
+  {"IntervalBeyondFloat", {{"cycleInterval", "1e39"}},
+   "Time_sensor::set_attributes(): cycleInterval must be positive and finite (1e39); keeping 1\n"},
+  {"StartTimeInfinite", {{"startTime", "-1e300"}},
+   "Time_sensor::set_attributes(): startTime must be finite (-1e300); keeping 0\n"},
+  {"StopTimeInfinite", {{"stopTime", "inf"}},
+   "Time_sensor::set_attributes(): stopTime must be finite (inf); keeping 0\n"},
+  {"QuitTimeNegative", {{"quitTime", "-1"}},
+   "Time_sensor::set_attributes(): quitTime must be finite and not negative (-1); keeping 0\n"},
+  {"QuitTimeBeyondFloat", {{"quitTime", "1e40"}},
+   "Time_sensor::set_attributes(): quitTime must be finite and not negative (1e40); keeping 0\n"},
+  {"FrequencyNegative", {{"frequency", "-10"}},
+   "Time_sensor::set_attributes(): frequency must be a whole number, not negative (-10); "
+   "keeping 0\n"},
+  {"FrequencyBeyondInt", {{"frequency", "4294967306"}},
+   "Time_sensor::set_attributes(): frequency must be a whole number, not negative "
+   "(4294967306); keeping 0\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(TimeSensor, TimeSensorRefused, testing::ValuesIn(refused_attribute_cases),
+                         [](const testing::TestParamInfo<Refused_attribute_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct Refused_route_case {
+  const char* field;
+  const char* function;
+};
+
+void PrintTo(const Refused_route_case& c, std::ostream* out) { *out << c.field; }
+
+class TimeSensorRefusedRoute : public testing::TestWithParam<Refused_route_case> {};
+
+// Values routed in that are not finite change nothing, with one line each.
+TEST_P(TimeSensorRefusedRoute, IgnoresValuesThatAreNotFinite)
+{
+  const Refused_route_case& c = GetParam();
+  Scene_graph graph(true);
+  Time_sensor sensor;
+  apply(&sensor, {{"cycleInterval", "2"}}, &graph);
+  sensor.update_time(0.1);  // inputs are taken from the first tick on
+  const bool is_float = std::string(c.field).rfind("vesk", 0) == 0;
+  for (double bad : {std::nan(""), HUGE_VAL}) {
+    Cerr_capture err;
+    if (is_float)
+      route_value(&sensor, c.field, Sensor_probe::FLOAT_VALUE, static_cast<float>(bad));
+    else
+      route_value(&sensor, c.field, Sensor_probe::DOUBLE_VALUE, bad);
+    const std::string text = std::isnan(bad) ? "nan" : "inf";
+    EXPECT_EQ(err.str(), std::string("Time_sensor::") + c.function + "(): " + c.field +
+                           " must be finite (" + text + "); keeping " +
+                           (std::string(c.field) == "veskFractionScale" ? "1" : "0") + "\n");
+  }
+  EXPECT_EQ(sensor.get_start_time(), 0);
+  EXPECT_EQ(sensor.get_stop_time(), 0);
+  EXPECT_EQ(sensor.get_fraction_scale(), 1);
+  EXPECT_EQ(sensor.get_fraction_bias(), 0);
+  sensor.set_loop(true);
+  sensor.update_time(0.5);
+  EXPECT_FLOAT_EQ(sensor.get_fraction(), 0.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  TimeSensor, TimeSensorRefusedRoute,
+  testing::Values(Refused_route_case{"startTime", "start_time_changed"},
+                  Refused_route_case{"stopTime", "stop_time_changed"},
+                  Refused_route_case{"start", "start"},
+                  Refused_route_case{"stop", "stop"},
+                  Refused_route_case{"veskFractionBias", "fraction_bias_changed"},
+                  Refused_route_case{"veskFractionScale", "fraction_scale_changed"}),
+  [](const testing::TestParamInfo<Refused_route_case>& info) {
+    return std::string(info.param.field);
+  });
+
+// The window manager's R restarts the simulation time at 0 while a looping
+// sensor is in the middle of a cycle.
+TEST(TimeSensor, ClockSetBackStartsANewCycle)
+{
+  Scene_graph graph(true);
+  Time_sensor sensor;
+  apply(&sensor, {{"loop", "TRUE"}, {"cycleInterval", "2"}}, &graph);
+  Cascade_log log;
+  log.watch(&sensor, "fraction_changed", Sensor_probe::FLOAT_VALUE);
+  for (double t : {0.5, 100.2, 101.0, 0.002, 0.5, 2.5})
+    sensor.update_time(t);
+  ASSERT_EQ(log.last().m_floats.size(), 6u);
+  // A long gap ends the cycle (1), the next tick begins one (0).
+  const float expected[] = {0.25f, 1, 0, 0.001f, 0.25f, 1};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(log.last().m_floats[i], expected[i], 1e-4) << i;
 }
 
 TEST(TimeSensor, EnabledAttributeSubscribesAndRoutedEnabledOnlyStores)
@@ -341,7 +480,7 @@ const Single_key_case single_key_cases[] = {
    counted({1, 0, 1}), "veskSingleKeySensor: Failed to convert \"x\" to integer!\n"},
   {"NumberOfStatesZeroRefused",
    {{"key", "\"a\""}, {"boolean", "FALSE"}, {"numberOfStates", "0"}}, "aa", counted({1, 0}),
-   "veskSingleKeySensor: Failed to convert 0 to integer!\n"},
+   "Single_key_sensor::set_attributes(): numberOfStates must be at least 1 (0); keeping 2\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, SingleKeySensor, testing::ValuesIn(single_key_cases),
@@ -356,7 +495,8 @@ TEST(SingleKeySensorRoute, RefusesARoutedCountBelowOne)
   apply(&sensor, {{"key", "\"a\""}, {"boolean", "FALSE"}, {"numberOfStates", "3"}}, &graph);
   Cerr_capture err;
   route_value(&sensor, "numberOfStates", Sensor_probe::INT_VALUE, -1);
-  EXPECT_EQ(err.str(), "veskSingleKeySensor: Failed to convert -1 to integer!\n");
+  EXPECT_EQ(err.str(), "Single_key_sensor::number_of_states_changed(): numberOfStates must be at "
+                       "least 1 (-1); keeping 3\n");
   EXPECT_EQ(sensor.get_number_of_states(), 3);
   for (int i = 0; i < 4; ++i) press('a');
   EXPECT_EQ(sensor.get_int_state(), 1);
@@ -486,6 +626,43 @@ TEST(TouchSensorSetup, RangesOfSelectionIdsDoNotOverlap)
   apply(&second, {}, &graph);
   EXPECT_EQ(first.get_num_selection_ids(), 3u);
   EXPECT_EQ(second.get_first_selection_id(), first.get_first_selection_id() + 3);
+}
+
+TEST(TouchSensorSetup, NegativeCountOfSelectionIdsIsAnError)
+{
+  Scene_graph graph(true);
+  VESK::Touch_sensor first, second;
+  {
+    Cerr_capture err;
+    apply(&first, {{"numberOfSelectionIds", "-5"}}, &graph);
+    EXPECT_EQ(err.str(), "Touch_sensor::set_attributes(): numberOfSelectionIds must not be "
+                         "negative (-5); keeping 1\n");
+  }
+  apply(&second, {}, &graph);
+  EXPECT_EQ(first.get_num_selection_ids(), 1u);
+  EXPECT_EQ(second.get_first_selection_id(), first.get_first_selection_id() + 1);
+}
+
+// Without a context the widest colour map bounds the ids (the player's
+// 24-bit map is checked in its tests).
+TEST(TouchSensorSetup, RangeBeyondTheColourMapIsRefused)
+{
+  Scene_graph graph(true);
+  const unsigned long long num_ids = graph.get_num_selection_ids();
+  ASSERT_EQ(num_ids, 1ull << 30);
+  VESK::Touch_sensor fitting, beyond, last;
+  apply(&fitting, {{"numberOfSelectionIds", std::to_string(num_ids - 2)}}, &graph);
+  EXPECT_EQ(fitting.get_first_selection_id(), 1u);
+  {
+    Cerr_capture err;
+    apply(&beyond, {{"numberOfSelectionIds", "2"}}, &graph);
+    EXPECT_EQ(err.str(), "Scene_graph::add_touch_sensor(): selection ids beyond the 1073741824 "
+                         "the colour map holds (1073741823 + 2); the touch sensor is not picked\n");
+  }
+  EXPECT_EQ(beyond.get_first_selection_id(), 0u);
+  // The refused range takes no ids: the last one left still fits.
+  apply(&last, {}, &graph);
+  EXPECT_EQ(last.get_first_selection_id(), num_ids - 1);
 }
 
 // Navigation type ---------------------------------------------------------

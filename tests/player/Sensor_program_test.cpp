@@ -345,6 +345,49 @@ INSTANTIATE_TEST_SUITE_P(
   testing::Values(Clock_case{"Small", 400, 200}, Clock_case{"Large", 1260, 1000}),
   [](const testing::TestParamInfo<Clock_case>& info) { return std::string(info.param.name); });
 
+// Values that would stop the clock, run it backwards, end the player at once
+// or make the box vanish at each cycle's start: each is reported on one line
+// and the sensor runs as a default looping one, carrying the box across.
+TEST(PlayerTimeSensor, RefusedValuesAreReportedAndTheDefaultsKept)
+{
+  Running_player run("#VRML V2.0 utf8\n"
+                     "Viewpoint { position 0 0 20 }\n"
+                     "DEF CLOCK TimeSensor { loop TRUE cycleInterval 0.5 quitTime -1 "
+                     "frequency -10 veskFractionScale 1e39 }\n"
+                     "DEF MOVE PositionInterpolator { key [0 1] keyValue [-5 0 0, 5 0 0] }\n"
+                     "DEF MOVER Transform { translation -5 0 0 children " + box("1 0 0") + " }\n"
+                     "DEF K veskSingleKeySensor { key \"k\" boolean FALSE numberOfStates 0 }\n"
+                     "ROUTE CLOCK.fraction_changed TO MOVE.set_fraction\n"
+                     "ROUTE MOVE.value_changed TO MOVER.translation\n");
+  ASSERT_TRUE(run.started());
+  // Over many frames, several cycles: the box is always there and gets
+  // across the window.
+  double left = 1e9, right = -1;
+  int frames = 0, missing = 0;
+  run.wait_for([&](const Image_rgb& i) {
+    const double x = centroid_x(i, 0, 200, red);
+    ++frames;
+    if (x < 0) ++missing;
+    else {
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    return frames >= 20 && right - left > 60;
+  }, "the box to move across");
+  EXPECT_EQ(missing, 0) << "of " << frames << " frames";
+  EXPECT_TRUE(run.program().running());
+  run.program().key(run.window(), "Escape");
+  const Run_result result = run.program().wait();
+  EXPECT_EQ(result.status, 0);
+  std::vector<std::string> err = vesk_test::lines(result.err);
+  std::sort(err.begin(), err.end());
+  EXPECT_EQ(err, (std::vector<std::string>{
+    "Single_key_sensor::set_attributes(): numberOfStates must be at least 1 (0); keeping 2",
+    "Time_sensor::set_attributes(): frequency must be a whole number, not negative (-10); keeping 0",
+    "Time_sensor::set_attributes(): quitTime must be finite and not negative (-1); keeping 0",
+    "Time_sensor::set_attributes(): veskFractionScale must be finite (1e39); keeping 1"}));
+}
+
 TEST(PlayerTimeSensor, OnlyALoopingSensorDrivesItsRoute)
 {
   // The default sensor never becomes active; the looping one does at once.
@@ -507,6 +550,31 @@ TEST(PlayerTouch, BurstOfMotionsIsPickedWhereItEnds)
     run.program().button(1, false);
     run.wait_for([](const Image_rgb& im) { return !shows(im, 0, 200, blue); }, "inactive");
   }
+}
+
+// A second sensor after one of 2^21 ids, as many as a 24-bit colour map
+// holds: the big range is refused, the second sensor's colours do not alias
+// the first's, and hovering its box shows its own marker only.
+TEST(PlayerTouch, RangeBeyondTheColourMapIsRefused)
+{
+  Running_player run(touch_scene("Group { children [ DEF BIG TouchSensor { numberOfSelectionIds 2097152 } " +
+                                   box_at("0 -6 0", "1 0 0", "1 1 1") + " ] }\n"
+                                 "DEF BIG_OVER Group { veskVisible FALSE children " +
+                                   box_at("-6 -6 0", "1 0 1") + " }\n"
+                                 "ROUTE BIG.isOver TO BIG_OVER.veskVisible\n",
+                                 "TouchSensor { }"));
+  ASSERT_TRUE(run.started());
+  run.wait_drawn(grey);
+  const Image_rgb image =
+    run.hover(100, 100, [](const Image_rgb& i) { return shows(i, 0, 200, green); }, "the marker");
+  EXPECT_FALSE(shows(image, 0, 200, magenta));
+  run.move(20, 100);
+  run.sync(true);
+  run.program().key(run.window(), "Escape");
+  const Run_result result = run.program().wait();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "Scene_graph::add_touch_sensor(): selection ids beyond the 2097152 the "
+                        "colour map holds (1 + 2097152); the touch sensor is not picked\n");
 }
 
 struct Touch_silent_case {
