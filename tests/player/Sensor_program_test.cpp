@@ -303,9 +303,9 @@ class Player_clock : public testing::TestWithParam<Clock_case> {};
 
 // A box carried across the window by a 2-second cycle: the simulation time
 // the ticks carry advances as the wall clock does, whatever the window's
-// size costs to draw. Samples are (wall time, simulation time of the newest
-// tick printed by then), polled often; over some seconds the lag of one
-// sample is a few per cent.
+// size costs to draw. Each sample pairs the wall time with the simulation
+// time of a tick seen to appear since the poll before, so it lags by a poll
+// at most, however slowly a loaded machine draws.
 TEST_P(Player_clock, SimulationTimeFollowsWallTime)
 {
   const Clock_case& c = GetParam();
@@ -320,20 +320,26 @@ TEST_P(Player_clock, SimulationTimeFollowsWallTime)
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.program().wait_for_output("Handling Tick event", 3, s_timeout));
   using Clock = std::chrono::steady_clock;
-  auto sample = [&run](Clock::time_point& wall, long& sim) {
-    const std::vector<std::string> ticks = tick_lines(run.program().output_so_far());
-    wall = Clock::now();
-    sim = ticks.empty() ? -1 : std::atol(ticks.back().substr(ticks.back().rfind(' ') + 1).c_str());
+  auto fresh_sample = [&run](Clock::time_point& wall, long& sim) {
+    const std::size_t before = tick_lines(run.program().output_so_far()).size();
+    const auto deadline = Clock::now() + std::chrono::seconds(long(s_timeout));
+    while (Clock::now() < deadline && run.program().running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const std::vector<std::string> ticks = tick_lines(run.program().output_so_far());
+      wall = Clock::now();
+      if (ticks.size() > before) {
+        sim = std::atol(ticks.back().substr(ticks.back().rfind(' ') + 1).c_str());
+        return true;
+      }
+    }
+    return false;
   };
   Clock::time_point wall0, wall1;
   long sim0 = -1, sim1 = -1;
-  sample(wall0, sim0);
-  ASSERT_GE(sim0, 0);
-  // Two cycles and a half, in polls of 20 ms.
-  do {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    sample(wall1, sim1);
-  } while (wall1 - wall0 < std::chrono::milliseconds(5000) && run.program().running());
+  ASSERT_TRUE(fresh_sample(wall0, sim0));
+  // Two cycles and a half.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+  ASSERT_TRUE(fresh_sample(wall1, sim1));
   const double wall = std::chrono::duration<double>(wall1 - wall0).count();
   const double sim = double(sim1 - sim0) / 1e6;
   EXPECT_GT(sim / wall, 0.8) << sim << " s simulated in " << wall << " s";
