@@ -63,10 +63,6 @@ unsigned long long Color_map::get_num_ids() const
   return m_enabled ? 1ull << (m_bits[0] + m_bits[1] + m_bits[2]) : 0ull;
 }
 
-} // namespace VESK
-
-namespace VESK {
-
 unsigned long long Color_map::get_max_num_ids() { return 1ull << (3 * s_max_id_bits); }
 
 } // namespace VESK
