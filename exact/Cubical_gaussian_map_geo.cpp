@@ -422,7 +422,11 @@ void Cubical_gaussian_map_geo::clean()
     }
   }
   else {
-    m_kept_cgm.reset();
+    // A map set aside by clear() is freed once the new one is built: the
+    // build then allocates as the library's does, beside live maps, and
+    // not straight after a mass of frees whose reuse the heap's history
+    // decides.
+    const std::unique_ptr<Cgm_geo_map> retired = std::move(m_kept_cgm);
     m_kept_draw_cache.reset();
     m_built_from.reset();
     m_draw_cache.reset();
@@ -470,13 +474,12 @@ void Cubical_gaussian_map_geo::clear()
   }
   else {
     // The inputs changed (or nothing was built): the build cannot be taken
-    // back, so its memory is freed now, before the next build allocates.
+    // back. Its map is set aside, never to be taken back (nothing it was
+    // built from is kept), and freed by the next clean() after its build.
     m_built_from.reset();
     m_draw_cache.reset();
     if (!m_cgm->is_empty()) {
-      // Destroyed rather than emptied: the build that follows runs
-      // measurably faster in a fresh map.
-      m_cgm.reset();
+      m_kept_cgm = std::move(m_cgm);
       m_cgm.reset(new Cgm_geo_map);
     }
   }
