@@ -128,6 +128,26 @@ unsigned long s_last_build_serial = 0;
 struct Retired_maps {
   unsigned depth = 0;  // clean() calls under way
   std::vector<std::unique_ptr<Cgm_geo_map>> maps;
+  // Emptied maps, which keep their record pools, for the next builds.
+  std::vector<std::unique_ptr<Cgm_geo_map>> spares;
+  enum { MAX_SPARES = 8 };
+
+  void release()
+  {
+    for (std::unique_ptr<Cgm_geo_map>& map : maps) {
+      map->clear();
+      if (spares.size() < MAX_SPARES) spares.push_back(std::move(map));
+    }
+    maps.clear();
+  }
+
+  std::unique_ptr<Cgm_geo_map> empty_map()
+  {
+    if (spares.empty()) return std::unique_ptr<Cgm_geo_map>(new Cgm_geo_map);
+    std::unique_ptr<Cgm_geo_map> map = std::move(spares.back());
+    spares.pop_back();
+    return map;
+  }
 };
 Retired_maps s_retired;
 
@@ -137,7 +157,7 @@ public:
   Retirement_scope() { ++s_retired.depth; }
   ~Retirement_scope()
   {
-    if (--s_retired.depth == 0) s_retired.maps.clear();
+    if (--s_retired.depth == 0) s_retired.release();
   }
   Retirement_scope(const Retirement_scope&) = delete;
   Retirement_scope& operator=(const Retirement_scope&) = delete;
@@ -503,7 +523,7 @@ void Cubical_gaussian_map_geo::clear()
     m_draw_cache.reset();
     if (!m_cgm->is_empty()) {
       m_kept_cgm = std::move(m_cgm);
-      m_cgm.reset(new Cgm_geo_map);
+      m_cgm = s_retired.empty_map();
     }
   }
   m_dirty = true;
