@@ -124,7 +124,9 @@ unsigned long s_last_build_serial = 0;
  * outermost clean() ends: a sum and the operands it cleans build first and
  * free afterwards, as the library's own builds do, instead of each build
  * allocating straight after a mass of frees, whose reuse the heap's
- * history would decide. */
+ * history would decide. A few of them are kept emptied, with their record
+ * pools, for the next nodes cleared, whose builds then lay their records
+ * out in the same blocks every time. */
 struct Retired_maps {
   unsigned depth = 0;  // clean() calls under way
   std::vector<std::unique_ptr<Cgm_geo_map>> maps;
