@@ -3,7 +3,6 @@
 #include "core/Camera_interface.h"
 #include "core/Context.h"
 #include "core/Cull_context.h"
-#include "core/Viewpoint_interface.h"
 #include "core/Draw_action.h"
 #include "core/Element.h"
 #include "core/Texture_interface.h"
@@ -811,36 +810,14 @@ void PrintTo(const Default_material_case& c, std::ostream* os) { *os << c.name; 
 class DefaultMaterial : public vesk_test::Scene_gl_test,
                         public testing::WithParamInterface<Default_material_case> {
 protected:
-  /*! Draws the loaded scene into both halves of the window, as the player
-   *  does: one clear, then each view through its own viewport and camera
-   *  with the same action. Returns the RGB pixels, bottom row first. */
-  std::vector<std::uint8_t> two_views()
-  {
-    VESK::Context* context = m_graph->get_context();
-    VESK::Draw_action action(m_graph->get_configuration());
-    action.set_draw_background(false);
-    action.set_process_snapshots(false);
-    context->make_current();
-    context->set_viewport(0, 0, unsigned(width()), unsigned(height()));
-    context->clear_color_depth_buffer();
-    const unsigned half = unsigned(width()) / 2;
-    for (unsigned x : {0u, half}) {
-      context->set_viewport(x, 0, half, unsigned(height()));
-      m_graph->get_active_camera()->init(context);
-      m_graph->draw(&action);
-    }
-    glFinish();
-    context->set_viewport(0, 0, unsigned(width()), unsigned(height()));
-    return read_pixels(0, 0, width(), height());
-  }
-
   //! Loads \p scene, draws two frames in both views and returns the last.
   std::vector<std::uint8_t> picture(const std::string& scene)
   {
     restart();
     load(scene);
     two_views();
-    return two_views();
+    two_views();
+    return read_pixels(0, 0, width(), height());
   }
 };
 
