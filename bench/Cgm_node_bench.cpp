@@ -108,7 +108,8 @@ void BM_library_build_and_sum(benchmark::State& state)
 
 // The node's rebuild and the library's construction and sum, one after the
 // other in every iteration (which of them goes first alternates), so that
-// their ratio in each repetition is taken under the same load.
+// their ratio in each iteration is taken under the same load; the ratios'
+// minimum, median and maximum over the iterations are reported.
 void BM_node_against_library(benchmark::State& state)
 {
   vesk_bench::Sum_scene& s = scene(unsigned(state.range(0)));
@@ -118,12 +119,13 @@ void BM_node_against_library(benchmark::State& state)
   }
   float factor = 2.0f;
   bool node_first = true;
-  double node_seconds = 0.0, library_seconds = 0.0;
+  vesk_bench::Paired_seconds times;
   for (auto _ : state) {
     rescale_operands(s, factor);
-    auto node = [&] { node_seconds += vesk_bench::processor_seconds([&] { rebuild_through_nodes(s); }); };
+    double node_seconds = 0.0, library_seconds = 0.0;
+    auto node = [&] { node_seconds = vesk_bench::processor_seconds([&] { rebuild_through_nodes(s); }); };
     auto library = [&] {
-      library_seconds += vesk_bench::processor_seconds([&] {
+      library_seconds = vesk_bench::processor_seconds([&] {
         if (!build_and_sum(s)) state.SkipWithError("library construction or sum failed");
       });
     };
@@ -136,16 +138,14 @@ void BM_node_against_library(benchmark::State& state)
       node();
     }
     node_first = !node_first;
+    times.add(node_seconds, library_seconds);
   }
   if (s.mink->is_empty()) state.SkipWithError("sum failed");
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["node_ms"] = 1000.0 * node_seconds / iterations;
-  state.counters["library_ms"] = 1000.0 * library_seconds / iterations;
-  state.counters["node_over_library"] = node_seconds / library_seconds;
+  times.report(state, "node", "library", "node_over_library");
 }
 
 }
 
 BENCHMARK(BM_node_build_and_sum)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_library_build_and_sum)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_node_against_library)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_node_against_library)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);

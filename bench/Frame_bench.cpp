@@ -1,7 +1,9 @@
-// Steady frames of two scenes drawn by the scene graph through the render
-// context: frames per second, and for one steady frame the OpenGL calls it
-// makes, the render-state calls among them, those that set a value already
-// set (redundant) and the queries.
+// Steady frames of two scenes drawn by the player's own scene agent, both
+// views side by side as the player draws them: frames per second, and for
+// one steady frame the OpenGL calls per view, the render-state calls among
+// them, those that set a value already set (redundant), the queries, and
+// the calls of a few kinds that draw nothing when repeated (translations,
+// matrix-stack and matrix-mode calls, clear values, client-array switches).
 //
 // The state entry points are wrapped at link time by the tests' call
 // recorder (see CMakeLists.txt), colours per vertex and colour arrays
@@ -12,9 +14,9 @@
 // Scenes: 200 shapes of the four primitives sharing 5 appearances and lit by
 // 3 lights (generated), and data/vrml/primitives.wrl.
 
-#include "core/Draw_action.h"
-#include "core/Loader.h"
-#include "core/Scene_graph.h"
+#include "apps/player/Player2_option_parser.h"
+#include "apps/player/Player2_scene.h"
+#include "interaction/Window_manager.h"
 #include "tests/core/Gl_recorder.h"
 #include "tests/nodes/Many_shapes_scene.h"
 #include "tests/support/Next_symbol.h"
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -54,15 +57,12 @@ VESK_COUNT(glTexCoord2f, (GLfloat a, GLfloat b), (a, b))
 VESK_COUNT(glTexCoord2fv, (const GLfloat* v), (v))
 VESK_COUNT(glColor3f, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
 VESK_COUNT(glRotatef, (GLfloat a, GLfloat b, GLfloat c, GLfloat d), (a, b, c, d))
-VESK_COUNT(glTranslatef, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
 VESK_COUNT(glScalef, (GLfloat a, GLfloat b, GLfloat c), (a, b, c))
 VESK_COUNT(glDrawArrays, (GLenum a, GLint b, GLsizei c), (a, b, c))
 VESK_COUNT(glDrawElements, (GLenum a, GLsizei b, GLenum c, const void* d), (a, b, c, d))
-VESK_COUNT(glEnableClientState, (GLenum a), (a))
 VESK_COUNT(glVertexPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
 VESK_COUNT(glNormalPointer, (GLenum a, GLsizei b, const void* c), (a, b, c))
 VESK_COUNT(glTexCoordPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
-VESK_COUNT(glDisableClientState, (GLenum a), (a))
 VESK_COUNT(glFrustum, (GLdouble a, GLdouble b, GLdouble c, GLdouble d, GLdouble e, GLdouble f),
            (a, b, c, d, e, f))
 VESK_COUNT(glOrtho, (GLdouble a, GLdouble b, GLdouble c, GLdouble d, GLdouble e, GLdouble f),
@@ -74,6 +74,13 @@ namespace {
 
 using namespace VESK;
 
+//! The window the benchmark draws in is made by main: nothing to open.
+class Bench_window_manager : public Window_manager {
+public:
+  unsigned int create_window(const std::string&) override { return 0; }
+  void destroy_window(unsigned int) override {}
+};
+
 //! The scene file of benchmark argument \p which: written for the generated scene.
 std::string scene_file(int which)
 {
@@ -83,21 +90,45 @@ std::string scene_file(int which)
   return path;
 }
 
+//! How many of \p calls have one of \p names.
+double count(const std::vector<vesk_test::Gl_call>& calls, std::size_t from,
+             const std::set<std::string>& names)
+{
+  double n = 0;
+  for (std::size_t i = from; i < calls.size(); ++i) n += names.count(calls[i].name) ? 1 : 0;
+  return n;
+}
+
 void BM_SteadyFrame(benchmark::State& state)
 {
   const int which = int(state.range(0));
   const std::string file = scene_file(which);
-  std::unique_ptr<Scene_graph> graph(new Scene_graph(false));
-  if (Loader::load(file.c_str(), graph.get()) != 0) {
+  Player2_option_parser options;
+  options.init();
+  std::string program = "player", file_arg = file;
+  char* argv[] = {&program[0], &file_arg[0], nullptr};
+  options(2, argv);
+  Player2_scene player(options);
+  Bench_window_manager manager;
+  {
+    // The agent prints the scene's path and its start-up line.
+    std::streambuf* out = std::cout.rdbuf(nullptr);
+    player.create_scene();
+    player.init_scene(&manager);
+    std::cout.rdbuf(out);
+  }
+  if (which == 0) std::remove(file.c_str());
+  if (!player.is_loaded()) {
     state.SkipWithError("the scene does not load");
     return;
   }
-  if (which == 0) std::remove(file.c_str());
-  graph->init_context(graph->create_context());
-  graph->create_defaults();
-  graph->bind();
-  Draw_action action(graph->get_configuration());
-  auto frame = [&] { graph->draw(&action); glFinish(); };
+  player.reshape_scene(0, unsigned(glutGet(GLUT_WINDOW_WIDTH)),
+                       unsigned(glutGet(GLUT_WINDOW_HEIGHT)));
+  auto frame = [&] {
+    bool swap = false, accumulating = false;
+    player.draw_scene(0, swap, accumulating, false);
+    glFinish();
+  };
   frame();  // the first frames bring OpenGL to the scene's state
   frame();
 
@@ -114,11 +145,23 @@ void BM_SteadyFrame(benchmark::State& state)
   const std::size_t first_queries = recording.queries().size();
   s_geometry_calls = 0;
   frame();
-  state.counters["calls"] = double(recording.calls().size() - first_calls + s_geometry_calls);
-  state.counters["state_calls"] = double(recording.num_render_state_calls() - first_state);
-  state.counters["redundant"] = double(recording.redundant_state_calls().size() - first_redundant);
-  state.counters["queries"] = double(recording.queries().size() - first_queries);
-  state.SetLabel(which == 0 ? "200 shapes, 5 appearances, 3 lights" : "primitives.wrl");
+  // Both views make one frame: the counts are per view.
+  const double views = 2;
+  const auto& calls = recording.calls();
+  state.counters["calls"] = double(calls.size() - first_calls + s_geometry_calls) / views;
+  state.counters["state_calls"] = double(recording.num_render_state_calls() - first_state) / views;
+  state.counters["redundant"] =
+    double(recording.redundant_state_calls().size() - first_redundant) / views;
+  state.counters["queries"] = double(recording.queries().size() - first_queries) / views;
+  state.counters["translate"] = count(calls, first_calls, {"glTranslatef"}) / views;
+  state.counters["matrix"] =
+    count(calls, first_calls, {"glPushMatrix", "glPopMatrix", "glMultMatrixf", "glMatrixMode"}) /
+    views;
+  state.counters["clear_values"] = count(calls, first_calls, {"glClearColor", "glClearDepth"}) / views;
+  state.counters["client_arrays"] =
+    count(calls, first_calls, {"glEnableClientState", "glDisableClientState"}) / views;
+  state.SetLabel(which == 0 ? "200 shapes, 5 appearances, 3 lights; per view of two"
+                            : "primitives.wrl; per view of two");
 }
 
 BENCHMARK(BM_SteadyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -129,7 +172,7 @@ int main(int argc, char** argv)
 {
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowSize(256, 256);
+  glutInitWindowSize(512, 256);
   if (glutCreateWindow("frame bench") <= 0) {
     std::cerr << "frame bench: no window" << std::endl;
     return 1;

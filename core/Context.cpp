@@ -93,6 +93,11 @@ Context::Context() :
   m_current_state(&m_states[0]),
   m_normalize(false),
   m_local_viewer(true),
+  m_client_arrays(0),
+  m_client_arrays_known(false),
+  m_keep_client_arrays(false),
+  m_clear_color_known(false),
+  m_clear_depth_known(false),
   m_viewport_x(0), m_viewport_y(0), m_viewport_width(0), m_viewport_height(0),
   m_viewport_known(false),
   m_last_app(nullptr),
@@ -129,6 +134,9 @@ void Context::make_current()
   if (s_current_context == this) return;
   s_current_context = this;
   m_current_state = &m_states[m_state_level];
+  // Another context may have switched them meanwhile.
+  m_client_arrays_known = false;
+  m_clear_color_known = m_clear_depth_known = false;
   if (!m_viewport_known) {
     GLint viewport[4] = { 0, 0, 0, 0 };
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -677,14 +685,71 @@ void Context::clear(unsigned mask, float r, float g, float b, float a)
 {
   GLbitfield bits = 0;
   if (mask & 1u) {
-    glClearColor(r, g, b, a);
+    const Vector4f color(r, g, b, a);
+    if (!m_clear_color_known || m_clear_color != color) {
+      glClearColor(r, g, b, a);
+      m_clear_color = color;
+      m_clear_color_known = true;
+    }
     bits |= GL_COLOR_BUFFER_BIT;
   }
   if (mask & 2u) {
-    glClearDepth(1.0);
+    if (!m_clear_depth_known) {
+      glClearDepth(1.0);
+      m_clear_depth_known = true;
+    }
     bits |= GL_DEPTH_BUFFER_BIT;
   }
   if (bits) glClear(bits);
+}
+
+// Client arrays --------------------------------------------------------------
+
+namespace {
+
+const GLenum s_client_array_tokens[] = {
+  GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY
+};
+
+//! Switches the client arrays of the set \p arrays on or off.
+void switch_client_arrays(unsigned arrays, bool on)
+{
+  for (unsigned i = 0; i < 4; ++i) {
+    if (!(arrays & (1u << i))) continue;
+    if (on) glEnableClientState(s_client_array_tokens[i]);
+    else glDisableClientState(s_client_array_tokens[i]);
+  }
+}
+
+} // namespace
+
+void Context::draw_client_arrays(unsigned arrays)
+{
+  const unsigned all = CA_VERTEX | CA_NORMAL | CA_COLOR | CA_TEX_COORD;
+  arrays &= all;
+  const unsigned changed = m_client_arrays_known ? (arrays ^ m_client_arrays) : all;
+  switch_client_arrays(changed & arrays, true);
+  switch_client_arrays(changed & ~arrays, false);
+  m_client_arrays = arrays;
+  m_client_arrays_known = true;
+}
+
+void Context::keep_client_arrays(bool keep)
+{
+  m_keep_client_arrays = keep;
+  if (!keep) draw_client_arrays(0);
+}
+
+void Context::enable_client_arrays(unsigned arrays)
+{
+  if (s_current_context) s_current_context->draw_client_arrays(arrays);
+  else switch_client_arrays(arrays, true);
+}
+
+void Context::release_client_arrays(unsigned arrays)
+{
+  if (!s_current_context) switch_client_arrays(arrays, false);
+  else if (!s_current_context->m_keep_client_arrays) s_current_context->draw_client_arrays(0);
 }
 
 // Light slots ----------------------------------------------------------------

@@ -235,6 +235,31 @@ public:
   static void invalidate_current_color();
   /// @}
 
+  /// \name Client arrays, shadowed like the render state
+  /// @{
+  //! The client arrays of drawing from arrays, as bits of a set.
+  enum Client_array { CA_VERTEX = 1, CA_NORMAL = 2, CA_COLOR = 4, CA_TEX_COORD = 8 };
+  /*! Enables exactly the client arrays of the set \p arrays and disables the
+   *  others, calling OpenGL only for those whose state differs from the
+   *  shadow (all four the first time, and again after another context was
+   *  current). */
+  void draw_client_arrays(unsigned arrays);
+  /*! While kept, the arrays a mesh releases stay enabled, so that the next
+   *  mesh that uses the same set switches nothing; ending the keep disables
+   *  every array, as OpenGL had them before. The frame collector keeps them
+   *  while it draws the shapes of a frame. */
+  void keep_client_arrays(bool keep);
+  /*! Before a draw from client arrays: enables exactly \p arrays (the others
+   *  off) through the shadow of the current context, or, without one,
+   *  enables \p arrays directly. Every switch of a client array in the
+   *  library goes through here and `release_client_arrays`, so that the
+   *  shadow never lies. */
+  static void enable_client_arrays(unsigned arrays);
+  /*! After a draw from client arrays: disables \p arrays again, unless the
+   *  current context keeps them for the next mesh. */
+  static void release_client_arrays(unsigned arrays);
+  /// @}
+
   /// \name Records
   /// @{
   //! The shadow of the current state level: what OpenGL holds.
@@ -251,7 +276,8 @@ public:
   //! Width / height, 1 when the height is 0.
   float get_aspect_ratio() const;
   /*! One glClear: bit 0 of \p mask clears the colour buffer to (0, 0, 0, 1),
-   *  bit 1 the depth buffer to 1. */
+   *  bit 1 the depth buffer to 1. The clear colour and depth are sent only
+   *  when they differ from the values this context sent last. */
   void clear(unsigned mask);
   //! As above, clearing the colour to (r, g, b, a).
   void clear(unsigned mask, float r, float g, float b, float a);
@@ -378,6 +404,14 @@ private:
 
   bool m_normalize;
   bool m_local_viewer;
+
+  unsigned m_client_arrays;     // the enabled set, while known
+  bool m_client_arrays_known;
+  bool m_keep_client_arrays;
+
+  Vector4f m_clear_color;       // the clear values, while known
+  bool m_clear_color_known;
+  bool m_clear_depth_known;     // the clear depth is always 1
 
   //! One shadowed value: unknown until first sent.
   struct Shadow_value {

@@ -14,6 +14,18 @@
 
 namespace VESK {
 
+namespace {
+
+bool is_identity(const Matrix4f& matrix)
+{
+  static const Matrix4f identity;
+  for (int i = 0; i < 16; ++i)
+    if (matrix[i] != identity[i]) return false;
+  return true;
+}
+
+} // namespace
+
 Cull_context::Cull_context(Scene_graph* graph, Node* head_light) :
   m_camera(nullptr),
   m_scene_graph(graph),
@@ -63,8 +75,10 @@ bool Cull_context::compare_render_nodes(const Render_node& a, const Render_node&
 
 void Cull_context::draw_render_node(const Render_node& node, Draw_action* action)
 {
+  // Pushed even outside every transform: a geometry may leave the matrix
+  // changed.
   glPushMatrix();
-  glMultMatrixf(node.m_matrix.data());
+  if (!is_identity(node.m_matrix)) glMultMatrixf(node.m_matrix.data());
   set_modelview(action, &node.m_matrix);
   action->set_current_render_node_id(node.m_id);
   node.m_shape->draw(action);
@@ -86,7 +100,13 @@ void Cull_context::set_modelview(Draw_action* action, const Matrix4f* model)
 void Cull_context::draw(Draw_action* action)
 {
   assert(action);
-  glMatrixMode(GL_MODELVIEW);
+  // A camera that loaded its view left the modelview matrix selected.
+  if (!action->get_view_matrix()) glMatrixMode(GL_MODELVIEW);
+  // Consecutive meshes that draw from the same client arrays switch them
+  // once; they switch them through the current context.
+  Context* context = action->get_context();
+  const bool keep_arrays = context && context == Context::get_current_context();
+  if (keep_arrays) context->keep_client_arrays(true);
 
   if (m_head_light) {
     glPushMatrix();
@@ -97,11 +117,16 @@ void Cull_context::draw(Draw_action* action)
     glPopMatrix();
   }
   for (const Light_node& light : m_lights) {
-    glPushMatrix();
-    glMultMatrixf(light.m_matrix.data());
+    // A light sends its parameters and leaves the matrix alone: one outside
+    // every transform needs no matrix of its own.
+    const bool placed = !is_identity(light.m_matrix);
+    if (placed) {
+      glPushMatrix();
+      glMultMatrixf(light.m_matrix.data());
+    }
     set_modelview(action, &light.m_matrix);
     light.m_light->draw(action);
-    glPopMatrix();
+    if (placed) glPopMatrix();
   }
 
   m_second_pass.clear();
@@ -130,9 +155,11 @@ void Cull_context::draw(Draw_action* action)
     for (const Render_node& node : m_second_pass) draw_render_node(node, action);
   }
   // What is drawn after the collector is drawn under a modelview only OpenGL
-  // knows, and without normalisation, as before the frame.
+  // knows, without normalisation and without client arrays, as before the
+  // frame.
   action->set_modelview(nullptr);
-  if (Context* context = action->get_context()) context->set_normalize_enable(false);
+  if (context) context->set_normalize_enable(false);
+  if (keep_arrays) context->keep_client_arrays(false);
 }
 
 } // namespace VESK

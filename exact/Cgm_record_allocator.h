@@ -10,7 +10,11 @@
  * freeing them all at once floods the heap's free lists, which it then
  * sorts out again on its next large request. The pool takes records from
  * blocks of growing size, reuses freed records within the same
- * arrangement, and returns the blocks when the arrangement goes.
+ * arrangement, and returns the blocks when the arrangement goes. Once
+ * every record is given back (the arrangement was emptied), the pool
+ * starts again at the front of its first block, so that an arrangement
+ * built again takes the same memory, in the same order, whatever the
+ * heap went through in between.
  */
 
 #include <cstddef>
@@ -53,14 +57,14 @@ public:
   T* allocate(std::size_t n)
   {
     if (n != 1 || s_heap_only) return static_cast<T*>(::operator new(n * sizeof(T)));
+    ++m_live;
     if (m_free != nullptr) {
       Slot* slot = m_free;
       m_free = slot->next;
       return reinterpret_cast<T*>(slot);
     }
     if (m_left == 0) grow();
-    --m_left;
-    return reinterpret_cast<T*>(slots_of(m_block) + m_left);
+    return reinterpret_cast<T*>(slots_of(m_block) + (m_block->slots - m_left--));
   }
 
   /*! Gives back the room of \p n records at \p p, which allocate(n) of
@@ -74,7 +78,11 @@ public:
     Slot* slot = reinterpret_cast<Slot*>(p);
     slot->next = m_free;
     m_free = slot;
+    if (--m_live == 0) rewind();
   }
+
+  /*! \return the number of records given out and not yet given back. */
+  std::size_t number_of_records() const noexcept { return m_live; }
 
   bool operator==(const Cgm_record_allocator& other) const noexcept { return this == &other; }
   bool operator!=(const Cgm_record_allocator& other) const noexcept { return this != &other; }
@@ -86,7 +94,8 @@ private:
   };
   /*! The head of a block; its slots follow it. */
   struct Block {
-    Block* previous;
+    Block* next;  // the block made after it, null for the last
+    std::size_t slots;
   };
   /*! The offset of the first slot from the head of a block. */
   static constexpr std::size_t s_header =
@@ -111,31 +120,53 @@ private:
 
   enum { FIRST_BLOCK_SLOTS = 32, LARGEST_BLOCK_SLOTS = 4096 };
 
+  /*! Moves on to the next block: one kept from before the last rewind,
+   * or a new one, larger than the last up to a bound. Slots are handed out
+   * from the front of a block, in address order. */
   void grow()
   {
-    const std::size_t slots = m_block_slots;
-    static_assert(alignof(Slot) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned record");
-    void* memory = ::operator new(s_header + slots * sizeof(Slot));
-    Block* block = ::new (memory) Block{m_block};
-    m_block = block;
-    m_left = slots;
-    if (m_block_slots < LARGEST_BLOCK_SLOTS) m_block_slots *= 2;
+    if (m_block != nullptr && m_block->next != nullptr) m_block = m_block->next;
+    else if (m_block == nullptr && m_first != nullptr) m_block = m_first;
+    else {
+      const std::size_t slots = m_block_slots;
+      static_assert(alignof(Slot) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned record");
+      void* memory = ::operator new(s_header + slots * sizeof(Slot));
+      Block* block = ::new (memory) Block{nullptr, slots};
+      if (m_block != nullptr) m_block->next = block;
+      else m_first = block;
+      m_block = block;
+      if (m_block_slots < LARGEST_BLOCK_SLOTS) m_block_slots *= 2;
+    }
+    m_left = m_block->slots;
+  }
+
+  /*! With no record given out, forgets the free list and starts again at
+   * the front of the first block; the blocks stay for the records to come. */
+  void rewind() noexcept
+  {
+    m_free = nullptr;
+    m_block = nullptr;
+    m_left = 0;
   }
 
   void release() noexcept
   {
-    while (m_block != nullptr) {
-      Block* previous = m_block->previous;
-      ::operator delete(m_block);
-      m_block = previous;
+    Block* block = m_first;
+    while (block != nullptr) {
+      Block* next = block->next;
+      ::operator delete(block);
+      block = next;
     }
+    m_first = m_block = nullptr;
     m_free = nullptr;
     m_left = 0;
   }
 
-  Block* m_block = nullptr;       // owned, with the blocks before it
+  Block* m_first = nullptr;       // owned, with the blocks after it
+  Block* m_block = nullptr;       // the block slots are taken from; null before the first
   Slot* m_free = nullptr;         // freed records, in the blocks
-  std::size_t m_left = 0;         // unused slots at the front of m_block
+  std::size_t m_left = 0;         // unused slots at the back of m_block
+  std::size_t m_live = 0;         // records given out and not given back
   std::size_t m_block_slots = FIRST_BLOCK_SLOTS;
 };
 

@@ -24,7 +24,9 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace VESK {
 
@@ -117,6 +119,51 @@ static_assert(sizeof(Vector3f) == 3 * sizeof(float), "points compare as packed f
 namespace {
 // Every build in the process gets its own number.
 unsigned long s_last_build_serial = 0;
+
+/*! The maps of changed inputs that clear() set aside, freed when the
+ * outermost clean() ends: a sum and the operands it cleans build first and
+ * free afterwards, as the library's own builds do, instead of each build
+ * allocating straight after a mass of frees, whose reuse the heap's
+ * history would decide. A few of them are kept emptied, with their record
+ * pools, for the next nodes cleared, whose builds then lay their records
+ * out in the same blocks every time. */
+struct Retired_maps {
+  unsigned depth = 0;  // clean() calls under way
+  std::vector<std::unique_ptr<Cgm_geo_map>> maps;
+  // Emptied maps, which keep their record pools, for the next builds.
+  std::vector<std::unique_ptr<Cgm_geo_map>> spares;
+  enum { MAX_SPARES = 8 };
+
+  void release()
+  {
+    for (std::unique_ptr<Cgm_geo_map>& map : maps) {
+      map->clear();
+      if (spares.size() < MAX_SPARES) spares.push_back(std::move(map));
+    }
+    maps.clear();
+  }
+
+  std::unique_ptr<Cgm_geo_map> empty_map()
+  {
+    if (spares.empty()) return std::unique_ptr<Cgm_geo_map>(new Cgm_geo_map);
+    std::unique_ptr<Cgm_geo_map> map = std::move(spares.back());
+    spares.pop_back();
+    return map;
+  }
+};
+Retired_maps s_retired;
+
+/*! Counts one clean() under way; the last to end frees the retired maps. */
+class Retirement_scope {
+public:
+  Retirement_scope() { ++s_retired.depth; }
+  ~Retirement_scope()
+  {
+    if (--s_retired.depth == 0) s_retired.release();
+  }
+  Retirement_scope(const Retirement_scope&) = delete;
+  Retirement_scope& operator=(const Retirement_scope&) = delete;
+};
 }
 
 Cubical_gaussian_map_geo::Cubical_gaussian_map_geo(bool proto) :
@@ -411,6 +458,7 @@ bool Cubical_gaussian_map_geo::add_children()
 
 void Cubical_gaussian_map_geo::clean()
 {
+  const Retirement_scope retirement;
   m_cleaning = true;
   std::unique_ptr<Build_input> input(new Build_input);
   const bool ready = gather_input(*input);
@@ -422,7 +470,8 @@ void Cubical_gaussian_map_geo::clean()
     }
   }
   else {
-    m_kept_cgm.reset();
+    // A map set aside by clear() is freed once the outermost clean() ends.
+    if (m_kept_cgm) s_retired.maps.push_back(std::move(m_kept_cgm));
     m_kept_draw_cache.reset();
     m_built_from.reset();
     m_draw_cache.reset();
@@ -470,14 +519,13 @@ void Cubical_gaussian_map_geo::clear()
   }
   else {
     // The inputs changed (or nothing was built): the build cannot be taken
-    // back, so its memory is freed now, before the next build allocates.
+    // back. Its map is set aside, never to be taken back (nothing it was
+    // built from is kept), and freed by the next clean() after the builds.
     m_built_from.reset();
     m_draw_cache.reset();
     if (!m_cgm->is_empty()) {
-      // Destroyed rather than emptied: the build that follows runs
-      // measurably faster in a fresh map.
-      m_cgm.reset();
-      m_cgm.reset(new Cgm_geo_map);
+      m_kept_cgm = std::move(m_cgm);
+      m_cgm = s_retired.empty_map();
     }
   }
   m_dirty = true;

@@ -106,11 +106,10 @@ public:
     m_cache(cache), m_with_normal(with_normal), m_buffers(cache.primal_indices.is_valid())
   {
     if (!m_buffers) return;
-    glEnableClientState(GL_VERTEX_ARRAY);
+    Context::enable_client_arrays(arrays());
     cache.primal_vertices.bind();
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
     if (with_normal) {
-      glEnableClientState(GL_NORMAL_ARRAY);
       const std::size_t normals = cache.corners.size() * sizeof(Vector3f);
       glNormalPointer(GL_FLOAT, 0, reinterpret_cast<const void*>(normals));
     }
@@ -121,9 +120,10 @@ public:
   {
     if (!m_buffers) return;
     m_cache.primal_indices.unbind();
-    if (m_with_normal) glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    Context::release_client_arrays(arrays());
   }
+  unsigned arrays() const
+  { return Context::CA_VERTEX | (m_with_normal ? unsigned(Context::CA_NORMAL) : 0u); }
   Primal_arrays(const Primal_arrays&) = delete;
   Primal_arrays& operator=(const Primal_arrays&) = delete;
 
@@ -594,10 +594,10 @@ void Cubical_gaussian_map_geo::draw_projection(Draw_action* action, unsigned fac
   // set by the caller; no colours are sent while colours are not written
   // (the halo's depth pass).
   const bool colored = m_minkowski_mode && !(context && writes_no_color(*context));
-  glEnableClientState(GL_VERTEX_ARRAY);
+  const unsigned arrays = Context::CA_VERTEX | (colored ? unsigned(Context::CA_COLOR) : 0u);
+  Context::enable_client_arrays(arrays);
   glVertexPointer(3, GL_FLOAT, 0, array_pointer(cache.line_vertices, cache.line_points.data()));
   if (colored) {
-    glEnableClientState(GL_COLOR_ARRAY);
     glColorPointer(3, GL_FLOAT, 0, array_pointer(cache.line_color_buffer, cache.line_colors.data()));
   }
   if (cache.line_vertices.is_valid()) cache.line_vertices.unbind();
@@ -615,12 +615,9 @@ void Cubical_gaussian_map_geo::draw_projection(Draw_action* action, unsigned fac
       last = drawn;
     }
   }
-  if (colored) {
-    glDisableClientState(GL_COLOR_ARRAY);
-    // The current colour, as the last line left it.
-    if (last_lines) color(cache.line_colors[last_lines->first + 2 * last + 1]);
-  }
-  glDisableClientState(GL_VERTEX_ARRAY);
+  Context::release_client_arrays(arrays);
+  // The current colour, as the last line left it.
+  if (colored && last_lines) color(cache.line_colors[last_lines->first + 2 * last + 1]);
 }
 
 void Cubical_gaussian_map_geo::draw_cube_face(unsigned face)
@@ -718,8 +715,7 @@ void Cubical_gaussian_map_geo::draw_dual_unfolded(Draw_action* action)
     }
     glScalef(layout.sx, layout.sy, 1);
     const Cgm_geo_draw_cache& cache = draw_cache();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
+    Context::enable_client_arrays(Context::CA_VERTEX | Context::CA_COLOR);
     glVertexPointer(2, GL_FLOAT, 0, array_pointer(cache.unfolded_vertices, cache.unfolded.data()));
     glColorPointer(3, GL_FLOAT, 0, array_pointer(cache.line_color_buffer, cache.line_colors.data()));
     if (cache.line_color_buffer.is_valid()) cache.line_color_buffer.unbind();
@@ -730,8 +726,7 @@ void Cubical_gaussian_map_geo::draw_dual_unfolded(Draw_action* action)
       else glLineWidth(w);
       draw_lines(lines, false);
     }
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    Context::release_client_arrays(Context::CA_VERTEX | Context::CA_COLOR);
     glPopMatrix();
   }
   if (context) {

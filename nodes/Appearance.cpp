@@ -154,10 +154,13 @@ void Appearance::draw(Draw_action* action)
 void Appearance::clean()
 {
   if (!get_material()) {
-    // Stored without marking it: the default material serves is_transparent,
-    // it is not applied.
+    // Applied like a material read from the file, so that the shape does not
+    // take the material of whatever shape was drawn before it. The field
+    // keeps naming no material.
     Material* material = new Material(false);
-    m_gfx.m_material = material;
+    set_element<Material_interface*>(Gfx::MATERIAL, &Gfx::m_material, material);
+    if (!get_back_material())
+      set_element<Material_interface*>(Gfx::BACK_MATERIAL, &Gfx::m_back_material, material);
     m_owned_material = true;
   }
   Texture_interface* texture = get_texture();
@@ -343,11 +346,15 @@ void Appearance::set_tex_transform(const Matrix4f& matrix)
 void Appearance::set_material(Material* material)
 {
   if (m_owned_material && get_material() != material) {
-    delete get_material();
+    Material* owned = get_material();
+    if (get_back_material() == owned)
+      set_element<Material_interface*>(Gfx::BACK_MATERIAL, &Gfx::m_back_material, material);
+    delete owned;
     m_owned_material = false;
   }
   set_element<Material_interface*>(Gfx::MATERIAL, &Gfx::m_material, material);
   m_material_node = material;
+  if (!material) m_clean_needed = true;
 }
 
 void Appearance::set_back_material(Material* material)

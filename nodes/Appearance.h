@@ -68,9 +68,11 @@ public:
    *  has texture mapping off. Nothing is applied without a context. */
   virtual void draw(Draw_action* action);
 
-  /*! Gives the appearance a default material (owned, not applied: it
-   *  serves `is_transparent`) when it has none, and sphere-map generation
-   *  when its texture is a spherical environment map. */
+  /*! Gives the appearance a default material of its own (owned) when it has
+   *  none, applied to the front and, unless a back material is set, the back
+   *  faces: an appearance without a material draws as one with a default
+   *  material would, whatever the shape drawn before left in force. Gives
+   *  sphere-map generation when its texture is a spherical environment map. */
   void clean();
   /*! Derives the blend factors and texture environment from the texture
    *  environment and the texture's image; \p color, when given, becomes the
@@ -127,6 +129,9 @@ public:
   void set_line_stipple_pattern(unsigned pattern);
   void set_line_stipple_factor(unsigned factor);
   void set_tex_transform(const Matrix4f& matrix);
+  /*! A material made by `clean` is deleted when another takes its place (on
+   *  both faces where it served both); with none, the next draw makes a
+   *  default one again. */
   void set_material(Material* material);
   void set_back_material(Material* material);
   void set_tex_enable(bool on);

@@ -13,6 +13,7 @@
 
 #include "nodes/Indexed_face_set.h"
 
+#include "core/Context.h"
 #include "core/Vector2f.h"
 #include "core/Vector3f.h"
 #include "nodes/Color_array.h"
@@ -247,16 +248,15 @@ void Indexed_face_set::draw_FAPV_VAYE()
 void Indexed_face_set::draw_arrays(const Vector3f* coords, const Vector3f* values,
                                    const Vector2f* tex_coords, const unsigned* indices)
 {
-  const GLenum value_array = has_active_colors() ? GL_COLOR_ARRAY : GL_NORMAL_ARRAY;
-  if (value_array == GL_COLOR_ARRAY) glColorPointer(3, GL_FLOAT, 0, values);
+  const bool colors = has_active_colors();
+  const unsigned arrays = Context::CA_VERTEX |
+                          unsigned(colors ? Context::CA_COLOR : Context::CA_NORMAL) |
+                          (tex_coords ? unsigned(Context::CA_TEX_COORD) : 0u);
+  Context::enable_client_arrays(arrays);
+  if (colors) glColorPointer(3, GL_FLOAT, 0, values);
   else glNormalPointer(GL_FLOAT, 0, values);
-  glEnableClientState(value_array);
-  if (tex_coords) {
-    glTexCoordPointer(2, GL_FLOAT, 0, tex_coords);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  }
+  if (tex_coords) glTexCoordPointer(2, GL_FLOAT, 0, tex_coords);
   glVertexPointer(3, GL_FLOAT, 0, coords);
-  glEnableClientState(GL_VERTEX_ARRAY);
 
   const bool triangles = m_primitive_type == PT_TRIANGLES;
   const GLenum mode = triangles ? GL_TRIANGLES : GL_QUADS;
@@ -264,10 +264,7 @@ void Indexed_face_set::draw_arrays(const Vector3f* coords, const Vector3f* value
   if (indices) glDrawElements(mode, count, GL_UNSIGNED_INT, indices);
   else glDrawArrays(mode, 0, count);
 
-  // Only what was switched on is switched off.
-  glDisableClientState(value_array);
-  if (tex_coords) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
+  Context::release_client_arrays(arrays);
 }
 
 } // namespace VESK

@@ -246,9 +246,10 @@ void Indexed_line_set::draw(Draw_action* action)
     const unsigned count =
       m_primitive_type == PT_LINES ? 2 * m_num_primitives : unsigned(m_segments.size());
     const bool buffered = Gfx_conf::get_instance()->is_vertex_buffer_object_supported();
-    const GLenum value_array = colored ? GL_COLOR_ARRAY : GL_NORMAL_ARRAY;
-    if (per_vertex) glEnableClientState(value_array);
-    glEnableClientState(GL_VERTEX_ARRAY);
+    const unsigned arrays =
+      Context::CA_VERTEX |
+      (per_vertex ? unsigned(colored ? Context::CA_COLOR : Context::CA_NORMAL) : 0u);
+    Context::enable_client_arrays(arrays);
     if (buffered) {
       bind_buffers(per_vertex ? values : nullptr, colored, as_strips ? nullptr : lines, count);
     }
@@ -266,8 +267,7 @@ void Indexed_line_set::draw(Draw_action* action)
                           m_strip_starts.data(), GLsizei(m_strip_counts.size()));
     }
     if (buffered && !as_strips) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    if (per_vertex) glDisableClientState(value_array);
+    Context::release_client_arrays(arrays);
   }
   else if (m_primitive_type == PT_LINES) {
     glBegin(GL_LINES);

@@ -1,5 +1,7 @@
 #include "nodes/Quadric_mesh.h"
 
+#include "core/Context.h"
+
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -94,18 +96,14 @@ Quadric_mesh::disk(double radius, int slices, bool inside, bool tex_coords)
 void Quadric_mesh::draw() const
 {
   if (m_runs.empty()) return;
-  glEnableClientState(GL_VERTEX_ARRAY);
+  const unsigned arrays = Context::CA_VERTEX | Context::CA_NORMAL |
+                          (m_tex_coords.empty() ? 0u : unsigned(Context::CA_TEX_COORD));
+  Context::enable_client_arrays(arrays);
   glVertexPointer(3, GL_FLOAT, 0, m_vertices.data());
-  glEnableClientState(GL_NORMAL_ARRAY);
   glNormalPointer(GL_FLOAT, 0, m_normals.data());
-  if (!m_tex_coords.empty()) {
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, m_tex_coords.data());
-  }
+  if (!m_tex_coords.empty()) glTexCoordPointer(2, GL_FLOAT, 0, m_tex_coords.data());
   for (const Run& run : m_runs) glDrawArrays(run.mode, run.first, run.count);
-  if (!m_tex_coords.empty()) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
+  Context::release_client_arrays(arrays);
   // Leave the current normal as the surface's last one, as immediate drawing did.
   glNormal3fv(m_normal);
 }

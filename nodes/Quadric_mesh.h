@@ -45,7 +45,9 @@ public:
   static std::shared_ptr<const Quadric_mesh>
   disk(double radius, int slices, bool inside, bool tex_coords);
 
-  //! Draws the runs with the arrays enabled, and disables them again.
+  /*! Draws the runs from the arrays, switched on through the render context
+   *  (`Context::enable_client_arrays`), which may keep them on for the next
+   *  mesh. */
   void draw() const;
 
   /// \name The arrays (three floats per vertex and normal, two per texture coordinate)

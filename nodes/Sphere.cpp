@@ -63,10 +63,13 @@ const char* Sphere::get_tag() const { return s_tag; }
 
 void Sphere::draw_primitive(bool /* normals: the quadric always makes them */, bool tex_coords)
 {
-  glPushMatrix();
-  glTranslatef(m_center[0], m_center[1], m_center[2]);
+  const bool moved = m_center != Vector3f(0, 0, 0);
+  if (moved) {
+    glPushMatrix();
+    glTranslatef(m_center[0], m_center[1], m_center[2]);
+  }
   m_quadric.draw_sphere(m_radius, int(m_slices), int(m_stacks), tex_coords);
-  glPopMatrix();
+  if (moved) glPopMatrix();
 }
 
 void Sphere::compute_sphere_bound(Sphere_bound& bound) const

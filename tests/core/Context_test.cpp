@@ -427,7 +427,7 @@ TEST_F(ContextTest, AspectRatioAndViewport)
   EXPECT_FLOAT_EQ(c.get_aspect_ratio(), 1.5f);
 }
 
-TEST_F(ContextTest, ClearsInOneCall)
+TEST_F(ContextTest, ClearsInOneCallSendingOnlyNewClearValues)
 {
   Gl_recording rec;
   m_context->clear_color_depth_buffer();
@@ -435,7 +435,131 @@ TEST_F(ContextTest, ClearsInOneCall)
                                  call("glClear", { GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT }) }));
   rec.clear();
   m_context->clear_depth_buffer();
-  EXPECT_EQ(rec.calls(), (Calls{ call("glClearDepth", { 1 }), call("glClear", { GL_DEPTH_BUFFER_BIT }) }));
+  m_context->clear_color_depth_buffer();
+  EXPECT_EQ(rec.calls(), (Calls{ call("glClear", { GL_DEPTH_BUFFER_BIT }),
+                                 call("glClear", { GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT }) }));
+  rec.clear();
+  m_context->clear(1, VESK::Vector4f(1, 0, 0, 1));
+  m_context->clear(1, VESK::Vector4f(1, 0, 0, 1));
+  EXPECT_EQ(rec.calls(), (Calls{ call("glClearColor", { 1, 0, 0, 1 }),
+                                 call("glClear", { GL_COLOR_BUFFER_BIT }),
+                                 call("glClear", { GL_COLOR_BUFFER_BIT }) }));
+  // Another context may have changed them meanwhile.
+  {
+    Context other;
+    other.make_current();
+  }
+  m_context->make_current();
+  rec.clear();
+  m_context->clear_color_depth_buffer(VESK::Vector4f(1, 0, 0, 1));
+  EXPECT_EQ(rec.calls(), (Calls{ call("glClearColor", { 1, 0, 0, 1 }), call("glClearDepth", { 1 }),
+                                 call("glClear", { GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT }) }));
+}
+
+// Client arrays ---------------------------------------------------------------
+
+namespace {
+
+const unsigned s_vertex_normal = Context::CA_VERTEX | Context::CA_NORMAL;
+
+//! The client arrays OpenGL has enabled, as a set.
+unsigned enabled_client_arrays()
+{
+  const GLenum arrays[] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY,
+                           GL_TEXTURE_COORD_ARRAY};
+  unsigned set = 0;
+  for (unsigned i = 0; i < 4; ++i) set |= glIsEnabled(arrays[i]) ? 1u << i : 0u;
+  return set;
+}
+
+} // namespace
+
+TEST_F(ContextTest, ClientArraysSwitchOnlyWhatChanges)
+{
+  Context& c = *m_context;
+  c.make_current();
+  glEnableClientState(GL_COLOR_ARRAY);  // left by someone: the first request settles all four
+  Gl_recording rec;
+  c.draw_client_arrays(s_vertex_normal);
+  EXPECT_EQ(rec.calls(), (Calls{ call("glEnableClientState", { GL_VERTEX_ARRAY }),
+                                 call("glEnableClientState", { GL_NORMAL_ARRAY }),
+                                 call("glDisableClientState", { GL_COLOR_ARRAY }),
+                                 call("glDisableClientState", { GL_TEXTURE_COORD_ARRAY }) }));
+  rec.clear();
+  c.draw_client_arrays(s_vertex_normal);
+  EXPECT_EQ(rec.calls(), Calls{});
+  c.draw_client_arrays(Context::CA_VERTEX | Context::CA_COLOR);
+  EXPECT_EQ(rec.calls(), (Calls{ call("glEnableClientState", { GL_COLOR_ARRAY }),
+                                 call("glDisableClientState", { GL_NORMAL_ARRAY }) }));
+  EXPECT_EQ(enabled_client_arrays(), unsigned(Context::CA_VERTEX | Context::CA_COLOR));
+  c.draw_client_arrays(0);
+  EXPECT_EQ(enabled_client_arrays(), 0u);
+}
+
+TEST_F(ContextTest, MeshesKeepTheirClientArraysOnlyWhileTheContextKeepsThem)
+{
+  Context& c = *m_context;
+  c.make_current();
+  c.draw_client_arrays(0);
+  Gl_recording rec;
+  // Not kept: each mesh switches its arrays on and off again.
+  for (int mesh = 0; mesh < 2; ++mesh) {
+    Context::enable_client_arrays(s_vertex_normal);
+    Context::release_client_arrays(s_vertex_normal);
+  }
+  EXPECT_EQ(rec.calls().size(), 8u);
+  EXPECT_EQ(enabled_client_arrays(), 0u);
+  // Kept: the second mesh of the same set switches nothing, a mesh of
+  // another set only the difference; ending the keep switches all off.
+  rec.clear();
+  c.keep_client_arrays(true);
+  for (int mesh = 0; mesh < 2; ++mesh) {
+    Context::enable_client_arrays(s_vertex_normal);
+    Context::release_client_arrays(s_vertex_normal);
+  }
+  EXPECT_EQ(rec.calls(), (Calls{ call("glEnableClientState", { GL_VERTEX_ARRAY }),
+                                 call("glEnableClientState", { GL_NORMAL_ARRAY }) }));
+  EXPECT_EQ(enabled_client_arrays(), s_vertex_normal);
+  rec.clear();
+  Context::enable_client_arrays(Context::CA_VERTEX);
+  Context::release_client_arrays(Context::CA_VERTEX);
+  c.keep_client_arrays(false);
+  EXPECT_EQ(rec.calls(), (Calls{ call("glDisableClientState", { GL_NORMAL_ARRAY }),
+                                 call("glDisableClientState", { GL_VERTEX_ARRAY }) }));
+  EXPECT_EQ(enabled_client_arrays(), 0u);
+}
+
+TEST_F(ContextTest, ClientArraysWithoutACurrentContextAreSwitchedBackDirectly)
+{
+  Context::release_current();
+  m_context->keep_client_arrays(true);  // not current: keeps nothing
+  Gl_recording rec;
+  Context::enable_client_arrays(Context::CA_VERTEX | Context::CA_TEX_COORD);
+  EXPECT_EQ(enabled_client_arrays(), unsigned(Context::CA_VERTEX | Context::CA_TEX_COORD));
+  Context::release_client_arrays(Context::CA_VERTEX | Context::CA_TEX_COORD);
+  EXPECT_EQ(rec.state_calls(), (Calls{ call("glEnableClientState", { GL_VERTEX_ARRAY }),
+                                 call("glEnableClientState", { GL_TEXTURE_COORD_ARRAY }),
+                                 call("glDisableClientState", { GL_VERTEX_ARRAY }),
+                                 call("glDisableClientState", { GL_TEXTURE_COORD_ARRAY }) }));
+  EXPECT_EQ(enabled_client_arrays(), 0u);
+}
+
+TEST_F(ContextTest, ClientArraysAreSettledAgainAfterAnotherContextWasCurrent)
+{
+  Context& c = *m_context;
+  c.make_current();
+  c.draw_client_arrays(s_vertex_normal);
+  {
+    Context other;
+    other.make_current();
+    other.draw_client_arrays(Context::CA_COLOR);
+  }
+  c.make_current();
+  Gl_recording rec;
+  c.draw_client_arrays(s_vertex_normal);
+  EXPECT_EQ(rec.calls().size(), 4u);
+  EXPECT_EQ(enabled_client_arrays(), s_vertex_normal);
+  c.draw_client_arrays(0);
 }
 
 // Light slots ----------------------------------------------------------------

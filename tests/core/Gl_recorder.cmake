@@ -7,5 +7,5 @@ set(vesk_recorded_gl glEnable glDisable glShadeModel glDepthFunc glDepthMask glC
     glPushMatrix glPopMatrix glLoadIdentity glTexEnvi glTexEnvfv
     glLightModelfv glLoadMatrixf glMultMatrixf glGetIntegerv gl2psLineWidth gl2psPointSize
     glFrontFace glLightModelf glMaterialf glMaterialfv glLightf glLightfv glGetFloatv
-    glIsEnabled)
+    glIsEnabled glEnableClientState glDisableClientState glTranslatef)
 list(TRANSFORM vesk_recorded_gl PREPEND "LINKER:--wrap=")

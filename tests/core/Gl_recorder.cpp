@@ -69,8 +69,8 @@ std::vector<std::pair<std::vector<double>, std::vector<double>>> state_set_by(co
 {
   static const std::set<std::string> not_state = {
     "glMatrixMode", "glPushMatrix", "glPopMatrix", "glLoadIdentity", "glLoadMatrixf",
-    "glMultMatrixf", "glClear", "glClearColor", "glClearDepth", "gl2psLineWidth",
-    "gl2psPointSize"
+    "glMultMatrixf", "glTranslatef", "glClear", "glClearColor", "glClearDepth",
+    "gl2psLineWidth", "gl2psPointSize"
   };
   std::vector<std::pair<std::vector<double>, std::vector<double>>> result;
   if (is_query(c) || not_state.count(c.name)) return result;
@@ -80,6 +80,7 @@ std::vector<std::pair<std::vector<double>, std::vector<double>>> state_set_by(co
     static std::map<std::string, double> ids;
     std::string base = name;
     if (base == "glDisable") base = "glEnable";
+    if (base == "glDisableClientState") base = "glEnableClientState";
     if (!base.empty() && base.back() == 'v') base.pop_back();
     if (!base.empty() && (base.back() == 'f' || base.back() == 'i')) base.pop_back();
     return ids.emplace(base, double(ids.size())).first->second;
@@ -93,8 +94,10 @@ std::vector<std::pair<std::vector<double>, std::vector<double>>> state_set_by(co
     return result;
   }
   const double f = family(c.name);
-  if (c.name == "glEnable" || c.name == "glDisable") {
-    result.push_back({ { f, c.args[0] }, { c.name == "glEnable" ? 1.0 : 0.0 } });
+  if (c.name == "glEnable" || c.name == "glDisable" || c.name == "glEnableClientState" ||
+      c.name == "glDisableClientState") {
+    const bool on = c.name == "glEnable" || c.name == "glEnableClientState";
+    result.push_back({ { f, c.args[0] }, { on ? 1.0 : 0.0 } });
     return result;
   }
   // Entry points whose leading arguments name what is set.
@@ -197,6 +200,10 @@ extern "C" {
   void __real_##NAME(T1, T2);                                                   \
   void __wrap_##NAME(T1 a, T2 b)                                                \
   { record(#NAME, { double(a), double(b) }); __real_##NAME(a, b); }
+#define VESK_WRAP3(NAME, T1, T2, T3)                                            \
+  void __real_##NAME(T1, T2, T3);                                               \
+  void __wrap_##NAME(T1 a, T2 b, T3 c)                                          \
+  { record(#NAME, { double(a), double(b), double(c) }); __real_##NAME(a, b, c); }
 #define VESK_WRAP4(NAME, T1, T2, T3, T4)                                        \
   void __real_##NAME(T1, T2, T3, T4);                                           \
   void __wrap_##NAME(T1 a, T2 b, T3 c, T4 d)                                    \
@@ -205,6 +212,8 @@ extern "C" {
 
 VESK_WRAP1(glEnable, GLenum)
 VESK_WRAP1(glDisable, GLenum)
+VESK_WRAP1(glEnableClientState, GLenum)
+VESK_WRAP1(glDisableClientState, GLenum)
 VESK_WRAP1(glShadeModel, GLenum)
 VESK_WRAP1(glDepthFunc, GLenum)
 VESK_WRAP1(glDepthMask, GLboolean)
@@ -224,6 +233,7 @@ VESK_WRAP4(glColorMask, GLboolean, GLboolean, GLboolean, GLboolean)
 VESK_WRAP4(glViewport, GLint, GLint, GLsizei, GLsizei)
 VESK_WRAP4(glClearColor, GLclampf, GLclampf, GLclampf, GLclampf)
 VESK_WRAP4(glColor4f, GLfloat, GLfloat, GLfloat, GLfloat)
+VESK_WRAP3(glTranslatef, GLfloat, GLfloat, GLfloat)
 
 void __real_glColor4fv(const GLfloat*);
 void __wrap_glColor4fv(const GLfloat* v) { record("glColor4fv", {}, v, 4); __real_glColor4fv(v); }
@@ -319,6 +329,7 @@ GLint __wrap_gl2psPointSize(GLfloat s)
 
 #undef VESK_WRAP1
 #undef VESK_WRAP2
+#undef VESK_WRAP3
 #undef VESK_WRAP4
 
 } // extern "C"

@@ -44,14 +44,16 @@ public:
   std::vector<Gl_call> queries() const;
   /*! The recorded calls that set a piece of render state to the value the
    *  last recorded call for it set: the same capability switched the same
-   *  way, the same light or material parameter of the same face to the same
+   *  way, the same client array switched the same way, the same light or
+   *  material parameter of the same face to the same
    *  values (a light's position and spot direction only under the same
    *  modelview matrix, which the recorder reads from OpenGL for them), the
    *  same blend pair, the same current colour (glColor3f, glColor4f and
    *  glColor4fv; colours per vertex through glColor3fv are vertex data and
    *  not recorded), and so on. State set before the recording began is
    *  not known: record two frames to see what every frame sends again.
-   *  Matrix-stack calls and the clear values are not counted as state. */
+   *  Matrix-stack calls, translations and the clear values are not counted
+   *  as state. */
   std::vector<Gl_call> redundant_state_calls() const;
   //! How many recorded calls set render state (as counted above).
   std::size_t num_render_state_calls() const;

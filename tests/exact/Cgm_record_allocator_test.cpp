@@ -56,6 +56,33 @@ TEST(CgmRecordAllocator, ReusesFreedRecordsBeforeTakingNewOnes)
   EXPECT_EQ(freed, again);
 }
 
+// Once every record is back, the pool hands out the same memory again, in
+// the same order, whatever was freed in between and in whatever order: an
+// arrangement emptied and built again lies where it lay before.
+TEST(CgmRecordAllocator, EmptiedPoolHandsOutTheSameRecordsInOrder)
+{
+  if (!s_pooled) GTEST_SKIP() << "records come from the heap under the address sanitizer";
+  CGAL::Cgm_record_allocator<Record> pool;
+  std::vector<Record*> first;
+  // Several blocks, and some records freed and taken again in between.
+  for (unsigned i = 0; i < 3000; ++i) first.push_back(pool.allocate(1));
+  const std::vector<Record*> fresh_order = first;
+  for (unsigned i = 0; i < 3000; i += 7) pool.deallocate(first[i], 1);
+  for (unsigned i = 0; i < 3000; i += 7) first[i] = pool.allocate(1);
+  EXPECT_EQ(3000u, pool.number_of_records());
+  // Given back in a scattered order.
+  for (unsigned i = 0; i < 3000; ++i) pool.deallocate(first[(i * 1103u) % 3000u], 1);
+  EXPECT_EQ(0u, pool.number_of_records());
+  std::vector<Record*> again;
+  for (unsigned i = 0; i < 3000; ++i) again.push_back(pool.allocate(1));
+  EXPECT_EQ(fresh_order, again);
+  // A record more than before takes a slot not handed out yet.
+  Record* extra = pool.allocate(1);
+  EXPECT_EQ(0u, std::set<Record*>(again.begin(), again.end()).count(extra));
+  pool.deallocate(extra, 1);
+  for (Record* r : again) pool.deallocate(r, 1);
+}
+
 TEST(CgmRecordAllocator, CopiesAndRebindsKeepTheirOwnPools)
 {
   CGAL::Cgm_record_allocator<int> ints;

@@ -718,6 +718,45 @@ TEST_F(Cgm_node, SumRebuildsOnlyAfterAnOperandDid)
   EXPECT_NEAR(mink->get_sphere_bound(changed)->get_radius(), radius, 1e-5);
 }
 
+// The maps of rebuilt nodes are emptied and built into again, by whichever
+// node is cleared next (a sum's old map may serve an operand): every
+// rebuild still gives the map of its own input, checked against the hull
+// of the operands' current points.
+TEST_F(Cgm_node, RebuildsFollowTheirInputsWhileMapsAreReused)
+{
+  const Polytope prism = vesk_test::fixture("prism");
+  const Polytope octahedron = vesk_test::fixture("octahedron");
+  Loaded_scene scene(shape(node_text("A", prism)) + shape(node_text("B", octahedron)) +
+                     shape("DEF MINK veskCubicalGaussianMap { geometries [USE A, USE B] }"));
+  auto* a = scene.get<Cubical_gaussian_map_geo>("A");
+  auto* b = scene.get<Cubical_gaussian_map_geo>("B");
+  auto* mink = scene.get<Cubical_gaussian_map_geo>("MINK");
+  ASSERT_NE(mink, nullptr);
+  bool changed;
+  const float radius = a->get_sphere_bound(changed)->get_radius();
+  // Powers of two: the scaled floats are exact.
+  const float factors[] = {2.0f, 0.25f, 4.0f, 0.5f};
+  float scale = 1.0f;
+  for (float factor : factors) {
+    scale *= factor;
+    scale_in_place(*a, factor);
+    a->clear();
+    b->clear();
+    mink->clear();
+    std::vector<Point_3> points;
+    for (const Point_3& p : prism.points)
+      points.push_back(Point_3(scale * p.x(), scale * p.y(), scale * p.z()));
+    EXPECT_EQ(polyhedron_counts(stat_of(*mink)),
+              vesk_test::hull_counts(vesk_test::pairwise_sums(points, octahedron.points)))
+      << "scale " << scale;
+    expect_valid(mink->get_cgm());
+    EXPECT_EQ(polyhedron_counts(stat_of(*a)), vesk_test::hull_counts(points)) << "scale " << scale;
+    expect_valid(a->get_cgm());
+    EXPECT_NEAR(a->get_sphere_bound(changed)->get_radius(), scale * radius, 1e-5f * scale);
+    EXPECT_EQ(polyhedron_counts(stat_of(*b)), vesk_test::hull_counts(octahedron.points));
+  }
+}
+
 // Export ------------------------------------------------------------------------
 
 // The vertex counts of the six "# Arrangement i" blocks.

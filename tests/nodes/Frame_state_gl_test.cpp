@@ -3,6 +3,7 @@
 // already holds and asks OpenGL nothing. Every GL entry point the library
 // uses for render state is recorded (see tests.cmake).
 
+#include "core/Matrix4f.h"
 #include "tests/core/Gl_recorder.h"
 #include "tests/nodes/Many_shapes_scene.h"
 #include "tests/nodes/Scene_gl_test.h"
@@ -64,6 +65,8 @@ class FrameState : public vesk_test::Scene_gl_test,
 
 class ColorShadow : public vesk_test::Scene_gl_test {};
 
+class FrameCalls : public vesk_test::Scene_gl_test {};
+
 TEST_P(FrameState, SteadyFrameSendsNoStateTwiceAndAsksNothing)
 {
   load(GetParam().scene());
@@ -77,6 +80,72 @@ TEST_P(FrameState, SteadyFrameSendsNoStateTwiceAndAsksNothing)
   EXPECT_EQ(recording.redundant_state_calls(), Calls{});
   EXPECT_EQ(recording.queries(), Calls{});
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+namespace {
+
+//! How many of \p calls are named \p name and, when given, have the arguments \p args.
+std::size_t count(const Calls& calls, const std::string& name,
+                  const std::vector<double>* args = nullptr)
+{
+  std::size_t n = 0;
+  for (const Gl_call& call : calls) n += call.name == name && (!args || call.args == *args);
+  return n;
+}
+
+//! The client arrays OpenGL has enabled.
+std::vector<GLenum> enabled_client_arrays()
+{
+  std::vector<GLenum> enabled;
+  for (GLenum array : {GLenum(GL_VERTEX_ARRAY), GLenum(GL_NORMAL_ARRAY), GLenum(GL_COLOR_ARRAY),
+                       GLenum(GL_TEXTURE_COORD_ARRAY)})
+    if (glIsEnabled(array)) enabled.push_back(array);
+  return enabled;
+}
+
+} // namespace
+
+// Both views as the player draws them: nothing is sent that leaves OpenGL as
+// it was, and no client array is left on after a view.
+TEST_P(FrameState, SteadyFrameOfTwoViewsSendsNothingThatChangesNothing)
+{
+  load(GetParam().scene());
+  two_views();
+  two_views();
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  Gl_recording recording;
+  two_views();
+  const Calls calls = recording.calls();
+  const std::vector<double> zero = {0, 0, 0};
+  EXPECT_EQ(count(calls, "glTranslatef", &zero), 0u);
+  const VESK::Matrix4f identity;
+  const std::vector<double> identity_args(identity.data(), identity.data() + 16);
+  EXPECT_EQ(count(calls, "glMultMatrixf", &identity_args), 0u);
+  EXPECT_EQ(count(calls, "glClearColor") + count(calls, "glClearDepth"), 0u);
+  std::size_t modes_again = 0;
+  for (const Gl_call& call : calls) {
+    if (call.name != "glMatrixMode") continue;
+    modes_again += call.args[0] == mode;
+    mode = GLint(call.args[0]);
+  }
+  EXPECT_EQ(modes_again, 0u);
+  EXPECT_EQ(recording.redundant_state_calls(), Calls{});
+  EXPECT_EQ(enabled_client_arrays(), std::vector<GLenum>{});
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// 150 quadric shapes of 300 meshes, and 50 boxes drawn without arrays: the
+// meshes of a view share their arrays, switched on once and off at its end.
+TEST_F(FrameCalls, MeshesOfAViewSwitchTheirClientArraysOnce)
+{
+  load(vesk_test::many_shapes_scene());
+  two_views();
+  Gl_recording recording;
+  two_views();
+  const Calls calls = recording.calls();
+  EXPECT_EQ(count(calls, "glEnableClientState"), 4u);
+  EXPECT_EQ(count(calls, "glDisableClientState"), 4u);
 }
 
 const Scene_case scene_cases[] = {

@@ -1,10 +1,12 @@
 #ifndef VESK_TEST_SCENE_GL_TEST_H
 #define VESK_TEST_SCENE_GL_TEST_H
 
+#include "core/Context.h"
 #include "core/Dir_search.h"
 #include "core/Draw_action.h"
 #include "core/Loader.h"
 #include "core/Scene_graph.h"
+#include "core/Viewpoint_interface.h"
 #include "support/Gl_test.h"
 #include "support/Program.h"
 
@@ -68,6 +70,28 @@ protected:
   {
     VESK::Draw_action action(m_graph->get_configuration());
     m_graph->draw(&action);
+    glFinish();
+  }
+
+  /*! Draws one frame into both halves of the window as the player draws
+   *  its two views: one clear for the whole window, then each view through
+   *  its own viewport and camera with the same action; waits for it. */
+  void two_views()
+  {
+    VESK::Context* context = m_graph->get_context();
+    VESK::Draw_action action(m_graph->get_configuration());
+    action.set_draw_background(false);
+    action.set_process_snapshots(false);
+    context->make_current();
+    context->set_viewport(0, 0, unsigned(width()), unsigned(height()));
+    context->clear_color_depth_buffer();
+    const unsigned half = unsigned(width()) / 2;
+    for (unsigned x : {0u, half}) {
+      context->set_viewport(x, 0, half, unsigned(height()));
+      m_graph->get_active_camera()->init(context);
+      m_graph->draw(&action);
+    }
+    context->set_viewport(0, 0, unsigned(width()), unsigned(height()));
     glFinish();
   }
 

@@ -21,10 +21,13 @@
 #include "nodes/Spot_light.h"
 #include "support/Case_name.h"
 #include "support/Gl_test.h"
+#include "support/Jpeg_file.h"
+#include "tests/nodes/Scene_gl_test.h"
 #include "tests/nodes/Context_gl_test.h"
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -730,19 +733,133 @@ TEST_F(ShapeGl, SphereEnvironmentGetsSphereMapGeneration)
   EXPECT_EQ(mode, GL_SPHERE_MAP);
 }
 
-TEST_F(ShapeGl, AppearanceWithoutMaterialKeepsTheContextsMaterial)
+TEST_F(ShapeGl, AppearanceWithoutMaterialDrawsTheDefaultMaterialOnBothFaces)
 {
   Material red;
   red.set_diffuse_color(1, 0, 0);
+  red.set_emissive_color(0, 0, 1);
   Appearance with, without;
   with.set_material(&red);
   with.draw(&m_action);
   without.draw(&m_action);
-  GLfloat v[4];
-  glGetMaterialfv(GL_FRONT, GL_DIFFUSE, v);
-  EXPECT_EQ(v[0], 1);
-  EXPECT_EQ(v[1], 0);
+  // What the red material left is replaced on both faces.
+  for (GLenum face : {GLenum(GL_FRONT), GLenum(GL_BACK)}) {
+    GLfloat v[4];
+    glGetMaterialfv(face, GL_DIFFUSE, v);
+    EXPECT_FLOAT_EQ(v[0], 0.8f);
+    EXPECT_FLOAT_EQ(v[1], 0.8f);
+    EXPECT_FLOAT_EQ(v[2], 0.8f);
+    glGetMaterialfv(face, GL_EMISSION, v);
+    EXPECT_EQ(v[2], 0);
+  }
   ASSERT_NE(without.get_material(), nullptr) << "an opaque default after the first draw";
   EXPECT_FALSE(without.is_transparent());
-  EXPECT_FALSE(without.is_overridden(Gfx::MATERIAL));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+TEST_F(ShapeGl, MaterialGivenLaterReplacesTheDefaultOnBothFaces)
+{
+  Appearance appearance;
+  appearance.draw(&m_action);
+  ASSERT_NE(appearance.get_material(), nullptr);
+  EXPECT_EQ(appearance.get_back_material(), appearance.get_material());
+  Material blue;
+  blue.set_diffuse_color(0, 0, 1);
+  appearance.set_material(&blue);
+  EXPECT_EQ(appearance.get_back_material(), &blue);
+  appearance.draw(&m_action);
+  GLfloat v[4];
+  glGetMaterialfv(GL_BACK, GL_DIFFUSE, v);
+  EXPECT_EQ(v[2], 1);
+  // Taken away again: the next draw makes a default one of its own.
+  appearance.set_material(nullptr);
+  appearance.draw(&m_action);
+  ASSERT_NE(appearance.get_material(), nullptr);
+  EXPECT_NE(appearance.get_material(), &blue);
+  glGetMaterialfv(GL_FRONT, GL_DIFFUSE, v);
+  EXPECT_FLOAT_EQ(v[2], 0.8f);
+}
+
+// --- Shapes without a material, drawn in both views as the player draws ------
+
+namespace {
+
+/*! A scene whose second shape is the box of \p appearance (none when empty),
+ *  drawn after a sphere of the material \p before, lit by one light. */
+std::string after_colored(const std::string& before, const std::string& appearance)
+{
+  return "Viewpoint { position 0 0 12 }\n"
+         "DirectionalLight { direction 0 0 -1 }\n"
+         "Transform { translation 0 2 0 children Shape {\n"
+         "  appearance Appearance { material Material { " + before + " } }\n"
+         "  geometry Sphere { radius 1.2 } } }\n"
+         "Transform { translation 0 -2 0 rotation 1 1 0 0.6 children Shape {\n" +
+         (appearance.empty() ? std::string() : "  appearance " + appearance + "\n") +
+         "  geometry Box { size 2 2 2 } } }\n";
+}
+
+struct Default_material_case {
+  const char* name;
+  const char* before;      // the material of the shape drawn first
+  const char* appearance;  // the box's appearance, without a material ("": none)
+  const char* reference;   // the same with `Material { }`
+};
+
+void PrintTo(const Default_material_case& c, std::ostream* os) { *os << c.name; }
+
+class DefaultMaterial : public vesk_test::Scene_gl_test,
+                        public testing::WithParamInterface<Default_material_case> {
+protected:
+  //! Loads \p scene, draws two frames in both views and returns the last.
+  std::vector<std::uint8_t> picture(const std::string& scene)
+  {
+    restart();
+    load(scene);
+    two_views();
+    two_views();
+    return read_pixels(0, 0, width(), height());
+  }
+};
+
+TEST_P(DefaultMaterial, DrawsAsAnEmptyMaterialInBothViews)
+{
+  const Default_material_case& c = GetParam();
+  ASSERT_TRUE(vesk_test::write_jpeg(path("white.jpg"), 4, 4,
+                                    std::vector<std::uint8_t>(4 * 4 * 3, 255)));
+  const std::vector<std::uint8_t> got = picture(after_colored(c.before, c.appearance));
+  const std::vector<std::uint8_t> want = picture(after_colored(c.before, c.reference));
+  ASSERT_EQ(got.size(), want.size());
+  const int w = width(), half = w / 2, h = height();
+  int box_pixels = 0, differing = 0, halves_differing = 0;
+  for (int y = 0; y < h / 2; ++y) {  // the box's half of each view
+    for (int x = 0; x < half; ++x) {
+      for (int view = 0; view < 2; ++view) {
+        const std::size_t i = 4 * std::size_t(y * w + x + view * half);
+        const std::size_t left = 4 * std::size_t(y * w + x);
+        box_pixels += view == 0 && (want[i] | want[i + 1] | want[i + 2]) != 0;
+        for (int k = 0; k < 3; ++k) {
+          differing += std::abs(int(got[i + k]) - int(want[i + k])) > 1;
+          halves_differing += std::abs(int(got[i + k]) - int(got[left + k])) > 1;
+        }
+      }
+    }
+  }
+  EXPECT_GT(box_pixels, half * h / 16) << "the box shows";
+  EXPECT_EQ(differing, 0) << "the box draws as with Material { }";
+  EXPECT_EQ(halves_differing, 0) << "both views draw the box alike";
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+const Default_material_case default_material_cases[] = {
+  {"TexturedAfterRed", "diffuseColor 1 0 0",
+   "Appearance { texture ImageTexture { url \"white.jpg\" } }",
+   "Appearance { material Material { } texture ImageTexture { url \"white.jpg\" } }"},
+  {"NoAppearanceAfterGreen", "diffuseColor 0 1 0", "", "Appearance { material Material { } }"},
+  {"EmptyAppearanceAfterEmissiveBlue", "diffuseColor 0 0 0 emissiveColor 0 0 1",
+   "Appearance { }", "Appearance { material Material { } }"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shape, DefaultMaterial, testing::ValuesIn(default_material_cases),
+                         Case_name());
+
+} // namespace
