@@ -41,7 +41,7 @@ vesk_add_test(test_interaction_run_loop SOURCES interaction/Run_loop_program_tes
 add_dependencies(test_interaction_run_loop test_scene)
 vesk_add_test(test_reader SOURCES reader/Wrl_scanner_test.cpp reader/Dir_search_test.cpp
   reader/Loader_test.cpp reader/Reader_program_test.cpp reader/Sample_scenes_test.cpp
-  reader/Attribute_reading_test.cpp)
+  reader/Attribute_reading_test.cpp reader/Number_reader_test.cpp)
 add_dependencies(test_reader vesk_dump)
 vesk_add_test(test_core_scene_graph SOURCES core/Scene_graph_test.cpp LABELS gl)
 vesk_add_test(test_core_group SOURCES core/Group_test.cpp core/Transform_test.cpp)
