@@ -8,6 +8,7 @@
 #include "core/wrl_scanner.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -369,7 +370,12 @@ void yyerror(const char*)
   // Without a look-ahead (the parser stack overflowed right after a shift)
   // the token reported is the one just shifted.
   int token = yychar >= 0 ? yychar : s_last_token;
-  std::cerr << "Syntax error on line " << VESK::wrl::s_instance->lineno()
-            << " token " << static_cast<char>(token & 0xff) << '\n';
+  // A scene file must not reach the terminal with control bytes: only
+  // printable ASCII is shown as itself.
+  const unsigned byte = static_cast<unsigned>(token) & 0xffu;
+  char shown[5] = {static_cast<char>(byte), '\0'};
+  if (byte < 0x20 || byte > 0x7e) std::snprintf(shown, sizeof shown, "\\x%02x", byte);
+  std::cerr << "Syntax error on line " << VESK::wrl::s_instance->lineno() << " token " << shown
+            << '\n';
   std::exit(-1);
 }

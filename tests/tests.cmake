@@ -139,3 +139,5 @@ add_dependencies(test_zonix_view zonix)
 vesk_add_test(test_nodes_quadric_mesh_gl SOURCES nodes/Quadric_mesh_gl_test.cpp LABELS gl
   LIBS ${CMAKE_DL_LIBS})
 set_target_properties(test_nodes_quadric_mesh_gl PROPERTIES ENABLE_EXPORTS ON)
+# Scenes nested up to the reader's limit, walked by drawing, picking and bounds.
+vesk_add_test(test_reader_nesting SOURCES reader/Nesting_gl_test.cpp LABELS gl)
