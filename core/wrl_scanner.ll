@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Large_pages.h"
 #include "core/wrl_parser.h"
 
 namespace VESK {
@@ -108,6 +109,7 @@ void append_to_run(const char* text, std::size_t length)
     // input, and the pages of the room it does not use are never touched:
     // they cost address space, not memory.
     s_run.reserve(std::max(s_input_size, 2 * size));
+    advise_large_pages(&s_run[0], s_run.capacity());
   }
   if (!s_run.empty()) s_run += ' ';
   s_run.append(text, length);
