@@ -114,6 +114,20 @@ Number_reader::Result Number_reader::next_number(double& value)
 Number_reader::Result Number_reader::next_integer(long& value)
 {
   if (!next_token()) return END;
+  // Most index lists hold short decimal integers: up to 18 digits cannot
+  // overflow a long, and are read in one pass.
+  const char* p = m_token;
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  if (p != m_token_end && m_token_end - p <= 18) {
+    long magnitude = 0;
+    const char* digit = p;
+    while (digit != m_token_end && is_digit(*digit)) magnitude = magnitude * 10 + (*digit++ - '0');
+    if (digit == m_token_end) {
+      value = negative ? -magnitude : magnitude;
+      return READ;
+    }
+  }
   std::from_chars_result result{};
   long read = 0;
   if (is_hex(m_token, m_token_end)) {

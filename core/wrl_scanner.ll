@@ -99,6 +99,11 @@ void reset_scan(std::istream& input)
 
 bool run_pending() { return !s_run.empty(); }
 
+namespace {
+// The characters of the scanner's BLANK.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == ','; }
+} // namespace
+
 void append_to_run(const char* text, std::size_t length)
 {
   const std::size_t size = s_run.size() + 1 + length;
@@ -113,6 +118,12 @@ void append_to_run(const char* text, std::size_t length)
   }
   if (!s_run.empty()) s_run += ' ';
   s_run.append(text, length);
+}
+
+void append_number_to_run(const char* text, std::size_t length)
+{
+  while (length != 0 && is_blank(text[length - 1])) --length;
+  append_to_run(text, length);
 }
 
 std::string* end_run()
@@ -281,8 +292,9 @@ LINE_END    \n\r|\r\n|\n
 
   /* Numbers separated only by blanks, line ends and comments make one run,
      handed to the grammar as one token: their texts joined by single
-     blanks, as the grammar joins a list of numbers. */
-{NUMBER}|{HEX_NUMBER} { VESK::wrl::append_to_run(YYText(), YYLeng()); }
+     blanks, as the grammar joins a list of numbers. A number is matched
+     with a few of the blanks after it, which are then dropped. */
+({NUMBER}|{HEX_NUMBER}){BLANK}{0,8} { VESK::wrl::append_number_to_run(YYText(), YYLeng()); }
 {ID_FIRST}{ID_REST}*  { WRL_TEXT_TOKEN(IDENTIFIER); }
 \"                    { WRL_END_RUN(); VESK::wrl::begin_literal(YYText()); BEGIN(DOUBLE_QUOTED); }
 '                     { WRL_END_RUN(); VESK::wrl::begin_literal(YYText()); BEGIN(SINGLE_QUOTED); }

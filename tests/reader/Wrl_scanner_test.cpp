@@ -181,6 +181,8 @@ const Scan_case run_cases[] = {
   {"AtTheEndAfterALineComment", header + "1\n2 # last", {num("1 2"), end(3)}},
   {"BeforeAnUnclosedComment", header + "1\n2 /* open\n", {num("1 2"), end(4)}},
   {"EmptyAfterARun", header + "1 X 2", {num("1"), id("X"), num("2"), end()}},
+  {"ManyBlanksBetween", header + "1 ,\t\v\f2" + std::string(40, ' ') + ",3 ,", {num("1 2 3"), end()}},
+  {"BlanksThenAToken", header + "1 , A", {num("1"), id("A"), end()}},
 };
 INSTANTIATE_TEST_SUITE_P(Runs, ScannerTokens, testing::ValuesIn(run_cases),
                          [](const auto& info) { return std::string(info.param.name); });
