@@ -1,16 +1,18 @@
-// Loading a large scene file: throughput and peak memory of the VESK reader,
-// beside Coin3D's VRML reader reading the same mesh in the same run.
+// Loading large scene files: throughput and peak memory of the VESK reader,
+// beside Coin3D's VRML reader reading the same files in the same run.
 //
-// The scene is one indexed face set: a 500 x 600 torus grid, 300,000
-// coordinates and 600,000 triangles, numbers written with "%.6f" (about
-// 23 MB). VESK also reads the same numbers as two fields of a WorldInfo
-// node, which ignores them: that measures the scanner, the grammar and the
-// attribute texts alone, without the mesh nodes' reading of the texts.
+// The scenes (bench/Reader_scenes.h): one indexed face set of 300,000
+// coordinates and 600,000 triangles (about 23 MB), and the 200-shape scene
+// repeated to about 5 MB (many small nodes). VESK also reads the mesh's
+// numbers as two fields of a WorldInfo node, which ignores them: that
+// measures the scanner, the grammar and the attribute texts alone, without
+// the mesh nodes' reading of the texts.
 //
 // Peak memory is the growth of the resident set (VmHWM over the VmRSS before
 // the load) of a forked child that does one load, so that one reader's
 // freed heap cannot hide the other's use.
 
+#include "bench/Reader_scenes.h"
 #include "core/Container.h"
 #include "core/Container_factory.h"
 #include "core/Loader.h"
@@ -22,7 +24,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,50 +37,11 @@
 
 namespace {
 
-const int s_rings = 500;     // around the torus' axis
-const int s_segments = 600;  // around its tube
-
-// Writes the mesh; \p mesh_nodes selects the Shape/IndexedFaceSet/Coordinate
-// form, otherwise the numbers go to a WorldInfo node's fields.
-void write_scene(const std::string& path, bool mesh_nodes)
-{
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  if (!out) {
-    std::perror(path.c_str());
-    std::exit(1);
-  }
-  std::fputs("#VRML V2.0 utf8\n", out);
-  if (mesh_nodes)
-    std::fputs("Shape {\n geometry IndexedFaceSet {\n  coord Coordinate {\n   point [\n", out);
-  else
-    std::fputs("WorldInfo {\n  point [\n", out);
-  const double pi = std::acos(-1.0);
-  for (int i = 0; i < s_rings; ++i) {
-    double u = 2 * pi * i / s_rings;
-    for (int j = 0; j < s_segments; ++j) {
-      double v = 2 * pi * j / s_segments;
-      double r = 0.75 + 0.25 * std::cos(v);
-      std::fprintf(out, "%.6f %.6f %.6f,\n", r * std::cos(u), r * std::sin(u), 0.25 * std::sin(v));
-    }
-  }
-  std::fputs(mesh_nodes ? "   ]\n  }\n  coordIndex [\n" : "  ]\n  coordIndex [\n", out);
-  for (int i = 0; i < s_rings; ++i) {
-    int next_i = (i + 1) % s_rings;
-    for (int j = 0; j < s_segments; ++j) {
-      int next_j = (j + 1) % s_segments;
-      int a = i * s_segments + j, b = next_i * s_segments + j;
-      int c = next_i * s_segments + next_j, d = i * s_segments + next_j;
-      std::fprintf(out, "%d %d %d -1, %d %d %d -1,\n", a, b, c, a, c, d);
-    }
-  }
-  std::fputs(mesh_nodes ? "  ]\n }\n}\n" : "  ]\n}\n", out);
-  std::fclose(out);
-}
-
 struct Scene_files {
   std::string dir;
   std::string mesh;       // Shape / IndexedFaceSet / Coordinate
   std::string world_info; // the same numbers in a WorldInfo
+  std::string shapes;     // many small nodes
   bool vesk_reads_mesh;   // whether the library has the mesh's node types yet
 
   Scene_files()
@@ -88,8 +50,10 @@ struct Scene_files {
     dir = mkdtemp(name);
     mesh = dir + "/mesh.wrl";
     world_info = dir + "/world_info.wrl";
-    write_scene(mesh, true);
-    write_scene(world_info, false);
+    shapes = dir + "/shapes.wrl";
+    vesk_bench::write_mesh_scene(mesh, true);
+    vesk_bench::write_mesh_scene(world_info, false);
+    vesk_bench::write_shapes_scene(shapes, 5);
     VESK::Container_factory* factory = VESK::Container_factory::get_instance();
     vesk_reads_mesh = true;
     for (const char* tag : {"Shape", "IndexedFaceSet", "Coordinate"}) {
@@ -101,6 +65,7 @@ struct Scene_files {
   {
     std::remove(mesh.c_str());
     std::remove(world_info.c_str());
+    std::remove(shapes.c_str());
     rmdir(dir.c_str());
   }
 };
@@ -171,6 +136,8 @@ void coin_load(const std::string& path)
 double s_vesk_mesh_peak = -1;
 double s_vesk_world_info_peak = -1;
 double s_coin_peak = -1;
+double s_vesk_shapes_peak = -1;
+double s_coin_shapes_peak = -1;
 
 void run(benchmark::State& state, const std::string& path,
          const std::function<void(const std::string&)>& load, double peak)
@@ -202,9 +169,21 @@ void BM_coin_read_all_vrml(benchmark::State& state)
   run(state, files().mesh, coin_load, s_coin_peak);
 }
 
+void BM_vesk_load_shapes(benchmark::State& state)
+{
+  run(state, files().shapes, vesk_load, s_vesk_shapes_peak);
+}
+
+void BM_coin_read_all_vrml_shapes(benchmark::State& state)
+{
+  run(state, files().shapes, coin_load, s_coin_shapes_peak);
+}
+
 BENCHMARK(BM_vesk_load)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_vesk_load_world_info)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_coin_read_all_vrml)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_vesk_load_shapes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_coin_read_all_vrml_shapes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 } // namespace
 
@@ -217,6 +196,8 @@ int main(int argc, char** argv)
   if (files().vesk_reads_mesh) s_vesk_mesh_peak = peak_megabytes([] { vesk_load(files().mesh); });
   s_vesk_world_info_peak = peak_megabytes([] { vesk_load(files().world_info); });
   s_coin_peak = peak_megabytes([] { coin_load(files().mesh); });
+  s_vesk_shapes_peak = peak_megabytes([] { vesk_load(files().shapes); });
+  s_coin_shapes_peak = peak_megabytes([] { coin_load(files().shapes); });
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

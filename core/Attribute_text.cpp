@@ -1,10 +1,10 @@
 #include "core/Attribute_text.h"
 
+#include "core/Number_reader.h"
+
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <limits>
 
@@ -32,130 +32,61 @@ namespace {
 
 bool is_separator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The digits from p on; \return the first character after them.
-const char* skip_digits(const char* p, const char* end)
-{
-  while (p != end && is_digit(*p)) ++p;
-  return p;
-}
-
-bool is_hex(const char* begin, const char* end)
-{
-  if (end - begin < 3 || begin[0] != '0' || (begin[1] != 'x' && begin[1] != 'X')) return false;
-  for (const char* p = begin + 2; p != end; ++p)
-    if (!std::isxdigit(static_cast<unsigned char>(*p))) return false;
-  return true;
-}
-
-// Whether [begin, end) is an optional sign and digits only.
-bool is_decimal_integer(const char* begin, const char* end)
-{
-  if (begin != end && (*begin == '+' || *begin == '-')) ++begin;
-  return begin != end && skip_digits(begin, end) == end;
-}
-
-bool is_decimal_number(const char* p, const char* end)
-{
-  if (p != end && (*p == '+' || *p == '-')) ++p;
-  const char* digits = p;
-  p = skip_digits(p, end);
-  bool has_digits = p != digits;
-  if (p != end && *p == '.') {
-    const char* fraction = ++p;
-    p = skip_digits(p, end);
-    has_digits = has_digits || p != fraction;
-  }
-  if (!has_digits) return false;
-  if (p != end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    if (p != end && (*p == '+' || *p == '-')) ++p;
-    const char* exponent = p;
-    p = skip_digits(p, end);
-    if (p == exponent) return false;
-  }
-  return p == end;
-}
-
-// Calls visit(begin, end) for every token of text until it returns false.
-template <typename Visit>
-bool for_each_token(const std::string& text, Visit visit)
-{
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (true) {
-    while (p != end && is_separator(*p)) ++p;
-    if (p == end) return true;
-    const char* token = p;
-    while (p != end && !is_separator(*p)) ++p;
-    if (!visit(token, p)) return false;
-  }
-}
-
-bool parse_number(const char* begin, const char* end, double& value)
-{
-  if (is_hex(begin, end)) {
-    // Exact up to 2^64; beyond that, the nearest double.
-    double result = 0;
-    for (const char* p = begin + 2; p != end; ++p) {
-      const int c = std::tolower(static_cast<unsigned char>(*p));
-      result = result * 16 + (is_digit(*p) ? c - '0' : c - 'a' + 10);
-    }
-    value = result;
-    return true;
-  }
-  if (!is_decimal_number(begin, end)) return false;
-  value = std::strtod(std::string(begin, end).c_str(), nullptr);
-  return true;
-}
-
-bool parse_integer(const char* begin, const char* end, long& value)
-{
-  const std::string token(begin, end);
-  const bool hex = is_hex(begin, end);
-  if (!hex && !is_decimal_integer(begin, end)) return false;
-  errno = 0;
-  char* stop = nullptr;
-  if (hex) {
-    const unsigned long result = std::strtoul(token.c_str() + 2, &stop, 16);
-    if (errno == ERANGE || result > static_cast<unsigned long>(LONG_MAX)) return false;
-    value = static_cast<long>(result);
-    return true;
-  }
-  const long result = std::strtol(token.c_str(), &stop, 10);
-  if (errno == ERANGE) return false;
-  value = result;
-  return true;
-}
-
-// Parses every token of text into values, up to the first that is not one.
+// Reads every token of text into values with read (a member of
+// Number_reader), up to the first that is not of its kind.
 template <typename T>
 bool read_tokens(const std::string& text, std::vector<T>& values, std::string* bad_token,
-                 bool (*parse)(const char*, const char*, T&))
+                 Number_reader::Result (Number_reader::*read)(T&))
 {
   values.clear();
-  return for_each_token(text, [&](const char* begin, const char* end) {
-    T value;
-    if (!parse(begin, end, value)) {
-      if (bad_token) bad_token->assign(begin, end);
-      return false;
-    }
-    values.push_back(value);
-    return true;
-  });
+  Number_reader reader(text);
+  T value;
+  Number_reader::Result result;
+  while ((result = (reader.*read)(value)) == Number_reader::READ) values.push_back(value);
+  if (result == Number_reader::END) return true;
+  if (bad_token) *bad_token = reader.token();
+  return false;
+}
+
+// Reads exactly n values of text with read into the temporary values, each
+// kept when accept(value) holds.
+template <typename T, typename Accept>
+bool read_exactly(const std::string& text, std::size_t n, T* values,
+                  Number_reader::Result (Number_reader::*read)(T&), Accept accept)
+{
+  Number_reader reader(text);
+  std::size_t count = 0;
+  T value;
+  Number_reader::Result result;
+  while ((result = (reader.*read)(value)) == Number_reader::READ) {
+    if (count == n || !accept(value)) return false;
+    values[count++] = value;
+  }
+  return result == Number_reader::END && count == n;
+}
+
+// Reads exactly n values of text with read and accept into v; v is kept
+// when they are not there.
+template <typename T, typename Read_as, typename Accept>
+bool read_into(const std::string& text, T* v, std::size_t n,
+               Number_reader::Result (Number_reader::*read)(Read_as&), Accept accept)
+{
+  // Attribute vectors are short: their values wait on the stack.
+  const std::size_t s_on_stack = 16;
+  Read_as on_stack[s_on_stack];
+  std::vector<Read_as> on_heap(n > s_on_stack ? n : 0);
+  Read_as* values = n > s_on_stack ? on_heap.data() : on_stack;
+  if (!read_exactly(text, n, values, read, accept)) return false;
+  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<T>(values[i]);
+  return true;
 }
 
 // Reads exactly n integers of text within [low, high] into v.
 template <typename T>
 bool read_integers_within(const std::string& text, T* v, std::size_t n, long low, long high)
 {
-  std::vector<long> values;
-  if (!read_integers(text, values) || values.size() != n) return false;
-  for (long value : values)
-    if (value < low || value > high) return false;
-  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<T>(values[i]);
-  return true;
+  return read_into(text, v, n, &Number_reader::next_integer,
+                   [low, high](long value) { return value >= low && value <= high; });
 }
 
 } // namespace
@@ -163,29 +94,31 @@ bool read_integers_within(const std::string& text, T* v, std::size_t n, long low
 unsigned get_num_tokens(const std::string& text)
 {
   unsigned count = 0;
-  for_each_token(text, [&count](const char*, const char*) { return ++count, true; });
-  return count;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (true) {
+    while (p != end && is_separator(*p)) ++p;
+    if (p == end) return count;
+    ++count;
+    while (p != end && !is_separator(*p)) ++p;
+  }
 }
 
 bool read_numbers(const std::string& text, std::vector<double>& values, std::string* bad_token)
 {
-  return read_tokens(text, values, bad_token, parse_number);
+  return read_tokens(text, values, bad_token, &Number_reader::next_number);
 }
 
 bool read_integers(const std::string& text, std::vector<long>& values, std::string* bad_token)
 {
-  return read_tokens(text, values, bad_token, parse_integer);
+  return read_tokens(text, values, bad_token, &Number_reader::next_integer);
 }
 
 bool read_numbers(const std::string& text, float* v, std::size_t n)
 {
-  std::vector<double> values;
-  if (!read_numbers(text, values) || values.size() != n) return false;
   const double max = std::numeric_limits<float>::max();
-  for (double value : values)
-    if (!(std::fabs(value) <= max)) return false;
-  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<float>(values[i]);
-  return true;
+  return read_into(text, v, n, &Number_reader::next_number,
+                   [max](double value) { return std::fabs(value) <= max; });
 }
 
 bool read_integers(const std::string& text, short* v, std::size_t n)

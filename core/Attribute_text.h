@@ -20,13 +20,15 @@ std::string strip_double_quotes(std::string text);
 unsigned get_num_tokens(const std::string& text);
 
 /// \name Numbers
-/*! Attribute numbers are read by these functions only. A number is written
- *  as the scene reader writes it: an optional sign, then digits with an
- *  optional fraction ("." and digits, possibly none) or "." and at least one
- *  digit, then an optional exponent (e or E, optional sign, digits); or 0x or
- *  0X followed by hexadecimal digits. Numbers are separated by the
- *  characters that separate the tokens `get_num_tokens` counts. An integer
- *  is a number without fraction or exponent. */
+/*! Attribute numbers are read by these functions, or, for long lists read
+ *  straight into a node's own arrays, by `Number_reader`, on which they are
+ *  built. A number is written as the scene reader writes it: an optional
+ *  sign, then digits with an optional fraction ("." and digits, possibly
+ *  none) or "." and at least one digit, then an optional exponent (e or E,
+ *  optional sign, digits); or 0x or 0X followed by hexadecimal digits. It is
+ *  rounded as `strtod` rounds it. Numbers are separated by the characters
+ *  that separate the tokens `get_num_tokens` counts. An integer is a number
+ *  without fraction or exponent. */
 /// @{
 
 /*! Reads the numbers of \p text into \p values (replacing its content).

@@ -29,19 +29,19 @@ Element::Element() = default;
 
 Element::~Element() = default;
 
-void Element::add_attribute(const std::string& name, const std::string& value, bool back)
+void Element::add_attribute(std::string name, std::string value, bool back)
 {
-  add_entry(m_str_attrs, new Str_attr(name, value), back);
+  add_entry(m_str_attrs, new Str_attr(std::move(name), std::move(value)), back);
 }
 
-void Element::add_attribute(const std::string& name, Container* container, bool back)
+void Element::add_attribute(std::string name, Container* container, bool back)
 {
-  add_entry(m_cont_attrs, new Cont_attr(name, container), back);
+  add_entry(m_cont_attrs, new Cont_attr(std::move(name), container), back);
 }
 
-void Element::add_attribute(const std::string& name, Cont_list containers, bool back)
+void Element::add_attribute(std::string name, Cont_list containers, bool back)
 {
-  add_entry(m_multi_cont_attrs, new Multi_cont_attr(name, std::move(containers)), back);
+  add_entry(m_multi_cont_attrs, new Multi_cont_attr(std::move(name), std::move(containers)), back);
 }
 
 const std::string& Element::get_name(Str_attr_iter ai) const

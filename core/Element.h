@@ -56,10 +56,12 @@ public:
   Element& operator=(const Element&) = delete;
 
   /// \name Filling (the reader appends, \p back true)
+  /*! The name and the value are taken by value: the reader moves its texts
+   *  in, so that a long value is never copied. */
   /// @{
-  void add_attribute(const std::string& name, const std::string& value, bool back = true);
-  void add_attribute(const std::string& name, Container* container, bool back = true);
-  void add_attribute(const std::string& name, Cont_list containers, bool back = true);
+  void add_attribute(std::string name, std::string value, bool back = true);
+  void add_attribute(std::string name, Container* container, bool back = true);
+  void add_attribute(std::string name, Cont_list containers, bool back = true);
   /// @}
 
   /// \name Walking

@@ -1,6 +1,8 @@
 # Sources of the vesk library in core/, listed by name.
 target_sources(vesk PRIVATE
   core/Attribute_text.cpp
+  core/Large_pages.cpp
+  core/Number_reader.cpp
   core/Bindable_node.cpp
   core/Bindable_stack.cpp
   core/Configuration.cpp

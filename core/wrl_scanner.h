@@ -69,8 +69,10 @@ void delete_text(std::string* text);
 int yylex();
 
 /*! @brief The grammar's error report: writes "Syntax error on line %d token %c"
- *  (the scanner's line and the low byte of the look-ahead token) on the
- *  standard error stream and ends the process with status -1.
+ *  (the scanner's line and the low byte of the look-ahead token, shown as
+ *  itself when it is printable ASCII and as \xNN, two lower-case hex digits,
+ *  otherwise) on the standard error stream and ends the process with status
+ *  -1.
  *  \pre a scanner is set. */
 [[noreturn]] void yyerror(const char* message);
 

@@ -7,12 +7,15 @@
 %{
 #include "core/wrl_scanner.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/Large_pages.h"
 #include "core/wrl_parser.h"
 
 namespace VESK {
@@ -68,6 +71,88 @@ std::string* end_literal()
   return result;
 }
 
+namespace {
+// The run of numbers being scanned, joined by single blanks; empty when no
+// run is pending.
+std::string s_run;
+// The line ends scanned since the run began, counted once it is handed over.
+int s_deferred_line_ends = 0;
+// The size of the input in bytes, 0 when the stream cannot tell.
+std::size_t s_input_size = 0;
+// A run longer than this is given room for the whole input at once.
+const std::size_t s_long_run = 1 << 16;
+} // namespace
+
+void reset_scan(std::istream& input)
+{
+  s_run.clear();
+  s_deferred_line_ends = 0;
+  std::string().swap(s_literal);
+  s_input_size = 0;
+  std::streambuf* buffer = input.rdbuf();
+  if (!buffer) return;
+  const std::streamoff here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+  const std::streamoff end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
+  if (here >= 0 && end >= here) s_input_size = static_cast<std::size_t>(end - here);
+  if (here >= 0) buffer->pubseekoff(here, std::ios::beg, std::ios::in);
+}
+
+bool run_pending() { return !s_run.empty(); }
+
+namespace {
+// The characters of the scanner's BLANK.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == ','; }
+} // namespace
+
+void append_to_run(const char* text, std::size_t length)
+{
+  const std::size_t size = s_run.size() + 1 + length;
+  if (size > s_run.capacity() && size > s_long_run) {
+    // A long run (the coordinates or the index list of a mesh) would
+    // otherwise be copied into twice the room each time it outgrows its
+    // buffer, every copy touching fresh pages. The text cannot outgrow the
+    // input, and the pages of the room it does not use are never touched:
+    // they cost address space, not memory.
+    s_run.reserve(std::max(s_input_size, 2 * size));
+    advise_large_pages(&s_run[0], s_run.capacity());
+  }
+  if (!s_run.empty()) s_run += ' ';
+  s_run.append(text, length);
+}
+
+void append_number_to_run(const char* text, std::size_t length)
+{
+  while (length != 0 && is_blank(text[length - 1])) --length;
+  append_to_run(text, length);
+}
+
+std::string* end_run()
+{
+  std::string* result = nullptr;
+  if (s_run.size() <= s_max_spare_capacity) {
+    result = new_text(s_run.data(), s_run.size());
+    s_run.clear();
+  }
+  else {
+    // A long run is handed over as it is, without a copy.
+    result = new std::string(std::move(s_run));
+    s_run.clear();
+  }
+  return result;
+}
+
+void count_line_end(int& line)
+{
+  if (run_pending()) ++s_deferred_line_ends;
+  else ++line;
+}
+
+void count_deferred_line_ends(int& line)
+{
+  line += s_deferred_line_ends;
+  s_deferred_line_ends = 0;
+}
+
 void delete_text(std::string* text)
 {
   if (text && text->capacity() <= s_max_spare_capacity &&
@@ -80,9 +165,41 @@ void delete_text(std::string* text)
 } // namespace wrl
 } // namespace VESK
 
+// A fresh scanner starts with no run, no literal and no deferred line end.
+#define YY_USER_INIT VESK::wrl::reset_scan(yyin);
+
+// Before the token just matched is returned, or before a string literal
+// begins, a pending run of numbers is handed to the grammar: the match is
+// given back to the input and scanned again on the next call.
+#define WRL_END_RUN() \
+  do { \
+    if (VESK::wrl::run_pending()) { \
+      yyless(0); \
+      yylval.text = VESK::wrl::end_run(); \
+      return NUMBER; \
+    } \
+  } while (0)
+
 // Hands the token text to the grammar as a new string.
 #define WRL_TEXT_TOKEN(code) \
-  do { yylval.text = VESK::wrl::new_text(YYText(), YYLeng()); return (code); } while (0)
+  do { \
+    WRL_END_RUN(); \
+    yylval.text = VESK::wrl::new_text(YYText(), YYLeng()); \
+    return (code); \
+  } while (0)
+
+// At the end of input, a pending run is handed over first.
+#define WRL_END_RUN_AT_END() \
+  do { \
+    if (VESK::wrl::run_pending()) { \
+      yylval.text = VESK::wrl::end_run(); \
+      return NUMBER; \
+    } \
+  } while (0)
+
+// Returns a token without text.
+#define WRL_TOKEN(code) \
+  do { WRL_END_RUN(); return (code); } while (0)
 %}
 
 %option c++
@@ -113,6 +230,11 @@ LINE_END    \n\r|\r\n|\n
 
 %%
 
+  /* The line ends scanned within a run of numbers are counted once the run
+     is handed over, so that the run's token carries the line of its first
+     number, as each of its numbers would. */
+  VESK::wrl::count_deferred_line_ends(yylineno);
+
   /* Header lines, comments and strings are scanned in pieces of at most 64
      characters: a token longer than the input buffer is scanned again from
      its start each time the buffer is refilled, so one long token would
@@ -131,52 +253,58 @@ LINE_END    \n\r|\r\n|\n
 "/*"                  { BEGIN(BLOCK_COMMENT); }
 "#"                   { BEGIN(LINE_COMMENT); }
 
-"TRUE"                { return K_TRUE; }
-"FALSE"               { return K_FALSE; }
-"DEF"                 { return K_DEF; }
-"USE"                 { return K_USE; }
-"PROTO"               { return K_PROTO; }
-"EXTERNPROTO"         { return K_EXTERNPROTO; }
-"TO"                  { return K_TO; }
-"ROUTE"               { return K_ROUTE; }
-"IS"                  { return K_IS; }
-"NULL"                { return K_NULL; }
-"eventIn"             { return K_EVENTIN; }
-"eventOut"            { return K_EVENTOUT; }
-"exposedField"        { return K_EXPOSEDFIELD; }
-"field"               { return K_FIELD; }
-"Script"              { return K_SCRIPT; }
+"TRUE"                { WRL_TOKEN(K_TRUE); }
+"FALSE"               { WRL_TOKEN(K_FALSE); }
+"DEF"                 { WRL_TOKEN(K_DEF); }
+"USE"                 { WRL_TOKEN(K_USE); }
+"PROTO"               { WRL_TOKEN(K_PROTO); }
+"EXTERNPROTO"         { WRL_TOKEN(K_EXTERNPROTO); }
+"TO"                  { WRL_TOKEN(K_TO); }
+"ROUTE"               { WRL_TOKEN(K_ROUTE); }
+"IS"                  { WRL_TOKEN(K_IS); }
+"NULL"                { WRL_TOKEN(K_NULL); }
+"eventIn"             { WRL_TOKEN(K_EVENTIN); }
+"eventOut"            { WRL_TOKEN(K_EVENTOUT); }
+"exposedField"        { WRL_TOKEN(K_EXPOSEDFIELD); }
+"field"               { WRL_TOKEN(K_FIELD); }
+"Script"              { WRL_TOKEN(K_SCRIPT); }
 
-"MFColor"             { return MFColor; }
-"MFFloat"             { return MFFloat; }
-"MFInt32"             { return MFInt32; }
-"MFNode"              { return MFNode; }
-"MFRotation"          { return MFRotation; }
-"MFString"            { return MFString; }
-"MFTime"              { return MFTime; }
-"MFVec2f"             { return MFVec2f; }
-"MFVec3f"             { return MFVec3f; }
-"SFBool"              { return SFBool; }
-"SFColor"             { return SFColor; }
-"SFFloat"             { return SFFloat; }
-"SFImage"             { return SFImage; }
-"SFInt32"             { return SFInt32; }
-"SFNode"              { return SFNode; }
-"SFRotation"          { return SFRotation; }
-"SFString"            { return SFString; }
-"SFTime"              { return SFTime; }
-"SFVec2f"             { return SFVec2f; }
-"SFVec3f"             { return SFVec3f; }
+"MFColor"             { WRL_TOKEN(MFColor); }
+"MFFloat"             { WRL_TOKEN(MFFloat); }
+"MFInt32"             { WRL_TOKEN(MFInt32); }
+"MFNode"              { WRL_TOKEN(MFNode); }
+"MFRotation"          { WRL_TOKEN(MFRotation); }
+"MFString"            { WRL_TOKEN(MFString); }
+"MFTime"              { WRL_TOKEN(MFTime); }
+"MFVec2f"             { WRL_TOKEN(MFVec2f); }
+"MFVec3f"             { WRL_TOKEN(MFVec3f); }
+"SFBool"              { WRL_TOKEN(SFBool); }
+"SFColor"             { WRL_TOKEN(SFColor); }
+"SFFloat"             { WRL_TOKEN(SFFloat); }
+"SFImage"             { WRL_TOKEN(SFImage); }
+"SFInt32"             { WRL_TOKEN(SFInt32); }
+"SFNode"              { WRL_TOKEN(SFNode); }
+"SFRotation"          { WRL_TOKEN(SFRotation); }
+"SFString"            { WRL_TOKEN(SFString); }
+"SFTime"              { WRL_TOKEN(SFTime); }
+"SFVec2f"             { WRL_TOKEN(SFVec2f); }
+"SFVec3f"             { WRL_TOKEN(SFVec3f); }
 
-{NUMBER}|{HEX_NUMBER} { WRL_TEXT_TOKEN(NUMBER); }
+  /* Numbers separated only by blanks, line ends and comments make one run,
+     handed to the grammar as one token: their texts joined by single
+     blanks, as the grammar joins a list of numbers. A number is matched
+     with a few of the blanks after it, which are then dropped. */
+({NUMBER}|{HEX_NUMBER}){BLANK}{0,8} { VESK::wrl::append_number_to_run(YYText(), YYLeng()); }
 {ID_FIRST}{ID_REST}*  { WRL_TEXT_TOKEN(IDENTIFIER); }
-\"                    { VESK::wrl::begin_literal(YYText()); BEGIN(DOUBLE_QUOTED); }
-'                     { VESK::wrl::begin_literal(YYText()); BEGIN(SINGLE_QUOTED); }
+\"                    { WRL_END_RUN(); VESK::wrl::begin_literal(YYText()); BEGIN(DOUBLE_QUOTED); }
+'                     { WRL_END_RUN(); VESK::wrl::begin_literal(YYText()); BEGIN(SINGLE_QUOTED); }
+<<EOF>>               { WRL_END_RUN_AT_END(); yyterminate(); }
 }
 
 <LINE_COMMENT>{
 [^\n]{1,64}           { }
 \n                    { /* the line feed is scanned as a line end */ yyless(0); BEGIN(MAIN); }
+<<EOF>>               { WRL_END_RUN_AT_END(); yyterminate(); }
 }
 
 <DOUBLE_QUOTED>{
@@ -212,29 +340,30 @@ LINE_END    \n\r|\r\n|\n
 "*/"                  { BEGIN(MAIN); }
 [^*\n]{1,64}           { }
 "*"                   { }
-\n                    { ++yylineno; }
+\n                    { VESK::wrl::count_line_end(yylineno); }
 <<EOF>>               {
                         std::cerr << "EOF in comment!\n";
                         BEGIN(MAIN);
+                        WRL_END_RUN_AT_END();
                         return 0;
                       }
 }
 
 <INITIAL,MAIN>{
-"<<"                  { return LS; }
-">>"                  { return RS; }
-"@@"                  { return AT; }
-"&&"                  { return AND; }
-"||"                  { return OR; }
-"<="                  { return LE; }
-">="                  { return GE; }
-"=="                  { return EQ; }
-"!="                  { return NE; }
-{LINE_END}            { ++yylineno; }
+"<<"                  { WRL_TOKEN(LS); }
+">>"                  { WRL_TOKEN(RS); }
+"@@"                  { WRL_TOKEN(AT); }
+"&&"                  { WRL_TOKEN(AND); }
+"||"                  { WRL_TOKEN(OR); }
+"<="                  { WRL_TOKEN(LE); }
+">="                  { WRL_TOKEN(GE); }
+"=="                  { WRL_TOKEN(EQ); }
+"!="                  { WRL_TOKEN(NE); }
+{LINE_END}            { VESK::wrl::count_line_end(yylineno); }
 {BLANK}+              { }
   /* A NUL byte is no end of input: the grammar rejects it on its line. */
-\0                    { return VESK::wrl::s_invalid_byte; }
-.                     { return static_cast<unsigned char>(YYText()[0]); }
+\0                    { WRL_TOKEN(VESK::wrl::s_invalid_byte); }
+.                     { WRL_TOKEN(static_cast<unsigned char>(YYText()[0])); }
 }
 
 %%
@@ -255,7 +384,12 @@ void yyerror(const char*)
   // Without a look-ahead (the parser stack overflowed right after a shift)
   // the token reported is the one just shifted.
   int token = yychar >= 0 ? yychar : s_last_token;
-  std::cerr << "Syntax error on line " << VESK::wrl::s_instance->lineno()
-            << " token " << static_cast<char>(token & 0xff) << '\n';
+  // A scene file must not reach the terminal with control bytes: only
+  // printable ASCII is shown as itself.
+  const unsigned byte = static_cast<unsigned>(token) & 0xffu;
+  char shown[5] = {static_cast<char>(byte), '\0'};
+  if (byte < 0x20 || byte > 0x7e) std::snprintf(shown, sizeof shown, "\\x%02x", byte);
+  std::cerr << "Syntax error on line " << VESK::wrl::s_instance->lineno() << " token " << shown
+            << '\n';
   std::exit(-1);
 }

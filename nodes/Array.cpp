@@ -1,5 +1,6 @@
 #include "nodes/Array.h"
 
+#include "core/Large_pages.h"
 #include "core/Rotation.h"
 #include "core/Vector2f.h"
 #include "core/Vector3f.h"
@@ -17,6 +18,9 @@ void Array<T>::resize(unsigned n)
     // rather than one that points to freed storage.
     clear();
     m_vector = new T[n];
+    // Plain values are left uninitialised: a large array of them is then
+    // filled with few page faults.
+    advise_large_pages(m_vector, sizeof(T) * n);
     m_capacity = n;
   }
   m_size = n;

@@ -3,6 +3,7 @@
 #include "core/Attribute_text.h"
 #include "core/Container_proto.h"
 #include "core/Element.h"
+#include "core/Number_reader.h"
 #include "nodes/Color_array.h"
 #include "nodes/Coord_array.h"
 #include "nodes/Normal_array.h"
@@ -10,7 +11,6 @@
 
 #include <iostream>
 #include <string>
-#include <vector>
 
 namespace VESK {
 
@@ -47,23 +47,29 @@ void Array_node<Derived, T, Width>::set_attributes(Element* elem, Scene_graph* /
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     if (elem->get_name(ai) != Derived::s_attribute) continue;
     const std::string& text = elem->get_value(ai);
-    std::vector<double> values;
-    std::string bad;
-    if (!read_numbers(text, values, &bad)) {
-      // One bad value spoils the list: nothing of it is kept.
-      std::cerr << "Array_node::set_attributes(): " << Derived::s_attribute
-                << " entry is not a number (" << bad << ")" << std::endl;
-      values.clear();
-    }
-    else if (values.size() % Width != 0) {
-      std::cerr << "Array_node::set_attributes(): " << Derived::s_attribute << " has "
-                << values.size() % Width << " value(s) beyond its last whole element" << std::endl;
-    }
-    const unsigned count = static_cast<unsigned>(values.size() / Width);
+    // Sized from the count of tokens, filled as the numbers are read.
+    const unsigned tokens = get_num_tokens(text);
+    const unsigned count = tokens / Width;
     ++m_change_count;
     m_array.resize(count);
-    for (unsigned i = 0; i < count; ++i)
-      for (unsigned c = 0; c < Width; ++c) m_array[i][c] = static_cast<float>(values[i * Width + c]);
+    Number_reader reader(text);
+    unsigned read = 0;
+    double value;
+    Number_reader::Result result;
+    while ((result = reader.next_number(value)) == Number_reader::READ) {
+      if (read < count * Width) m_array[read / Width][read % Width] = static_cast<float>(value);
+      ++read;
+    }
+    if (result == Number_reader::NOT_A_NUMBER) {
+      // One bad value spoils the list: nothing of it is kept.
+      std::cerr << "Array_node::set_attributes(): " << Derived::s_attribute
+                << " entry is not a number (" << reader.token() << ")" << std::endl;
+      m_array.resize(0);
+    }
+    else if (tokens % Width != 0) {
+      std::cerr << "Array_node::set_attributes(): " << Derived::s_attribute << " has "
+                << tokens % Width << " value(s) beyond its last whole element" << std::endl;
+    }
     elem->mark_delete(ai);
   }
   elem->delete_marked();

@@ -4,6 +4,7 @@
 #include "core/Container_proto.h"
 #include "core/Element.h"
 #include "core/Field_declarer.h"
+#include "core/Number_reader.h"
 #include "nodes/Color_array.h"
 #include "nodes/Coord_array.h"
 #include "nodes/Normal_array.h"
@@ -35,23 +36,27 @@ namespace {
  *  empty. \return whether the whole list was read */
 bool read_index_list(const std::string& name, const std::string& text, Array<unsigned>& list)
 {
-  std::vector<long> values;
+  // Sized from the count of tokens, filled as the integers are read; a
+  // token that is no integer is reported before an index out of range.
+  list.resize(get_num_tokens(text));
+  Number_reader reader(text);
   std::string bad;
-  bool read = read_integers(text, values, &bad);
-  for (std::size_t i = 0; read && i < values.size(); ++i) {
-    if (values[i] >= -1 && values[i] <= long(UINT_MAX - 1u)) continue;
-    bad = std::to_string(values[i]);
-    read = false;
+  unsigned count = 0;
+  long value;
+  Number_reader::Result result;
+  while ((result = reader.next_integer(value)) == Number_reader::READ) {
+    if (value >= -1 && value <= long(UINT_MAX - 1u))
+      list[count++] = value == -1 ? Geo_set::s_terminator : static_cast<unsigned>(value);
+    else if (bad.empty())
+      bad = std::to_string(value);
   }
-  if (!read) {
+  if (result == Number_reader::NOT_A_NUMBER) bad = reader.token();
+  if (!bad.empty()) {
     std::cerr << "Geo_set::set_attributes(): " << name << " entry is not an index (" << bad << ")"
               << std::endl;
     list.clear();
     return false;
   }
-  list.resize(static_cast<unsigned>(values.size()));
-  for (unsigned i = 0; i < list.size(); ++i)
-    list[i] = values[i] == -1 ? Geo_set::s_terminator : static_cast<unsigned>(values[i]);
   return true;
 }
 

@@ -41,7 +41,7 @@ vesk_add_test(test_interaction_run_loop SOURCES interaction/Run_loop_program_tes
 add_dependencies(test_interaction_run_loop test_scene)
 vesk_add_test(test_reader SOURCES reader/Wrl_scanner_test.cpp reader/Dir_search_test.cpp
   reader/Loader_test.cpp reader/Reader_program_test.cpp reader/Sample_scenes_test.cpp
-  reader/Attribute_reading_test.cpp)
+  reader/Attribute_reading_test.cpp reader/Number_reader_test.cpp)
 add_dependencies(test_reader vesk_dump)
 vesk_add_test(test_core_scene_graph SOURCES core/Scene_graph_test.cpp LABELS gl)
 vesk_add_test(test_core_group SOURCES core/Group_test.cpp core/Transform_test.cpp)
@@ -139,3 +139,5 @@ add_dependencies(test_zonix_view zonix)
 vesk_add_test(test_nodes_quadric_mesh_gl SOURCES nodes/Quadric_mesh_gl_test.cpp LABELS gl
   LIBS ${CMAKE_DL_LIBS})
 set_target_properties(test_nodes_quadric_mesh_gl PROPERTIES ENABLE_EXPORTS ON)
+# Scenes nested up to the reader's limit, walked by drawing, picking and bounds.
+vesk_add_test(test_reader_nesting SOURCES reader/Nesting_gl_test.cpp LABELS gl)

@@ -147,11 +147,12 @@ INSTANTIATE_TEST_SUITE_P(Keywords, ScannerTokens, testing::ValuesIn(keyword_case
                          [](const auto& info) { return std::string(info.param.name); });
 
 const Scan_case number_cases[] = {
+  // Numbers in a row come as one token, joined by single blanks.
   {"Forms", header + "3 -3 +.5 5. 1.5e-3 -2E+7 0x1F 0XaB 007",
-   {num("3"), num("-3"), num("+.5"), num("5."), num("1.5e-3"), num("-2E+7"), num("0x1F"),
-    num("0XaB"), num("007"), end()}},
-  {"TwoPeriodsGiveTwoNumbers", header + "1.2.3", {num("1.2"), num(".3"), end()}},
-  {"CommasAreBlanks", header + "1,2,,3", {num("1"), num("2"), num("3"), end()}},
+   {num("3 -3 +.5 5. 1.5e-3 -2E+7 0x1F 0XaB 007"), end()}},
+  {"TwoPeriodsGiveTwoNumbers", header + "1.2.3", {num("1.2 .3"), end()}},
+  {"SignStartsANumber", header + "1-2+3", {num("1 -2 +3"), end()}},
+  {"CommasAreBlanks", header + "1,2,,3", {num("1 2 3"), end()}},
   {"MinusBeforeLetter", header + "-a", {tok('-'), id("a"), end()}},
   {"SignsAlone", header + "+ - .", {tok('+'), tok('-'), tok('.'), end()}},
   {"ExponentWithoutDigits", header + "1e", {num("1"), id("e"), end()}},
@@ -160,6 +161,30 @@ const Scan_case number_cases[] = {
   {"DigitThenLetters", header + "9abc", {num("9"), id("abc"), end()}},
 };
 INSTANTIATE_TEST_SUITE_P(Numbers, ScannerTokens, testing::ValuesIn(number_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A run of numbers ends at the first token that is not a number; blanks,
+// line ends and comments within it are separators. The run carries the line
+// of its first number, and the lines within it are counted before the next
+// token.
+const Scan_case run_cases[] = {
+  {"AcrossLines", header + "1\n2\r\n3\n\rX", {num("1 2 3"), id("X", 5), end(5)}},
+  {"AcrossComments", header + "1 # one\n2 /* two\n */ 3 X",
+   {num("1 2 3"), id("X", 4), end(4)}},
+  {"LineOfTheFirstNumber", header + "\n1\n\n2", {num("1 2", 3), end(5)}},
+  {"EndedByEachKindOfToken", header + "1 A 2 TRUE 3 \"s\" 4 '' 5 [ 6 . 7 << 8 \x01 9",
+   {num("1"), id("A"), num("2"), tok(K_TRUE), num("3"), str("\"s\""), num("4"), str("''"),
+    num("5"), tok('['), num("6"), tok('.'), num("7"), tok(LS), num("8"), tok(1), num("9"),
+    end()}},
+  {"EndedByNul", header + "1 2" + std::string(1, '\0') + "3",
+   {num("1 2"), tok(VESK::wrl::s_invalid_byte), num("3"), end()}},
+  {"AtTheEndAfterALineComment", header + "1\n2 # last", {num("1 2"), end(3)}},
+  {"BeforeAnUnclosedComment", header + "1\n2 /* open\n", {num("1 2"), end(4)}},
+  {"EmptyAfterARun", header + "1 X 2", {num("1"), id("X"), num("2"), end()}},
+  {"ManyBlanksBetween", header + "1 ,\t\v\f2" + std::string(40, ' ') + ",3 ,", {num("1 2 3"), end()}},
+  {"BlanksThenAToken", header + "1 , A", {num("1"), id("A"), end()}},
+};
+INSTANTIATE_TEST_SUITE_P(Runs, ScannerTokens, testing::ValuesIn(run_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 const Scan_case identifier_cases[] = {
