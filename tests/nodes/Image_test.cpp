@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <GL/gl.h>
 
 #include <cstring>
@@ -243,6 +245,28 @@ TEST_F(UrlImage, MissingFileIsReportedAtEveryQueryAndFoundOnceItExists)
   Cerr_capture err;
   EXPECT_EQ(unopened.get_height(), 0);
   EXPECT_EQ(err.str(), "Cannot open file " + path("nowhere.jpg") + "!\n");
+}
+
+TEST_F(UrlImage, FifoOrDeviceIsNotFoundAndNeverWaitedOn)
+{
+  ASSERT_EQ(mkfifo(path("pipe.jpg").c_str(), 0644), 0);
+  Dir_search dirs;
+  dirs.add(m_dir.c_str());
+  Url_image found;  // through the search
+  found.set_url("pipe.jpg");
+  found.set_dir_search(&dirs);
+  Url_image named;  // by its own path, no search
+  named.set_url(path("pipe.jpg"));
+  Url_image device;
+  device.set_url("/dev/zero");
+  Cerr_capture err;
+  EXPECT_EQ(found.get_width(), 0);
+  EXPECT_EQ(named.get_width(), 0);
+  EXPECT_EQ(device.get_pixels(), nullptr);
+  EXPECT_TRUE(named.is_dirty());
+  EXPECT_EQ(err.str(), "Cannot find file " + path("pipe.jpg") + "!\n" +
+                       "Cannot find file " + path("pipe.jpg") + "!\n" +
+                       "Cannot find file /dev/zero!\n");
 }
 
 TEST_F(UrlImage, CorruptFileGivesLibjpegsMessageOnceAndStaysEmpty)
