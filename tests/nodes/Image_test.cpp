@@ -436,6 +436,38 @@ TEST(SphereEnvironment, IsASphereMapWithItsOwnAttributes)
   EXPECT_NE(map.get_field_info("repeatS"), nullptr);
 }
 
+struct Bad_colour_case {
+  const char* name;
+  const char* text;
+};
+
+void PrintTo(const Bad_colour_case& c, std::ostream* os) { *os << c.name; }
+
+class Color_background_bad_colour : public testing::TestWithParam<Bad_colour_case> {};
+
+TEST_P(Color_background_bad_colour, IsReportedAndKeepsTheColour)
+{
+  Color_background background;
+  read(background, "color", "0 0 1 1");
+  Cerr_capture err;
+  read(background, "color", GetParam().text);
+  EXPECT_EQ(err.str(), std::string("Color_background::set_attributes(): bad value for color (") +
+                         GetParam().text + ")\n");
+  const Vector4f& color = background.get_color();
+  EXPECT_EQ(color[0], 0.0f);
+  EXPECT_EQ(color[1], 0.0f);
+  EXPECT_EQ(color[2], 1.0f);
+  EXPECT_EQ(color[3], 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Color_background_bad_colour,
+  testing::Values(Bad_colour_case{"ThreeNumbers", "0 1 0"},
+                  Bad_colour_case{"FiveNumbers", "0 1 0 1 1"},
+                  Bad_colour_case{"NotANumber", "0 1 green 1"},
+                  Bad_colour_case{"Empty", ""}),
+  Case_name());
+
 TEST(Factory, CreatesTheImageTextureBackgroundAndSnapshotNodes)
 {
   Container_factory* factory = Container_factory::get_instance();
