@@ -13,7 +13,6 @@
 
 #include <GL/gl.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
