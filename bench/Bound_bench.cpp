@@ -144,6 +144,27 @@ void BM_PointerMove(benchmark::State& state)
   }
 }
 
+// Tearing down a group of n children: the children are destroyed first, in
+// the order they were made, then the group.
+void BM_TeardownWideGroup(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto group = std::make_unique<Group>();
+    std::vector<std::unique_ptr<Group>> children;
+    for (int i = 0; i < n; ++i) {
+      children.emplace_back(new Group);
+      group->add_child(children.back().get());
+    }
+    state.ResumeTiming();
+    children.clear();
+    group.reset();
+  }
+  state.SetComplexityN(n);
+}
+
+BENCHMARK(BM_TeardownWideGroup)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity();
 BENCHMARK(BM_NestedBoundAfterChange)->Arg(10)->Arg(20)->Arg(40)->Arg(1000);
 BENCHMARK(BM_SharedBoundAfterChange)->DenseRange(2, 14, 4);
 BENCHMARK(BM_NestedBoundClean)->Arg(10)->Arg(1000);

@@ -21,7 +21,8 @@ bool Dir_search::find(const char* name, std::string& path) const
   for (const std::string& dir : m_dirs) {
     path = dir + '/' + name;
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) return true;
+    // Only a regular file: opening a FIFO or a device could block or never end.
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
   }
   return false;
 }

@@ -15,7 +15,8 @@ public:
 
   /*! Finds \p name: a name beginning with "/" is copied to \p path unchecked;
    *  otherwise \p path becomes "<dir>/<name>" for each directory in order
-   *  until one names an existing file that is not a directory.
+   *  until one names an existing regular file (followed through links; a
+   *  directory, a FIFO or a device is skipped).
    *  \return whether \p path names the file found (when false, \p path holds
    *          the last candidate, or is left unchanged without directories)
    *  \pre \p name is not null */

@@ -37,7 +37,7 @@ Group::Group(const Group& other) :
 
 Group::~Group()
 {
-  for (Node* child : m_children) child->remove_parent(this);
+  for (Node* child : children()) child->remove_parent(this);
   m_children.clear();
 }
 
@@ -89,7 +89,7 @@ void Group::set_attributes(Element* elem, Scene_graph* sg)
 
 void Group::apply_children(Draw_action* action)
 {
-  for (Node* child : m_children) action->apply(child);
+  for (Node* child : children()) action->apply(child);
 }
 
 void Group::draw(Draw_action* action)
@@ -105,7 +105,7 @@ void Group::draw(Draw_action* action)
 void Group::cull(Cull_context& collector)
 {
   if (!m_is_visible) return;
-  for (Node* child : m_children) child->cull(collector);
+  for (Node* child : children()) child->cull(collector);
 }
 
 void Group::isect_children(Isect_action* action, Node* const* first, Node* const* last)
@@ -119,7 +119,8 @@ void Group::isect_children(Isect_action* action, Node* const* first, Node* const
 void Group::isect(Isect_action* action)
 {
   if (!m_is_visible || !action) return;
-  isect_children(action, m_children.data(), m_children.data() + m_children.size());
+  const std::vector<Node*>& list = children();
+  isect_children(action, list.data(), list.data() + list.size());
 }
 
 void Group::collect_child_bounds(Node* const* first, Node* const* last,
@@ -143,20 +144,21 @@ bool Group::calculate_sphere_bound()
     return true;
   }
   std::vector<const Sphere_bound*> spheres;
-  collect_child_bounds(m_children.data(), m_children.data() + m_children.size(), spheres);
+  const std::vector<Node*>& list = children();
+  collect_child_bounds(list.data(), list.data() + list.size(), spheres);
   m_sphere_bound.set_around(spheres);
   return true;
 }
 
 int Group::attach_context(Context* context)
 {
-  for (Node* child : m_children) child->attach_context(context);
+  for (Node* child : children()) child->attach_context(context);
   return 0;
 }
 
 int Group::detach_context(Context* context)
 {
-  for (Node* child : m_children) child->detach_context(context);
+  for (Node* child : children()) child->detach_context(context);
   return 0;
 }
 
@@ -164,6 +166,8 @@ void Group::add_child(Node* child)
 {
   assert(child);
   if (!child) return;
+  // A new node may have the address of a destroyed child still listed.
+  children();
   child->add_parent(this);
   set_sphere_bound_modified();
   if (dynamic_cast<Light_interface*>(child)) {
@@ -178,6 +182,7 @@ void Group::add_child(Node* child)
 
 void Group::remove_child(Node* child)
 {
+  children();
   auto it = std::find(m_children.begin(), m_children.end(), child);
   if (it == m_children.end()) return;
   m_children.erase(it);
@@ -187,15 +192,29 @@ void Group::remove_child(Node* child)
 
 void Group::forget_child(Node* child)
 {
-  const auto first = std::remove(m_children.begin(), m_children.end(), child);
-  for (auto it = first; it != m_children.end(); ++it) child->remove_parent(this);
-  m_children.erase(first, m_children.end());
-  set_sphere_bound_modified();
+  // Dropped from the list at its next use, all destroyed children in one
+  // pass: a graph is torn down in time linear in its size, in any order.
+  // The bound is marked stale once for them all; it cannot have been
+  // recomputed through this group since, or the list would be clean.
+  if (m_forgotten.empty()) set_sphere_bound_modified();
+  m_forgotten.insert(child);
+}
+
+const std::vector<Node*>& Group::children() const
+{
+  if (!m_forgotten.empty()) {
+    m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
+                                    [this](const Node* c) { return m_forgotten.count(c) != 0; }),
+                     m_children.end());
+    m_forgotten.clear();
+  }
+  return m_children;
 }
 
 Node* Group::get_child(unsigned i) const
 {
-  return i < m_children.size() ? m_children[i] : nullptr;
+  const std::vector<Node*>& list = children();
+  return i < list.size() ? list[i] : nullptr;
 }
 
 void Group::set_visible(bool visible)

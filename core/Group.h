@@ -3,6 +3,7 @@
 
 #include "core/Node.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace VESK {
@@ -71,11 +72,12 @@ public:
   void add_child(Node* child);
   //! Removes the first occurrence of \p child, if any; the flags stay. Marks the bound stale.
   void remove_child(Node* child);
-  //! Removes every occurrence of \p child, which is being destroyed; marks the bound stale.
+  /*! Removes every occurrence of \p child, which is being destroyed, at the
+   *  list's next use; marks the bound stale. \p child is not touched. */
   void forget_child(Node* child);
   //! The child at \p i, or null when \p i is not less than the count.
   Node* get_child(unsigned i) const;
-  unsigned get_child_count() const { return static_cast<unsigned>(m_children.size()); }
+  unsigned get_child_count() const { return static_cast<unsigned>(children().size()); }
   /// @}
 
   /// \name Flags
@@ -93,6 +95,8 @@ public:
   /// @}
 
 protected:
+  //! The children in order, the destroyed ones still listed dropped first.
+  const std::vector<Node*>& children() const;
   //! Applies \p action to every child in order.
   void apply_children(Draw_action* action);
   //! Picks \p children under the selection id; the current id is 0 afterwards.
@@ -102,10 +106,15 @@ protected:
                                    std::vector<const Sphere_bound*>& spheres);
 
   bool m_is_visible;
-  std::vector<Node*> m_children;  // not owned; no null entries
   unsigned m_selection_id;
   bool m_has_touch_sensor;
   bool m_has_lights;
+
+private:
+  // Not owned; no null entries once the destroyed ones are dropped (read
+  // through children()).
+  mutable std::vector<Node*> m_children;
+  mutable std::unordered_set<const Node*> m_forgotten;  // destroyed, still in m_children
 };
 
 } // namespace VESK

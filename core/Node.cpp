@@ -65,8 +65,10 @@ void Node::add_parent(Group* parent)
 
 void Node::remove_parent(Group* parent)
 {
-  auto it = std::find(m_parents.begin(), m_parents.end(), parent);
-  if (it != m_parents.end()) m_parents.erase(it);
+  // From the back: parents are mostly destroyed in the reverse order of
+  // their making, so the one that goes is found, and erased, at once.
+  auto it = std::find(m_parents.rbegin(), m_parents.rend(), parent);
+  if (it != m_parents.rend()) m_parents.erase(std::next(it).base());
 }
 
 } // namespace VESK

@@ -146,7 +146,7 @@ bool Transform::calculate_sphere_bound()
   std::vector<const Sphere_bound*> spheres;
   Sphere_bound local;
   if (m_is_visible) {
-    collect_child_bounds(m_children.data(), m_children.data() + m_children.size(), spheres);
+    collect_child_bounds(children().data(), children().data() + children().size(), spheres);
     local.set_around(spheres);
   }
   Vector3f center;

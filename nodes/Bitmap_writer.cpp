@@ -59,6 +59,13 @@ int SaveDIBitmap(const char* filename, const BITMAPINFO* info, const unsigned ch
 {
   std::FILE* file = std::fopen(filename, "wb");
   if (!file) return -1;
+  const int written = write_dibitmap(file, info, bits);
+  const bool closed = std::fclose(file) == 0;
+  return written == 0 && closed ? 0 : -1;
+}
+
+int write_dibitmap(std::FILE* file, const BITMAPINFO* info, const unsigned char* bits)
+{
   const BITMAPINFOHEADER& header = info->bmiHeader;
   const std::uint32_t bit_size = header.biSizeImage ? header.biSizeImage :
     bitmap_row_size(header.biWidth, header.biBitCount) *
@@ -81,21 +88,13 @@ int SaveDIBitmap(const char* filename, const BITMAPINFO* info, const unsigned ch
   write_long(file, header.biXPelsPerMeter);
   write_long(file, header.biYPelsPerMeter);
   write_dword(file, header.biClrUsed);
-  if (write_dword(file, header.biClrImportant) == EOF) {
-    std::fclose(file);
-    return -1;
-  }
+  if (write_dword(file, header.biClrImportant) == EOF) return -1;
 
   if (info_bytes > s_info_header_size) {
     const std::size_t extra = info_bytes - s_info_header_size;
-    if (std::fwrite(info->bmiColors, 1, extra, file) < extra) {
-      std::fclose(file);
-      return -1;
-    }
+    if (std::fwrite(info->bmiColors, 1, extra, file) < extra) return -1;
   }
-  const std::size_t written = std::fwrite(bits, 1, bit_size, file);
-  const bool closed = std::fclose(file) == 0;
-  return written < bit_size || !closed ? -1 : 0;
+  return std::fwrite(bits, 1, bit_size, file) < bit_size ? -1 : 0;
 }
 
 } // namespace VESK

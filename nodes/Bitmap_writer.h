@@ -44,6 +44,10 @@ struct BITMAPINFO {
  *  \return 0 on success, -1 when the file cannot be opened or written */
 int SaveDIBitmap(const char* filename, const BITMAPINFO* info, const unsigned char* bits);
 
+/*! Writes what `SaveDIBitmap` writes into the open \p file, which stays open.
+ *  \return 0 on success, -1 when a write fails */
+int write_dibitmap(std::FILE* file, const BITMAPINFO* info, const unsigned char* bits);
+
 /// \name Little-endian writers; each returns the result of the last fputc
 /// @{
 int write_word(std::FILE* file, std::uint16_t value);

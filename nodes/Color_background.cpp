@@ -1,5 +1,6 @@
 #include "nodes/Color_background.h"
 
+#include "core/Attribute_text.h"
 #include "core/Container_proto.h"
 #include "core/Context.h"
 #include "core/Draw_action.h"
@@ -47,7 +48,11 @@ void Color_background::set_attributes(Element* elem, Scene_graph* sg)
   Background::set_attributes(elem, sg);
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     if (elem->get_name(ai) != "color") continue;
-    m_color.set_text(elem->get_value(ai));
+    // Four numbers or none: a colour with a missing component keeps the old one.
+    Vector4f color;
+    if (read_attribute("Color_background::set_attributes", "color", elem->get_value(ai),
+                       color.data(), 4))
+      m_color = color;
     elem->mark_delete(ai);
   }
   elem->delete_marked();

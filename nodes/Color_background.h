@@ -25,7 +25,8 @@ public:
   void delete_prototype() override;
   Container_proto* get_prototype() override;
 
-  //! The background's attributes, then "color" (four numbers, RGBA).
+  /*! The background's attributes, then "color" (four numbers, RGBA; any
+   *  other text is reported and the colour kept). */
   void set_attributes(Element* elem, Scene_graph* sg) override;
   const char* get_tag() const override;
 

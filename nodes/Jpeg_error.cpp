@@ -15,9 +15,11 @@ void print_jpeg_message(j_common_ptr info)
 
 [[noreturn]] void jpeg_error_exit(j_common_ptr info)
 {
-  (*info->err->output_message)(info);
   // The manager is the first member: its address is the Jpeg_error's.
-  std::longjmp(reinterpret_cast<Jpeg_error*>(info->err)->m_jump, 1);
+  Jpeg_error* error = reinterpret_cast<Jpeg_error*>(info->err);
+  (*info->err->format_message)(info, error->m_message);
+  if (!error->m_quiet) std::cerr << error->m_message << std::endl;
+  std::longjmp(error->m_jump, 1);
 }
 
 } // namespace

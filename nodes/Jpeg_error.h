@@ -17,6 +17,10 @@ namespace VESK {
 struct Jpeg_error {
   jpeg_error_mgr m_manager;
   std::jmp_buf m_jump;
+  //! When set, the message of a fatal error is kept in m_message, not printed.
+  bool m_quiet = false;
+  //! The message of the last fatal error.
+  char m_message[JMSG_LENGTH_MAX] = "";
 
   //! Installs the manager on \p info (a compressor or decompressor).
   template <class Info>

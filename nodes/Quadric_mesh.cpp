@@ -2,7 +2,9 @@
 
 #include "core/Context.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <tuple>
 
@@ -15,6 +17,8 @@ const double s_pi = 3.14159265358979323846;
 const int s_max_divisions = 239;
 
 } // namespace
+
+const unsigned long long Quadric_mesh::s_max_vertices = 1ull << 22;
 
 //! What a mesh is made from: one mesh per distinct key.
 struct Quadric_mesh::Key {
@@ -53,6 +57,18 @@ std::shared_ptr<const Quadric_mesh> Quadric_mesh::find(const Key& key)
   for (auto it = meshes.begin(); it != meshes.end();)
     it = it->second.expired() ? meshes.erase(it) : std::next(it);
   auto mesh = std::make_shared<Quadric_mesh>();
+  // A quad strip of slices + 1 vertex pairs per stack (fewer at a sphere's
+  // poles, one stack for a disk).
+  const unsigned long long num_vertices =
+    2ull * static_cast<unsigned long long>(std::max(key.slices, 0) + 1) *
+    static_cast<unsigned long long>(std::max(key.stacks, 0));
+  if (num_vertices > s_max_vertices) {
+    static const char* const s_names[] = {"sphere", "cylinder", "disk"};
+    std::cerr << "Quadric_mesh::" << s_names[key.kind] << "(): mesh too large ("
+              << num_vertices << " vertices)" << std::endl;
+    meshes[key] = mesh;  // the empty mesh, reported once while it is held
+    return mesh;
+  }
   switch (key.kind) {
   case Key::SPHERE: mesh->make_sphere(key.a, key.slices, key.stacks, key.tex_coords); break;
   case Key::CYLINDER:

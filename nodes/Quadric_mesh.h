@@ -22,7 +22,9 @@ namespace VESK {
  * of one size keep one mesh. A mesh holds no OpenGL object and can be drawn
  * in any context. Dimensions GLU rejects (fewer than two slices, no stack,
  * a negative radius or height) give an empty mesh, which draws nothing;
- * slices and stacks are capped at 239 as GLU caps them.
+ * slices and stacks are capped at 239 as GLU caps them. A cylinder's stacks
+ * are not capped: a mesh of more than `s_max_vertices` vertices is refused
+ * with one line on std::cerr and is empty.
  */
 class Quadric_mesh {
 public:
@@ -32,6 +34,9 @@ public:
     GLint first;
     GLsizei count;
   };
+
+  //! The most vertices a mesh is made with; far more than any scene draws.
+  static const unsigned long long s_max_vertices;
 
   //! The mesh of `gluSphere` (outside orientation).
   static std::shared_ptr<const Quadric_mesh>

@@ -13,6 +13,10 @@
 
 #include <GL/gl.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdlib>
 #include <algorithm>
@@ -45,6 +49,8 @@ bool encode_jpeg(std::FILE* file, const unsigned char* rgb, int width, int heigh
   jpeg_compress_struct info;
   Jpeg_error error;
   error.install(info);
+  // The caller reports a failure, with the reason the system gave.
+  error.m_quiet = true;
   if (setjmp(error.m_jump)) {
     jpeg_destroy_compress(&info);
     return false;
@@ -262,31 +268,57 @@ bool Snapshot::write_image()
     written = write_bmp(path.c_str());
   }
   else {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-      report_open_failure(path);
-      return false;
-    }
-    written = write_pxm(file);
-    written = std::fclose(file) == 0 && written;
+    written = write_file(path, &Snapshot::write_pxm);
   }
   // A sequence numbers the files written, without gaps.
   if (written && m_sequence) ++m_counter;
   return written;
 }
 
-bool Snapshot::write_jpeg(const char* path)
+bool Snapshot::write_file(const std::string& path, bool (Snapshot::*write)(std::FILE*))
 {
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(&temp[0]);
+  if (fd < 0) {
     report_open_failure(path);
     return false;
   }
-  const bool encoded = encode_jpeg(file, m_buffer.get(), m_width, m_height, m_quality, m_flip);
-  return std::fclose(file) == 0 && encoded;
+  // mkstemp makes the file private; give it the mode a new file gets.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    close(fd);
+    unlink(temp.c_str());
+    report_open_failure(path);
+    return false;
+  }
+  errno = 0;
+  bool written = (this->*write)(file);
+  int reason = errno;
+  written = std::fflush(file) == 0 && !std::ferror(file) && written;
+  if (!reason) reason = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!reason) reason = errno;
+  if (written && closed && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  if (written && closed) reason = errno;
+  unlink(temp.c_str());
+  std::cerr << "Snapshot::write_image(): cannot write file " << path << " ("
+            << (reason ? std::strerror(reason) : "write error") << ")" << std::endl;
+  return false;
 }
 
-bool Snapshot::write_bmp(const char* path)
+bool Snapshot::write_jpeg(const char* path) { return write_file(path, &Snapshot::write_jpeg_to); }
+
+bool Snapshot::write_jpeg_to(std::FILE* file)
+{
+  return encode_jpeg(file, m_buffer.get(), m_width, m_height, m_quality, m_flip);
+}
+
+bool Snapshot::write_bmp(const char* path) { return write_file(path, &Snapshot::write_bmp_to); }
+
+bool Snapshot::write_bmp_to(std::FILE* file)
 {
   BITMAPINFO info;
   std::memset(&info, 0, sizeof(info));
@@ -311,11 +343,7 @@ bool Snapshot::write_bmp(const char* path)
       bgr[i + 2] = rgb[i];
     }
   }
-  if (SaveDIBitmap(path, &info, m_scratch.data()) != 0) {
-    report_open_failure(path);
-    return false;
-  }
-  return true;
+  return write_dibitmap(file, &info, m_scratch.data()) == 0;
 }
 
 unsigned char Snapshot::grey(const unsigned char* rgb)

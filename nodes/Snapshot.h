@@ -32,7 +32,11 @@ class Scene_graph;
  * node uses an image of its own.
  *
  * Unsupported file formats ("", png, gif, tiff) are refused before any file
- * is opened; files that cannot be opened are reported.
+ * is opened; files that cannot be opened are reported. A file is written
+ * under a temporary name in its directory and renamed into place only when
+ * complete: a write that fails (a full disk) is reported on one line naming
+ * the file and the reason, and leaves neither a partial file nor a changed
+ * earlier one.
  */
 class Snapshot : public Node {
 public:
@@ -75,6 +79,7 @@ public:
   void take_snapshot();
   //! Writes the buffer to the next file name; false when nothing was written.
   bool write_image();
+  //! Each writes the whole file at \p path or, on failure, leaves it as it was.
   bool write_jpeg(const char* path);
   bool write_bmp(const char* path);
   //! Writes a binary Netpbm file of the snapshot's kind (PPM, PGM or PBM).
@@ -103,6 +108,12 @@ public:
   const unsigned char* get_buffer() const { return m_buffer.get(); }
 
 private:
+  /*! Writes \p path through \p write under a temporary name in the same
+   *  directory, renamed into place when every byte is written; reports a
+   *  failure (see the class comment). */
+  bool write_file(const std::string& path, bool (Snapshot::*write)(std::FILE*));
+  bool write_jpeg_to(std::FILE* file);
+  bool write_bmp_to(std::FILE* file);
   //! dirName/fileName[_counter].ext for \p format.
   std::string make_path(int format) const;
   //! Grey level (0 to 255) of the RGB pixel at \p rgb.

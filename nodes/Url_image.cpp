@@ -3,6 +3,10 @@
 #include "core/Dir_search.h"
 #include "nodes/Jpeg_error.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <iostream>
@@ -148,8 +152,22 @@ void Url_image::update()
     std::cerr << "Cannot find file " << path << "!" << std::endl;
     return;
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  // Opened without waiting, so that a FIFO cannot block; only a regular
+  // file is read: anything else is as good as missing.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    std::cerr << "Cannot open file " << path << "!" << std::endl;
+    return;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    std::cerr << "Cannot find file " << path << "!" << std::endl;
+    return;
+  }
+  std::FILE* file = fdopen(fd, "rb");
   if (!file) {
+    close(fd);
     std::cerr << "Cannot open file " << path << "!" << std::endl;
     return;
   }

@@ -14,7 +14,9 @@ class Dir_search;
  *
  * Asking for the width, height, format or pixels loads the file while the
  * image is dirty. A file that cannot be found or opened leaves the image
- * dirty, so the next query tries again (and reports again); a file that
+ * dirty, so the next query tries again (and reports again); so does a path
+ * that names no regular file (a FIFO, a device), which is never read and is
+ * reported as not found. A file that
  * libjpeg cannot decode, with an unsupported number of components or too
  * large to hold is reported once and leaves the image empty.
  *

@@ -87,7 +87,8 @@ vesk_add_test(test_player_sensors SOURCES player/Sensor_program_test.cpp LABELS 
 add_dependencies(test_player_sensors player)
 vesk_add_test(test_interaction_navigation_gl SOURCES interaction/Navigation_gl_test.cpp LABELS gl)
 vesk_add_test(test_nodes_image SOURCES nodes/Image_test.cpp)
-vesk_add_test(test_nodes_texture_gl SOURCES nodes/Texture_gl_test.cpp LABELS gl)
+vesk_add_test(test_nodes_texture_gl SOURCES nodes/Texture_gl_test.cpp LABELS gl
+  LIBS ${CMAKE_DL_LIBS})
 vesk_add_test(test_nodes_snapshot_gl SOURCES nodes/Snapshot_gl_test.cpp LABELS gl)
 vesk_add_test(test_player_images_program SOURCES player/Player_image_program_test.cpp
   LABELS program OWN_DISPLAY)

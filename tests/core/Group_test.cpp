@@ -356,6 +356,94 @@ TEST(GroupBound, DestroyingAChildOrAGroupUnlinksBoth)
   EXPECT_FLOAT_EQ(survivor.get_sphere_bound().get_radius(), 2.0f);
 }
 
+// Children destroyed in any order leave the others in order, each child
+// listed as often as it was added; a node made afterwards, even at a freed
+// child's address, is listed once.
+TEST(GroupTeardown, DestroyedChildrenLeaveTheOthersInOrder)
+{
+  Visit_log log;
+  Group g, other;
+  std::vector<std::unique_ptr<Test_node>> nodes;
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+    nodes.emplace_back(new Test_node(name, &log));
+    g.add_child(nodes.back().get());
+  }
+  g.add_child(nodes[2].get());  // c twice
+  other.add_child(nodes[2].get());
+  for (int i : {5, 0, 2}) nodes[i].reset();
+  EXPECT_EQ(names(g), (std::vector<std::string>{"b", "d", "e"}));
+  EXPECT_EQ(other.get_child_count(), 0u);
+
+  nodes[3].reset();
+  auto* late = new Test_node("late", &log);  // may take a freed address
+  g.add_child(late);
+  other.add_child(late);
+  EXPECT_EQ(names(g), (std::vector<std::string>{"b", "e", "late"}));
+  EXPECT_EQ(names(other), (std::vector<std::string>{"late"}));
+  delete late;
+  EXPECT_EQ(names(g), (std::vector<std::string>{"b", "e"}));
+}
+
+// A bound read between two destructions, and one after several, covers
+// exactly the children alive.
+TEST(GroupTeardown, BoundFollowsEachDestroyedChild)
+{
+  Visit_log log;
+  Group inner, root;
+  root.add_child(&inner);
+  std::vector<std::unique_ptr<Test_node>> nodes;
+  for (int x : {0, 10, 20, 30}) {
+    nodes.emplace_back(new Test_node("n", &log));
+    nodes.back()->set_bound(VESK::Vector3f(float(x), 0, 0), 1);
+    inner.add_child(nodes.back().get());
+  }
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_radius(), 16.0f);
+  nodes[3].reset();
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_radius(), 11.0f);
+  nodes[0].reset();
+  nodes[2].reset();
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_center()[0], 10.0f);
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_radius(), 1.0f);
+  nodes[1].reset();
+  EXPECT_FLOAT_EQ(root.get_sphere_bound().get_radius(), 0.0f);
+}
+
+// A node held by many groups, and groups holding many nodes, torn down
+// in either order, leave every survivor's links exact.
+TEST(GroupTeardown, SharedChildrenAndParentsInEitherOrder)
+{
+  Visit_log log;
+  const int n = 2000;
+  for (bool groups_first : {true, false}) {
+    SCOPED_TRACE(groups_first ? "groups first" : "children first");
+    Test_node shared("shared", &log);
+    std::vector<std::unique_ptr<Group>> groups;
+    std::vector<std::unique_ptr<Test_node>> children;
+    Group top;
+    for (int i = 0; i < n; ++i) {
+      groups.emplace_back(new Group);
+      groups.back()->add_child(&shared);
+      children.emplace_back(new Test_node("c", &log));
+      groups.back()->add_child(children.back().get());
+      top.add_child(children.back().get());
+    }
+    EXPECT_EQ(shared.get_parent_count(), unsigned(n));
+    // Every other one, from the front: the order in which they were made.
+    for (int i = 0; i < n; i += 2) (groups_first ? groups[i].reset() : children[i].reset());
+    EXPECT_EQ(shared.get_parent_count(), unsigned(groups_first ? n / 2 : n));
+    EXPECT_EQ(top.get_child_count(), unsigned(groups_first ? n : n / 2));
+    EXPECT_EQ(children[1]->get_parent_count(), 2u);
+    EXPECT_EQ(groups[1]->get_child_count(), 2u);
+    if (!groups_first) {
+      EXPECT_EQ(groups[0]->get_child_count(), 1u);
+    }
+    groups.clear();
+    EXPECT_EQ(shared.get_parent_count(), 0u);
+    children.clear();
+    EXPECT_EQ(top.get_child_count(), 0u);
+  }
+}
+
 // Switch -----------------------------------------------------------------------
 
 struct Choice_case {

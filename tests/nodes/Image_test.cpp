@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <GL/gl.h>
 
 #include <cstring>
@@ -245,6 +247,28 @@ TEST_F(UrlImage, MissingFileIsReportedAtEveryQueryAndFoundOnceItExists)
   EXPECT_EQ(err.str(), "Cannot open file " + path("nowhere.jpg") + "!\n");
 }
 
+TEST_F(UrlImage, FifoOrDeviceIsNotFoundAndNeverWaitedOn)
+{
+  ASSERT_EQ(mkfifo(path("pipe.jpg").c_str(), 0644), 0);
+  Dir_search dirs;
+  dirs.add(m_dir.c_str());
+  Url_image found;  // through the search
+  found.set_url("pipe.jpg");
+  found.set_dir_search(&dirs);
+  Url_image named;  // by its own path, no search
+  named.set_url(path("pipe.jpg"));
+  Url_image device;
+  device.set_url("/dev/zero");
+  Cerr_capture err;
+  EXPECT_EQ(found.get_width(), 0);
+  EXPECT_EQ(named.get_width(), 0);
+  EXPECT_EQ(device.get_pixels(), nullptr);
+  EXPECT_TRUE(named.is_dirty());
+  EXPECT_EQ(err.str(), "Cannot find file " + path("pipe.jpg") + "!\n" +
+                       "Cannot find file " + path("pipe.jpg") + "!\n" +
+                       "Cannot find file /dev/zero!\n");
+}
+
 TEST_F(UrlImage, CorruptFileGivesLibjpegsMessageOnceAndStaysEmpty)
 {
   vesk_test::write_file(path("bad.jpg"), "not a JPEG file at all");
@@ -411,6 +435,38 @@ TEST(SphereEnvironment, IsASphereMapWithItsOwnAttributes)
   EXPECT_NE(map.get_field_info("veskAlpha"), nullptr);
   EXPECT_NE(map.get_field_info("repeatS"), nullptr);
 }
+
+struct Bad_colour_case {
+  const char* name;
+  const char* text;
+};
+
+void PrintTo(const Bad_colour_case& c, std::ostream* os) { *os << c.name; }
+
+class Color_background_bad_colour : public testing::TestWithParam<Bad_colour_case> {};
+
+TEST_P(Color_background_bad_colour, IsReportedAndKeepsTheColour)
+{
+  Color_background background;
+  read(background, "color", "0 0 1 1");
+  Cerr_capture err;
+  read(background, "color", GetParam().text);
+  EXPECT_EQ(err.str(), std::string("Color_background::set_attributes(): bad value for color (") +
+                         GetParam().text + ")\n");
+  const Vector4f& color = background.get_color();
+  EXPECT_EQ(color[0], 0.0f);
+  EXPECT_EQ(color[1], 0.0f);
+  EXPECT_EQ(color[2], 1.0f);
+  EXPECT_EQ(color[3], 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Color_background_bad_colour,
+  testing::Values(Bad_colour_case{"ThreeNumbers", "0 1 0"},
+                  Bad_colour_case{"FiveNumbers", "0 1 0 1 1"},
+                  Bad_colour_case{"NotANumber", "0 1 green 1"},
+                  Bad_colour_case{"Empty", ""}),
+  Case_name());
 
 TEST(Factory, CreatesTheImageTextureBackgroundAndSnapshotNodes)
 {

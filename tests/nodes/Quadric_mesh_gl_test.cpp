@@ -10,6 +10,7 @@
 #include "nodes/Quadric_mesh.h"
 #include "nodes/Sphere.h"
 #include "support/Case_name.h"
+#include "support/Cerr_capture.h"
 #include "support/Gl_test.h"
 #include "support/Next_symbol.h"
 
@@ -303,6 +304,24 @@ TEST(QuadricMesh, RejectedDimensionsGiveAnEmptyMesh)
   EXPECT_TRUE(Quadric_mesh::disk(1, 1, true, false)->runs().empty());
   // Slices and stacks past GLU's cap are capped, not grown without bound.
   EXPECT_EQ(Quadric_mesh::sphere(1, 100000, 100000, true)->runs().size(), 239u);
+}
+
+// A cylinder's stacks are not capped as GLU caps slices: a mesh no scene
+// needs is refused on one line, once while it is held, and draws nothing.
+TEST(QuadricMesh, RefusesAMeshTooLargeOnceWhileItIsHeld)
+{
+  vesk_test::Cerr_capture err;
+  auto cylinder = Quadric_mesh::cylinder(1, 1, 2, 1000, 100000, true);
+  auto again = Quadric_mesh::cylinder(1, 1, 2, 1000, 100000, true);
+  auto cone = Quadric_mesh::cylinder(1, 0, 2, 20, 200000, false);
+  EXPECT_TRUE(cylinder->runs().empty());
+  EXPECT_TRUE(cylinder->vertices().empty());
+  EXPECT_TRUE(cone->runs().empty());
+  // Slices capped at 239: 100000 stacks of 240 vertex pairs; 200000 of 21 pairs.
+  EXPECT_EQ(err.str(), "Quadric_mesh::cylinder(): mesh too large (48000000 vertices)\n"
+                       "Quadric_mesh::cylinder(): mesh too large (8400000 vertices)\n");
+  // Thousands of stacks are still drawn.
+  EXPECT_EQ(Quadric_mesh::cylinder(1, 1, 2, 20, 5000, false)->runs().size(), 5000u);
 }
 
 // Nodes of one size share one mesh; the last holder frees it.

@@ -7,9 +7,14 @@
 #include "support/Cerr_capture.h"
 #include "tests/nodes/Scene_gl_test.h"
 
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <ostream>
+#include <set>
 #include <string>
 
 using namespace VESK;
@@ -201,6 +206,104 @@ INSTANTIATE_TEST_SUITE_P(
     Refusal_case{"MissingDirectoryBmp", "fileName \"missing/shot\" fileFormat \"bmp\"", -1,
                  "shot.bmp", "Failed to open file {dir}/missing/shot.bmp for writing!\n"}),
   Case_name());
+
+// The names in a directory, "." and ".." left out.
+std::set<std::string> listing(const std::string& dir)
+{
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* entry = readdir(d))
+      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+        names.insert(entry->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+/* Limits the size of the files this process writes, as a full disk would:
+ * a write past the limit fails with EFBIG (the signal it would raise is
+ * ignored). */
+class File_size_limit {
+public:
+  explicit File_size_limit(rlim_t bytes) : m_handler(std::signal(SIGXFSZ, SIG_IGN))
+  {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    rlimit limit = m_saved;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~File_size_limit()
+  {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+  }
+  File_size_limit(const File_size_limit&) = delete;
+  File_size_limit& operator=(const File_size_limit&) = delete;
+
+private:
+  rlimit m_saved;
+  void (*m_handler)(int);
+};
+
+struct Full_disk_case {
+  const char* name;
+  const char* format;
+  const char* file;
+};
+
+void PrintTo(const Full_disk_case& c, std::ostream* os) { *os << c.name; }
+
+class Snapshot_full_disk : public SnapshotGl, public testing::WithParamInterface<Full_disk_case> {};
+
+TEST_P(Snapshot_full_disk, KeepsTheEarlierFileAndLeavesNoPartialOne)
+{
+  const Full_disk_case& c = GetParam();
+  vesk_test::write_file(path(c.file), "keep");
+  Snapshot* snapshot = load_with("dirName " + quoted(m_dir) + " fileFormat " + quoted(c.format));
+  const std::set<std::string> before = listing(m_dir);
+  {
+    vesk_test::Cerr_capture err;
+    File_size_limit full(100);  // past any header, short of any picture
+    shoot(snapshot);
+    EXPECT_EQ(err.str(), "Snapshot::write_image(): cannot write file " + path(c.file) +
+                           " (File too large)\n");
+  }
+  EXPECT_EQ(vesk_test::read_file(path(c.file)), "keep");
+  EXPECT_EQ(listing(m_dir), before);
+
+  // With room again the whole file replaces the earlier one, and nothing else is left.
+  vesk_test::Cerr_capture err;
+  shoot(snapshot);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_GT(vesk_test::read_file(path(c.file)).size(), 600u);
+  EXPECT_EQ(listing(m_dir), before);
+  struct stat info;
+  ASSERT_EQ(stat(path(c.file).c_str(), &info), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);  // a new file's mode, not a temporary's
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Snapshot_full_disk,
+  testing::Values(Full_disk_case{"Ppm", "ppm", "snaphsot.ppm"},
+                  Full_disk_case{"Pgm", "pgm", "snaphsot.pgm"},
+                  Full_disk_case{"Bmp", "bmp", "snaphsot.bmp"},
+                  Full_disk_case{"Jpeg", "jpg", "snaphsot.jpg"}),
+  Case_name());
+
+TEST_F(SnapshotGl, ReplacesALinkToAFullDeviceWithTheWholeFile)
+{
+  ASSERT_EQ(symlink("/dev/full", path("snaphsot.ppm").c_str()), 0);
+  Snapshot* snapshot = load_with("dirName " + quoted(m_dir));
+  vesk_test::Cerr_capture err;
+  shoot(snapshot);
+  EXPECT_EQ(err.str(), "");
+  struct stat info;
+  ASSERT_EQ(lstat(path("snaphsot.ppm").c_str(), &info), 0);
+  ASSERT_TRUE(S_ISREG(info.st_mode));  // reading the device would never end
+  EXPECT_EQ(info.st_size, 33 + 64 * 64 * 3);
+}
 
 TEST_F(SnapshotGl, IsArmedThroughItsTriggerField)
 {

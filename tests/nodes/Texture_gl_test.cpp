@@ -12,13 +12,40 @@
 #include "tests/nodes/Scene_gl_test.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
+#include <dlfcn.h>
 
+#include <cstdlib>
+
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
 using namespace VESK;
 using vesk_test::color_near;
+
+namespace {
+
+// The size of the last picture handed to GLU to build mipmaps from.
+int s_mipmap_width = -1;
+int s_mipmap_height = -1;
+
+} // namespace
+
+// Records the size of the picture, then builds the mipmaps with GLU.
+extern "C" GLint gluBuild2DMipmaps(GLenum target, GLint components, GLsizei width,
+                                   GLsizei height, GLenum format, GLenum type, const void* data)
+{
+  // This program's definition may have left GLU unlinked: open it by name.
+  using Build = GLint (*)(GLenum, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
+  static auto real_call = reinterpret_cast<Build>(
+    dlsym(dlopen("libGLU.so.1", RTLD_NOW | RTLD_GLOBAL), "gluBuild2DMipmaps"));
+  if (!real_call) std::abort();
+  s_mipmap_width = width;
+  s_mipmap_height = height;
+  return real_call(target, components, width, height, format, type, data);
+}
 
 namespace {
 
@@ -139,6 +166,45 @@ INSTANTIATE_TEST_SUITE_P(
     Upload_case{"OtherWidthWithNearest", 300, "veskMinFilter \"nearest\"", false},
     Upload_case{"OtherWidthMipmapped", 300, "veskMinFilter \"mipmapLinear\"", true}),
   Case_name());
+
+struct Oversize_case {
+  const char* name;
+  bool wide;  // else tall
+};
+
+void PrintTo(const Oversize_case& c, std::ostream* os) { *os << c.name; }
+
+class Texture_oversize : public TextureGl, public testing::WithParamInterface<Oversize_case> {};
+
+// A picture half as large again as the GL's largest texture is brought
+// within it before any mipmap is built, and still shows its colours.
+TEST_P(Texture_oversize, IsShrunkBeforeMipmapping)
+{
+  GLint max_size = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+  ASSERT_GT(max_size, 0);
+  const int length = max_size + max_size / 2;
+  ASSERT_LE(length, 65500) << "beyond what a JPEG file can hold";
+  const bool wide = GetParam().wide;
+  // Red then green along the long side: left to right, or top to bottom.
+  write_picture("big.jpg", wide ? length : 64, wide ? 64 : length, wide ? 2 : 1, wide ? 1 : 2,
+                {255, 0, 0, 0, 255, 0});
+  s_mipmap_width = s_mipmap_height = -1;
+  load(box_scene(textured("url \"big.jpg\" veskMinFilter \"mipmapLinear\"")));
+  frame();
+  EXPECT_GT(s_mipmap_width, 0);
+  EXPECT_LE(s_mipmap_width, max_size);
+  EXPECT_LE(s_mipmap_height, max_size);
+  EXPECT_GE(std::max(s_mipmap_width, s_mipmap_height), max_size / 2);
+  EXPECT_TRUE(color_near(at(wide ? 0.2 : 0.5, wide ? 0.5 : 0.8), 255, 0, 0, 12));
+  EXPECT_TRUE(color_near(at(wide ? 0.8 : 0.5, wide ? 0.5 : 0.2), 0, 255, 0, 12));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Texture_oversize,
+                         testing::Values(Oversize_case{"Wide", true},
+                                         Oversize_case{"Tall", false}),
+                         Case_name());
 
 TEST_F(TextureGl, GreyJpegShows)
 {

@@ -339,9 +339,13 @@ TEST(PlayerTexture, UnreadableFilesAreReportedAndTheSceneKeepsDrawing)
     "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 }\n"
     "  texture ImageTexture { url \"missing.jpg\" } } geometry Box { } }\n"
     "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 }\n"
-    "  texture ImageTexture { url \"corrupt.jpg\" } } geometry Box { } }\n";
+    "  texture ImageTexture { url \"corrupt.jpg\" } } geometry Box { } }\n"
+    "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 }\n"
+    "  texture ImageTexture { url \"pipe.jpg\" } } geometry Box { } }\n";
   Player_run run(scene, {"-W", "200", "-H", "100"});
   vesk_test::write_file(run.path("corrupt.jpg"), "not a JPEG file at all");
+  // A FIFO nobody writes to: reading it would block before the first frame.
+  ASSERT_EQ(mkfifo(run.path("pipe.jpg").c_str(), 0644), 0);
   ASSERT_TRUE(run.start());
   // The white box, untextured, in the left view.
   EXPECT_TRUE(run.wait_for_color(50, 50, 255, 255, 255));
@@ -349,13 +353,15 @@ TEST(PlayerTexture, UnreadableFilesAreReportedAndTheSceneKeepsDrawing)
   const Run_result result = run.quit();
   EXPECT_EQ(result.status, 0);
   const auto lines = vesk_test::lines(result.err);
-  int missing = 0, corrupt = 0;
+  int missing = 0, corrupt = 0, fifo = 0;
   for (const std::string& line : lines) {
     if (line == "Cannot find file ./missing.jpg!") ++missing;
+    else if (line == "Cannot find file ./pipe.jpg!") ++fifo;
     else if (line == "Not a JPEG file: starts with 0x6e 0x6f") ++corrupt;
     else ADD_FAILURE() << line;
   }
   EXPECT_GE(missing, 1);
+  EXPECT_GE(fifo, 1);
   EXPECT_EQ(corrupt, 1);
 }
 

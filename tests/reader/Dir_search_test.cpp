@@ -25,6 +25,8 @@ protected:
     vesk_test::write_file(m_first + "/both.wrl", "");
     vesk_test::write_file(m_second + "/both.wrl", "");
     ASSERT_EQ(mkdir((m_first + "/scene.wrl").c_str(), 0755), 0); // a directory in the way
+    ASSERT_EQ(mkfifo((m_first + "/pipe.wrl").c_str(), 0644), 0);  // a FIFO in the way
+    vesk_test::write_file(m_second + "/pipe.wrl", "");
   }
 
   std::string m_first;
@@ -82,10 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Find_case{"SkipsDirectoriesAndMissingFiles", {MISSING, FIRST, SECOND}, "scene.wrl", true,
                   SECOND},
+        Find_case{"SkipsFifos", {FIRST, SECOND}, "pipe.wrl", true, SECOND},
+        Find_case{"FifoAloneIsNotFound", {FIRST}, "pipe.wrl", false, FIRST},
         Find_case{"FirstDirectoryWins", {SECOND, FIRST}, "both.wrl", true, SECOND},
         Find_case{"FirstDirectoryWinsTheOtherWay", {FIRST, SECOND}, "both.wrl", true, FIRST},
         Find_case{"NotFoundLeavesTheLastCandidate", {SECOND, FIRST}, "missing.wrl", false, FIRST}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DirSearch, DeviceIsNotAFile)
+{
+  Dir_search search;
+  search.add("/dev");
+  std::string path;
+  EXPECT_FALSE(search.find("null", path));
+  EXPECT_EQ(path, "/dev/null");
+}
 
 TEST_F(DirSearch, RelativeNameWithSubdirectory)
 {
