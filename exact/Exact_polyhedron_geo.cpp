@@ -5,6 +5,7 @@
 #include "core/Container_proto.h"
 #include "core/Element.h"
 #include "core/Vector3f.h"
+#include "exact/Double_hull.h"
 #include "exact/Exact_coord_array.h"
 #include "exact/Exact_kernel.h"
 #include "exact/Min_sphere_bound.h"
@@ -12,7 +13,9 @@
 
 #include <CGAL/HalfedgeDS_face_base.h>
 #include <CGAL/HalfedgeDS_vertex_base.h>
+#include <CGAL/Modifier_base.h>
 #include <CGAL/Polyhedron_3.h>
+#include <CGAL/Polyhedron_incremental_builder_3.h>
 #include <CGAL/Polyhedron_items_3.h>
 #include <CGAL/convex_hull_3.h>
 
@@ -58,30 +61,75 @@ typedef CGAL::Polyhedron_3<Exact_kernel, My_items> Polyhedron;
 //! \p q through double, then float.
 float to_float(const Exact_number_type& q) { return static_cast<float>(CGAL::to_double(q)); }
 
-/*! Whether [first, last) holds four points that span space, which the hull
- *  needs to be a solid. */
+/*! The polyhedron's hull of [first, last), empty unless the points span
+ *  space. \return what the points allow */
 template <class Iterator>
-bool spans_space(Iterator first, Iterator last)
-{
-  if (first == last) return false;
-  const Exact_point& p = *first;
-  Iterator it = first;
-  while (it != last && *it == p) ++it;
-  if (it == last) return false;
-  const Exact_point& q = *it;
-  while (it != last && CGAL::collinear(p, q, *it)) ++it;
-  if (it == last) return false;
-  const Exact_point& r = *it;
-  while (it != last && CGAL::coplanar(p, q, r, *it)) ++it;
-  return it != last;
-}
-
-//! The polyhedron's hull of [first, last), empty unless the points span space.
-template <class Iterator>
-void hull_of(Iterator first, Iterator last, Polyhedron& polyhedron)
+Double_hull::Span hull_of(Iterator first, Iterator last, Polyhedron& polyhedron)
 {
   polyhedron.clear();
-  if (spans_space(first, last)) CGAL::convex_hull_3(first, last, polyhedron);
+  const Double_hull::Span span = Double_hull::span(first, last);
+  if (span == Double_hull::SOLID) CGAL::convex_hull_3(first, last, polyhedron);
+  return span;
+}
+
+//! Builds a polyhedron from the vertices and triangles of a hull.
+class Build_hull : public CGAL::Modifier_base<Polyhedron::HalfedgeDS> {
+public:
+  explicit Build_hull(const Double_hull& hull) : m_hull(hull) {}
+
+  void operator()(Polyhedron::HalfedgeDS& hds) override
+  {
+    CGAL::Polyhedron_incremental_builder_3<Polyhedron::HalfedgeDS> builder(hds, true);
+    builder.begin_surface(m_hull.vertices().size(), m_hull.triangles().size(),
+                          3 * m_hull.triangles().size());
+    for (const Double_hull::Point& p : m_hull.vertices())
+      builder.add_vertex(Exact_point(p[0], p[1], p[2]));
+    for (const Double_hull::Triangle& t : m_hull.triangles())
+      builder.add_facet(t.begin(), t.end());
+    builder.end_surface();
+  }
+
+private:
+  const Double_hull& m_hull;
+};
+
+/*! The hull of the points \p hull holds, exact where their coordinates are
+ *  exact doubles, into \p polyhedron. \return what the points allow */
+Double_hull::Span hull_of(Double_hull& hull, Polyhedron& polyhedron)
+{
+  polyhedron.clear();
+  const Double_hull::Span span = hull.build();
+  if (span != Double_hull::SOLID) return span;
+  Build_hull build(hull);
+  polyhedron.delegate(build);
+  return span;
+}
+
+/*! Gives \p hull the float points \p coordinates when every coordinate is
+ *  finite. \return whether it did */
+bool take_floats(const Coord_array& coordinates, Double_hull& hull)
+{
+  hull.reset(coordinates.size());
+  for (const Vector3f& v : coordinates.get_array()) {
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return false;
+    hull.add(v[0], v[1], v[2]);
+  }
+  return true;
+}
+
+/*! Gives \p hull the exact points \p points when every coordinate is
+ *  exactly a double. \return whether it did */
+bool take_exact_doubles(const std::vector<Exact_point>& points, Double_hull& hull)
+{
+  hull.reset(points.size());
+  double c[3];
+  for (const Exact_point& p : points) {
+    if (!Double_hull::exact_double(p.x(), c[0]) || !Double_hull::exact_double(p.y(), c[1]) ||
+        !Double_hull::exact_double(p.z(), c[2]))
+      return false;
+    hull.add(c[0], c[1], c[2]);
+  }
+  return true;
 }
 
 } // namespace
@@ -199,13 +247,25 @@ bool Exact_polyhedron_geo::is_empty() { return m_polyhedron->polyhedron.size_of_
 void Exact_polyhedron_geo::convex_hull()
 {
   std::cout << "Exact_polyhedron_geo::convex_hull" << std::endl;
-  if (!m_coord_array) return;
-
-  Polyhedron& polyhedron = m_polyhedron->polyhedron;
   auto* exact = dynamic_cast<Exact_coord_array*>(m_coord_array);
+  if (!m_coord_array || (m_coord_array->size() == 0 && !(exact && !exact->get_exact_points().empty()))) {
+    std::cerr << "Exact_polyhedron_geo::convex_hull(): no coordinates to build from ("
+              << get_name() << ")" << std::endl;
+    return;
+  }
+
+  // Coordinates that are all exact doubles (every finite float) make a
+  // hull decided on the doubles; any other go through rationals.
+  Polyhedron& polyhedron = m_polyhedron->polyhedron;
+  Double_hull::Span span;
+  Double_hull hull;
   if (exact && !exact->get_exact_points().empty()) {
     const std::vector<Exact_point>& points = exact->get_exact_points();
-    hull_of(points.begin(), points.end(), polyhedron);
+    if (take_exact_doubles(points, hull)) span = hull_of(hull, polyhedron);
+    else span = hull_of(points.begin(), points.end(), polyhedron);
+  }
+  else if (take_floats(*m_coord_array, hull)) {
+    span = hull_of(hull, polyhedron);
   }
   else {
     std::vector<Exact_point> points;
@@ -213,8 +273,14 @@ void Exact_polyhedron_geo::convex_hull()
     for (const Vector3f& v : m_coord_array->get_array())
       points.emplace_back(Exact_number_type(double(v[0])), Exact_number_type(double(v[1])),
                           Exact_number_type(double(v[2])));
-    hull_of(points.begin(), points.end(), polyhedron);
+    span = hull_of(points.begin(), points.end(), polyhedron);
   }
+  if (span == Double_hull::TOO_FEW_POINTS)
+    std::cerr << "Exact_polyhedron_geo::convex_hull(): too few points for a solid hull ("
+              << get_name() << ")" << std::endl;
+  else if (span == Double_hull::FLAT)
+    std::cerr << "Exact_polyhedron_geo::convex_hull(): flat points, no solid hull ("
+              << get_name() << ")" << std::endl;
 
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
     auto h = f->halfedge();
