@@ -8,6 +8,9 @@
 #include <CGAL/Polyhedron_3.h>
 #include <CGAL/convex_hull_3.h>
 
+#include <boost/iterator/counting_iterator.hpp>
+#include <boost/iterator/transform_iterator.hpp>
+
 #include <gmp.h>
 
 #include <algorithm>
@@ -21,6 +24,18 @@ namespace {
 typedef CGAL::Exact_predicates_inexact_constructions_kernel Kernel;
 typedef Kernel::Point_3 Point_3;
 typedef CGAL::Polyhedron_3<Kernel> Polyhedron;
+
+//! The points of a coordinate list read in place, by index.
+template <class T> struct Point_at {
+  const T* xyz;
+  Point_3 operator()(std::size_t i) const
+  { return Point_3(double(xyz[3 * i]), double(xyz[3 * i + 1]), double(xyz[3 * i + 2])); }
+};
+
+template <class T>
+boost::transform_iterator<Point_at<T>, boost::counting_iterator<std::size_t>>
+point_iterator(const T* xyz, std::size_t i)
+{ return boost::make_transform_iterator(boost::counting_iterator<std::size_t>(i), Point_at<T>{xyz}); }
 
 //! Inputs smaller than this go to the hull whole.
 const std::size_t s_thinning_size = 20000;
@@ -77,17 +92,21 @@ std::array<double, 3> direction(int face, double u, double w)
 class Inner_region {
 public:
   //! \return whether a region was found (the sample spans space)
-  bool build(const std::vector<Point_3>& points)
+  template <class T> bool build(const T* xyz, std::size_t n)
   {
+    const Point_at<T> point{xyz};
     std::vector<Point_3> sample;
-    const std::size_t stride = std::max<std::size_t>(1, points.size() / s_sample_size);
-    for (std::size_t i = 0; i < points.size(); i += stride) sample.push_back(points[i]);
+    const std::size_t stride = std::max<std::size_t>(1, n / s_sample_size);
+    for (std::size_t i = 0; i < n; i += stride) sample.push_back(point(i));
     // The extreme points along the axes make the sample reach out.
     for (int axis = 0; axis < 3; ++axis) {
-      auto less = [axis](const Point_3& a, const Point_3& b) { return a[axis] < b[axis]; };
-      const auto range = std::minmax_element(points.begin(), points.end(), less);
-      sample.push_back(*range.first);
-      sample.push_back(*range.second);
+      std::size_t low = 0, high = 0;
+      for (std::size_t i = 1; i < n; ++i) {
+        if (xyz[3 * i + axis] < xyz[3 * low + axis]) low = i;
+        if (xyz[3 * i + axis] > xyz[3 * high + axis]) high = i;
+      }
+      sample.push_back(point(low));
+      sample.push_back(point(high));
     }
     for (const Point_3& p : sample)
       for (int i = 0; i < 3; ++i)
@@ -169,10 +188,10 @@ public:
     return true;
   }
 
-  //! Whether \p p is proved strictly inside the hull.
-  bool inside(const Point_3& p) const
+  //! Whether the point (\p px, \p py, \p pz) is proved strictly inside the hull.
+  bool inside(double px, double py, double pz) const
   {
-    const double x = p.x() - m_centre[0], y = p.y() - m_centre[1], z = p.z() - m_centre[2];
+    const double x = px - m_centre[0], y = py - m_centre[1], z = pz - m_centre[2];
     const double square = x * x + y * y + z * z;
     if (square < m_inner_square) return true;
     return square < m_square[cell_of(x, y, z)];
@@ -186,41 +205,31 @@ private:
 
 } // namespace
 
-struct Double_hull::Points {
-  std::vector<Point_3> points;
-};
-
-Double_hull::Double_hull() : m_points(new Points) {}
+Double_hull::Double_hull() = default;
 
 Double_hull::~Double_hull() = default;
 
-void Double_hull::reset(std::size_t n)
-{
-  m_points->points.clear();
-  m_points->points.reserve(n);
-  m_vertices.clear();
-  m_triangles.clear();
-}
+Double_hull::Span Double_hull::build(const float* xyz, std::size_t n) { return build_from(xyz, n); }
 
-void Double_hull::add(double x, double y, double z) { m_points->points.emplace_back(x, y, z); }
+Double_hull::Span Double_hull::build(const double* xyz, std::size_t n) { return build_from(xyz, n); }
 
-std::size_t Double_hull::size() const { return m_points->points.size(); }
-
-Double_hull::Span Double_hull::build()
+template <class T> Double_hull::Span Double_hull::build_from(const T* xyz, std::size_t n)
 {
   m_vertices.clear();
   m_triangles.clear();
-  const std::vector<Point_3>& points = m_points->points;
-  const Span result = span(points.begin(), points.end());
+  const Span result = span(point_iterator(xyz, 0), point_iterator(xyz, n));
   if (result != SOLID) return result;
 
+  // Only the points that may be on the hull's boundary are made points.
   std::vector<Point_3> kept;
   Inner_region region;
-  if (points.size() >= s_thinning_size && region.build(points)) {
-    for (const Point_3& p : points)
-      if (!region.inside(p)) kept.push_back(p);
+  if (n >= s_thinning_size && region.build(xyz, n)) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const double x = xyz[3 * i], y = xyz[3 * i + 1], z = xyz[3 * i + 2];
+      if (!region.inside(x, y, z)) kept.emplace_back(x, y, z);
+    }
   }
-  else kept = points;
+  else kept.assign(point_iterator(xyz, 0), point_iterator(xyz, n));
 
   Polyhedron hull;
   CGAL::convex_hull_3(kept.begin(), kept.end(), hull);

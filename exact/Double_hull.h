@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 namespace CGAL {
@@ -38,15 +37,12 @@ public:
   Double_hull();
   ~Double_hull();
 
-  //! Forgets the points and the hull; keeps room for \p n points.
-  void reset(std::size_t n);
-  //! Adds a point. \pre each coordinate is finite
-  void add(double x, double y, double z);
-  std::size_t size() const;
-
-  /*! Computes the hull of the points added. \return what the points
-   *  allow; the hull is empty unless SOLID */
-  Span build();
+  /*! Computes the hull of the \p n points whose coordinates \p xyz holds
+   *  (x, y, z of each in turn), which it reads in place. \pre each
+   *  coordinate is finite \return what the points allow; the hull is empty
+   *  unless SOLID */
+  Span build(const float* xyz, std::size_t n);
+  Span build(const double* xyz, std::size_t n);
 
   //! The vertices of the hull, each an input point.
   const std::vector<Point>& vertices() const { return m_vertices; }
@@ -63,9 +59,8 @@ public:
   template <class Iterator> static Span span(Iterator first, Iterator last);
 
 private:
-  struct Points;
+  template <class T> Span build_from(const T* xyz, std::size_t n);
 
-  std::unique_ptr<Points> m_points;  // owned
   std::vector<Point> m_vertices;
   std::vector<Triangle> m_triangles;
 };

@@ -93,41 +93,38 @@ private:
   const Double_hull& m_hull;
 };
 
-/*! The hull of the points \p hull holds, exact where their coordinates are
- *  exact doubles, into \p polyhedron. \return what the points allow */
-Double_hull::Span hull_of(Double_hull& hull, Polyhedron& polyhedron)
+/*! The hull of the \p n points of \p xyz (x, y, z of each), decided on
+ *  their exact values, into \p polyhedron. \return what the points allow */
+template <class T> Double_hull::Span hull_of(const T* xyz, std::size_t n, Polyhedron& polyhedron)
 {
   polyhedron.clear();
-  const Double_hull::Span span = hull.build();
+  Double_hull hull;
+  const Double_hull::Span span = hull.build(xyz, n);
   if (span != Double_hull::SOLID) return span;
   Build_hull build(hull);
   polyhedron.delegate(build);
   return span;
 }
 
-/*! Gives \p hull the float points \p coordinates when every coordinate is
- *  finite. \return whether it did */
-bool take_floats(const Coord_array& coordinates, Double_hull& hull)
+//! Whether every coordinate of \p coordinates is finite.
+bool finite(const Coord_array& coordinates)
 {
-  hull.reset(coordinates.size());
-  for (const Vector3f& v : coordinates.get_array()) {
+  for (const Vector3f& v : coordinates.get_array())
     if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return false;
-    hull.add(v[0], v[1], v[2]);
-  }
   return true;
 }
 
-/*! Gives \p hull the exact points \p points when every coordinate is
- *  exactly a double. \return whether it did */
-bool take_exact_doubles(const std::vector<Exact_point>& points, Double_hull& hull)
+/*! Sets \p xyz to the coordinates of \p points (x, y, z of each) when
+ *  every one is exactly a double. \return whether they all are */
+bool exact_doubles(const std::vector<Exact_point>& points, std::vector<double>& xyz)
 {
-  hull.reset(points.size());
-  double c[3];
+  xyz.resize(3 * points.size());
+  double* c = xyz.data();
   for (const Exact_point& p : points) {
     if (!Double_hull::exact_double(p.x(), c[0]) || !Double_hull::exact_double(p.y(), c[1]) ||
         !Double_hull::exact_double(p.z(), c[2]))
       return false;
-    hull.add(c[0], c[1], c[2]);
+    c += 3;
   }
   return true;
 }
@@ -258,14 +255,16 @@ void Exact_polyhedron_geo::convex_hull()
   // hull decided on the doubles; any other go through rationals.
   Polyhedron& polyhedron = m_polyhedron->polyhedron;
   Double_hull::Span span;
-  Double_hull hull;
   if (exact && !exact->get_exact_points().empty()) {
     const std::vector<Exact_point>& points = exact->get_exact_points();
-    if (take_exact_doubles(points, hull)) span = hull_of(hull, polyhedron);
+    std::vector<double> xyz;
+    if (exact_doubles(points, xyz)) span = hull_of(xyz.data(), points.size(), polyhedron);
     else span = hull_of(points.begin(), points.end(), polyhedron);
   }
-  else if (take_floats(*m_coord_array, hull)) {
-    span = hull_of(hull, polyhedron);
+  else if (finite(*m_coord_array)) {
+    const Coord_array& coordinates = *m_coord_array;
+    static_assert(sizeof(Vector3f) == 3 * sizeof(float), "packed float triples");
+    span = hull_of(coordinates.get_vector()->data(), coordinates.size(), polyhedron);
   }
   else {
     std::vector<Exact_point> points;
