@@ -245,7 +245,9 @@ void Exact_polyhedron_geo::convex_hull()
 {
   std::cout << "Exact_polyhedron_geo::convex_hull" << std::endl;
   auto* exact = dynamic_cast<Exact_coord_array*>(m_coord_array);
-  if (!m_coord_array || (m_coord_array->size() == 0 && !(exact && !exact->get_exact_points().empty()))) {
+  const bool exact_points = exact && !exact->get_exact_points().empty();
+  if (!m_coord_array || (m_coord_array->size() == 0 && !exact_points)) {
+    if (m_coord_array) m_polyhedron->polyhedron.clear();
     std::cerr << "Exact_polyhedron_geo::convex_hull(): no coordinates to build from ("
               << get_name() << ")" << std::endl;
     return;
@@ -255,7 +257,7 @@ void Exact_polyhedron_geo::convex_hull()
   // hull decided on the doubles; any other go through rationals.
   Polyhedron& polyhedron = m_polyhedron->polyhedron;
   Double_hull::Span span;
-  if (exact && !exact->get_exact_points().empty()) {
+  if (exact_points) {
     const std::vector<Exact_point>& points = exact->get_exact_points();
     std::vector<double> xyz;
     if (exact_doubles(points, xyz)) span = hull_of(xyz.data(), points.size(), polyhedron);
