@@ -1,11 +1,15 @@
 // The exact convex-hull node beside CGAL's own convex_hull_3 over the same
-// exact points, and the float and exact Minkowski coordinate engines.
+// points with Exact_predicates_inexact_constructions_kernel (exact
+// predicates on doubles) and with Exact_predicates_exact_constructions_kernel,
+// and the float and exact Minkowski coordinate engines.
 //
-// Hull cases: 100,000 random float points (the node converts them; the peer
-// is timed both with and without that conversion), and the 1,000,000
-// pairwise sums of two 1,000-point sets held as exact points. Engine cases
-// sum 250, 500 and 1,000 points with 1,000 and report output points per
-// second (items processed).
+// Hull cases: 100,000 random float points, and the 1,000,000 pairwise sums
+// of two 1,000-point sets, held as exact points (the exact engine's output)
+// or as float sums (the float engine's, as zonix routes them to its hull).
+// The peers get the same points as doubles, converted before the timing.
+// Run one case per process (--benchmark_filter) to keep the heaps apart.
+// Engine cases sum 250, 500 and 1,000 points with 1,000 and report output
+// points per second (items processed).
 
 #include "exact/Exact_coord_array.h"
 #include "exact/Exact_coord_minkowski.h"
@@ -14,6 +18,8 @@
 #include "nodes/Coord_array.h"
 #include "nodes/Coord_minkowski.h"
 
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polyhedron_3.h>
 #include <CGAL/convex_hull_3.h>
 
@@ -29,7 +35,6 @@ namespace {
 
 typedef VESK::Exact_kernel K;
 typedef K::Point_3 Point_3;
-typedef CGAL::Polyhedron_3<K> Peer_polyhedron;
 
 //! Silences std::cout (the node's and engine's progress lines) for its lifetime.
 class Quiet {
@@ -94,13 +99,36 @@ void node_hull(benchmark::State& state, VESK::Coord_array& coord)
   state.counters["facets"] = double(node.get_num_facets());
 }
 
-void peer_hull(benchmark::State& state, const std::vector<Point_3>& points)
+//! The points of \p array as points of the kernel \p K.
+template <class K> std::vector<typename K::Point_3> points_of(const VESK::Coord_array& array)
 {
+  std::vector<typename K::Point_3> points;
+  points.reserve(array.size());
+  for (unsigned i = 0; i < array.size(); ++i)
+    points.emplace_back(double(array[i][0]), double(array[i][1]), double(array[i][2]));
+  return points;
+}
+
+//! The exact points of \p array, as doubles, as points of the kernel \p K.
+template <class K> std::vector<typename K::Point_3> points_of(const VESK::Exact_coord_array& array)
+{
+  std::vector<typename K::Point_3> points;
+  points.reserve(array.get_exact_points().size());
+  for (const Point_3& p : array.get_exact_points())
+    points.emplace_back(CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z()));
+  return points;
+}
+
+template <class K> void peer_hull(benchmark::State& state, const std::vector<typename K::Point_3>& points)
+{
+  std::size_t facets = 0;
   for (auto _ : state) {
-    Peer_polyhedron polyhedron;
+    CGAL::Polyhedron_3<K> polyhedron;
     CGAL::convex_hull_3(points.begin(), points.end(), polyhedron);
-    benchmark::DoNotOptimize(polyhedron.size_of_facets());
+    facets = polyhedron.size_of_facets();
+    benchmark::DoNotOptimize(facets);
   }
+  state.counters["facets"] = double(facets);
 }
 
 VESK::Coord_array& floats_100k()
@@ -110,29 +138,42 @@ VESK::Coord_array& floats_100k()
   return coord;
 }
 
-void BM_hull_floats_node(benchmark::State& state) { node_hull(state, floats_100k()); }
-
-void BM_hull_floats_peer_converting(benchmark::State& state)
+//! The float engine's 1,000,000 sums of the same two point sets.
+VESK::Coord_array& float_sums()
 {
-  const VESK::Coord_array& coord = floats_100k();
-  for (auto _ : state) {
-    const std::vector<Point_3> points = exact_of(coord);
-    Peer_polyhedron polyhedron;
-    CGAL::convex_hull_3(points.begin(), points.end(), polyhedron);
-    benchmark::DoNotOptimize(polyhedron.size_of_facets());
+  static VESK::Coord_array a, b;
+  static std::unique_ptr<VESK::Coord_minkowski> engine;
+  if (!engine) {
+    random_floats(a, 1000, 7);
+    random_floats(b, 1000, 8);
+    engine.reset(new VESK::Coord_minkowski);
+    engine->set_coord1(&a);
+    engine->set_coord2(&b);
+    engine->execute();
   }
+  return *engine->get_output();
 }
 
-void BM_hull_floats_peer_exact(benchmark::State& state)
-{
-  static const std::vector<Point_3> points = exact_of(floats_100k());
-  peer_hull(state, points);
-}
+typedef CGAL::Exact_predicates_inexact_constructions_kernel Epick;
+typedef CGAL::Exact_predicates_exact_constructions_kernel Epeck;
+
+void BM_hull_floats_node(benchmark::State& state) { node_hull(state, floats_100k()); }
+void BM_hull_floats_epick(benchmark::State& state)
+{ peer_hull<Epick>(state, points_of<Epick>(floats_100k())); }
+void BM_hull_floats_epeck(benchmark::State& state)
+{ peer_hull<Epeck>(state, points_of<Epeck>(floats_100k())); }
 
 void BM_hull_sums_node(benchmark::State& state) { node_hull(state, pairwise_sums()); }
+void BM_hull_sums_epick(benchmark::State& state)
+{ peer_hull<Epick>(state, points_of<Epick>(pairwise_sums())); }
+void BM_hull_sums_epeck(benchmark::State& state)
+{ peer_hull<Epeck>(state, points_of<Epeck>(pairwise_sums())); }
 
-void BM_hull_sums_peer(benchmark::State& state)
-{ peer_hull(state, pairwise_sums().get_exact_points()); }
+void BM_hull_float_sums_node(benchmark::State& state) { node_hull(state, float_sums()); }
+void BM_hull_float_sums_epick(benchmark::State& state)
+{ peer_hull<Epick>(state, points_of<Epick>(float_sums())); }
+void BM_hull_float_sums_epeck(benchmark::State& state)
+{ peer_hull<Epeck>(state, points_of<Epeck>(float_sums())); }
 
 // The first operand has state.range(0) points, the second 1,000.
 void BM_minkowski_float(benchmark::State& state)
@@ -173,10 +214,14 @@ void BM_minkowski_exact(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_hull_floats_node)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_hull_floats_peer_converting)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_hull_floats_peer_exact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_floats_epick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_floats_epeck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hull_sums_node)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_hull_sums_peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_sums_epick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_sums_epeck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_float_sums_node)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_float_sums_epick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_float_sums_epeck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_minkowski_float)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_minkowski_exact)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include "core/Container_proto.h"
 #include "core/Element.h"
 #include "core/Vector3f.h"
+#include "exact/Double_hull.h"
 #include "exact/Exact_coord_array.h"
 #include "exact/Exact_kernel.h"
 #include "exact/Min_sphere_bound.h"
@@ -12,7 +13,9 @@
 
 #include <CGAL/HalfedgeDS_face_base.h>
 #include <CGAL/HalfedgeDS_vertex_base.h>
+#include <CGAL/Modifier_base.h>
 #include <CGAL/Polyhedron_3.h>
+#include <CGAL/Polyhedron_incremental_builder_3.h>
 #include <CGAL/Polyhedron_items_3.h>
 #include <CGAL/convex_hull_3.h>
 
@@ -58,30 +61,72 @@ typedef CGAL::Polyhedron_3<Exact_kernel, My_items> Polyhedron;
 //! \p q through double, then float.
 float to_float(const Exact_number_type& q) { return static_cast<float>(CGAL::to_double(q)); }
 
-/*! Whether [first, last) holds four points that span space, which the hull
- *  needs to be a solid. */
+/*! The polyhedron's hull of [first, last), empty unless the points span
+ *  space. \return what the points allow */
 template <class Iterator>
-bool spans_space(Iterator first, Iterator last)
-{
-  if (first == last) return false;
-  const Exact_point& p = *first;
-  Iterator it = first;
-  while (it != last && *it == p) ++it;
-  if (it == last) return false;
-  const Exact_point& q = *it;
-  while (it != last && CGAL::collinear(p, q, *it)) ++it;
-  if (it == last) return false;
-  const Exact_point& r = *it;
-  while (it != last && CGAL::coplanar(p, q, r, *it)) ++it;
-  return it != last;
-}
-
-//! The polyhedron's hull of [first, last), empty unless the points span space.
-template <class Iterator>
-void hull_of(Iterator first, Iterator last, Polyhedron& polyhedron)
+Double_hull::Span hull_of(Iterator first, Iterator last, Polyhedron& polyhedron)
 {
   polyhedron.clear();
-  if (spans_space(first, last)) CGAL::convex_hull_3(first, last, polyhedron);
+  const Double_hull::Span span = Double_hull::span(first, last);
+  if (span == Double_hull::SOLID) CGAL::convex_hull_3(first, last, polyhedron);
+  return span;
+}
+
+//! Builds a polyhedron from the vertices and triangles of a hull.
+class Build_hull : public CGAL::Modifier_base<Polyhedron::HalfedgeDS> {
+public:
+  explicit Build_hull(const Double_hull& hull) : m_hull(hull) {}
+
+  void operator()(Polyhedron::HalfedgeDS& hds) override
+  {
+    CGAL::Polyhedron_incremental_builder_3<Polyhedron::HalfedgeDS> builder(hds, true);
+    builder.begin_surface(m_hull.vertices().size(), m_hull.triangles().size(),
+                          3 * m_hull.triangles().size());
+    for (const Double_hull::Point& p : m_hull.vertices())
+      builder.add_vertex(Exact_point(p[0], p[1], p[2]));
+    for (const Double_hull::Triangle& t : m_hull.triangles())
+      builder.add_facet(t.begin(), t.end());
+    builder.end_surface();
+  }
+
+private:
+  const Double_hull& m_hull;
+};
+
+/*! The hull of the \p n points of \p xyz (x, y, z of each), decided on
+ *  their exact values, into \p polyhedron. \return what the points allow */
+template <class T> Double_hull::Span hull_of(const T* xyz, std::size_t n, Polyhedron& polyhedron)
+{
+  polyhedron.clear();
+  Double_hull hull;
+  const Double_hull::Span span = hull.build(xyz, n);
+  if (span != Double_hull::SOLID) return span;
+  Build_hull build(hull);
+  polyhedron.delegate(build);
+  return span;
+}
+
+//! Whether every coordinate of \p coordinates is finite.
+bool finite(const Coord_array& coordinates)
+{
+  for (const Vector3f& v : coordinates.get_array())
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return false;
+  return true;
+}
+
+/*! Sets \p xyz to the coordinates of \p points (x, y, z of each) when
+ *  every one is exactly a double. \return whether they all are */
+bool exact_doubles(const std::vector<Exact_point>& points, std::vector<double>& xyz)
+{
+  xyz.resize(3 * points.size());
+  double* c = xyz.data();
+  for (const Exact_point& p : points) {
+    if (!Double_hull::exact_double(p.x(), c[0]) || !Double_hull::exact_double(p.y(), c[1]) ||
+        !Double_hull::exact_double(p.z(), c[2]))
+      return false;
+    c += 3;
+  }
+  return true;
 }
 
 } // namespace
@@ -199,13 +244,29 @@ bool Exact_polyhedron_geo::is_empty() { return m_polyhedron->polyhedron.size_of_
 void Exact_polyhedron_geo::convex_hull()
 {
   std::cout << "Exact_polyhedron_geo::convex_hull" << std::endl;
-  if (!m_coord_array) return;
-
-  Polyhedron& polyhedron = m_polyhedron->polyhedron;
   auto* exact = dynamic_cast<Exact_coord_array*>(m_coord_array);
-  if (exact && !exact->get_exact_points().empty()) {
+  const bool exact_points = exact && !exact->get_exact_points().empty();
+  if (!m_coord_array || (m_coord_array->size() == 0 && !exact_points)) {
+    if (m_coord_array) m_polyhedron->polyhedron.clear();
+    std::cerr << "Exact_polyhedron_geo::convex_hull(): no coordinates to build from ("
+              << get_name() << ")" << std::endl;
+    return;
+  }
+
+  // Coordinates that are all exact doubles (every finite float) make a
+  // hull decided on the doubles; any other go through rationals.
+  Polyhedron& polyhedron = m_polyhedron->polyhedron;
+  Double_hull::Span span;
+  if (exact_points) {
     const std::vector<Exact_point>& points = exact->get_exact_points();
-    hull_of(points.begin(), points.end(), polyhedron);
+    std::vector<double> xyz;
+    if (exact_doubles(points, xyz)) span = hull_of(xyz.data(), points.size(), polyhedron);
+    else span = hull_of(points.begin(), points.end(), polyhedron);
+  }
+  else if (finite(*m_coord_array)) {
+    const Coord_array& coordinates = *m_coord_array;
+    static_assert(sizeof(Vector3f) == 3 * sizeof(float), "packed float triples");
+    span = hull_of(coordinates.get_vector()->data(), coordinates.size(), polyhedron);
   }
   else {
     std::vector<Exact_point> points;
@@ -213,8 +274,14 @@ void Exact_polyhedron_geo::convex_hull()
     for (const Vector3f& v : m_coord_array->get_array())
       points.emplace_back(Exact_number_type(double(v[0])), Exact_number_type(double(v[1])),
                           Exact_number_type(double(v[2])));
-    hull_of(points.begin(), points.end(), polyhedron);
+    span = hull_of(points.begin(), points.end(), polyhedron);
   }
+  if (span == Double_hull::TOO_FEW_POINTS)
+    std::cerr << "Exact_polyhedron_geo::convex_hull(): too few points for a solid hull ("
+              << get_name() << ")" << std::endl;
+  else if (span == Double_hull::FLAT)
+    std::cerr << "Exact_polyhedron_geo::convex_hull(): flat points, no solid hull ("
+              << get_name() << ")" << std::endl;
 
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
     auto h = f->halfedge();

@@ -20,9 +20,12 @@ class Scene_graph;
  *  hull of its coordinate array.
  *
  * The hull is taken over the exact points of an `Exact_coord_array` that
- * has some, else over the float coordinates, each converted to the rational
- * of exactly its value. Fewer than four points that span space (an empty,
- * collinear or coplanar set) give an empty polyhedron.
+ * has some, else over the float coordinates, each taken at exactly its
+ * value. Where every coordinate is exactly a double (every float is), the
+ * hull is decided by exact predicates on the doubles; otherwise on
+ * rationals. Fewer than four points that span space (no coordinates, an
+ * empty, collinear or coplanar set) give an empty polyhedron and one line
+ * on std::cerr naming the node and the reason.
  *
  * It rebuilds lazily: a new coordinate array (routed into "coord") or an
  * "invalidate" event only clears it; the next draw, pick, bound request or

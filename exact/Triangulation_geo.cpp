@@ -14,6 +14,7 @@
 #include "nodes/Coord_array.h"
 
 #include <CGAL/Cartesian.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Gmpq.h>
 #include <CGAL/Triangulation_3.h>
 #include <CGAL/Triangulation_data_structure_3.h>
@@ -21,6 +22,7 @@
 
 #include <GL/gl.h>
 
+#include <cassert>
 #include <ctime>
 #include <iostream>
 #include <map>
@@ -33,23 +35,65 @@ namespace {
 typedef CGAL::Cartesian<CGAL::Gmpq> Kernel;
 typedef Kernel::Point_3 Point;
 
+/*! The kernel of the triangulation: exact predicates on double
+ *  coordinates. A plain triangulation only compares and orients points, it
+ *  constructs none; every point it gets is a float's exact value, which a
+ *  double holds exactly, so these predicates decide as the rational kernel's
+ *  do and the triangulation is the one the rationals give, built from
+ *  machine numbers. */
+typedef CGAL::Exact_predicates_inexact_constructions_kernel Double_kernel;
+typedef Double_kernel::Point_3 Double_point;
+
 //! What a vertex keeps for drawing.
 struct Vertex_data {
   Vector3f m_point;  // the exact point in floats
   Vector3f m_color;
 };
 
-typedef CGAL::Triangulation_vertex_base_with_info_3<Vertex_data, Kernel> Vertex_base;
+typedef CGAL::Triangulation_vertex_base_with_info_3<Vertex_data, Double_kernel> Vertex_base;
 typedef CGAL::Triangulation_data_structure_3<Vertex_base> Tds;
-typedef CGAL::Triangulation_3<Kernel, Tds> Triangulation;
+typedef CGAL::Triangulation_3<Double_kernel, Tds> Triangulation;
 
 //! Orders pointers to points by the points, lexicographically by x, y, z.
 struct Point_cmp {
-  bool operator()(const Point* p, const Point* q) const
+  bool operator()(const Double_point* p, const Double_point* q) const
   { return CGAL::compare_xyz(*p, *q) == CGAL::SMALLER; }
 };
 
-float to_float(const CGAL::Gmpq& q) { return static_cast<float>(CGAL::to_double(q)); }
+/*! \p p in doubles. \pre each coordinate is a double's exact value (a
+ *  float's, here) */
+Double_point to_double_point(const Point& p)
+{
+  const double x = CGAL::to_double(p.x()), y = CGAL::to_double(p.y()), z = CGAL::to_double(p.z());
+  assert(CGAL::Gmpq(x) == p.x() && CGAL::Gmpq(y) == p.y() && CGAL::Gmpq(z) == p.z());
+  return Double_point(x, y, z);
+}
+
+/*! Inserts \p exact_points into the empty \p triangulation in order and
+ *  gives the vertices their float points and, with \p colors, the colour of
+ *  their point's index (of equal points, the last). */
+void triangulate(const std::vector<Point>& exact_points, const Color_array* colors,
+                 Triangulation& triangulation)
+{
+  std::vector<Double_point> points;
+  points.reserve(exact_points.size());
+  for (const Point& p : exact_points) points.push_back(to_double_point(p));
+  for (const Double_point& p : points) triangulation.insert(p);
+
+  std::map<const Double_point*, unsigned, Point_cmp> index_of;
+  if (colors) {
+    for (unsigned i = 0; i < points.size(); ++i) index_of[&points[i]] = i;
+  }
+  for (auto v = triangulation.finite_vertices_begin(); v != triangulation.finite_vertices_end(); ++v) {
+    const Double_point& p = v->point();
+    v->info().m_point.set(float(p.x()), float(p.y()), float(p.z()));
+    if (!colors) continue;
+    // A point past the end of the colours is white.
+    const auto found = index_of.find(&p);
+    const unsigned i = found != index_of.end() ? found->second : colors->size();
+    v->info().m_color = i < colors->size() ? (*colors)[i] : Vector3f(1, 1, 1);
+  }
+}
 
 } // namespace
 
@@ -208,21 +252,7 @@ void Triangulation_geo::clean()
       points.emplace_back(CGAL::Gmpq(double(v[0])), CGAL::Gmpq(double(v[1])),
                           CGAL::Gmpq(double(v[2])));
   }
-  for (const Point& p : points) triangulation.insert(p);
-
-  std::map<const Point*, unsigned, Point_cmp> index_of;
-  if (m_color_array) {
-    for (unsigned i = 0; i < points.size(); ++i) index_of[&points[i]] = i;
-  }
-  for (auto v = triangulation.finite_vertices_begin(); v != triangulation.finite_vertices_end(); ++v) {
-    const Point& p = v->point();
-    v->info().m_point.set(to_float(p.x()), to_float(p.y()), to_float(p.z()));
-    if (!m_color_array) continue;
-    // A point past the end of the colours is white.
-    const auto found = index_of.find(&p);
-    const unsigned i = found != index_of.end() ? found->second : m_color_array->size();
-    v->info().m_color = i < m_color_array->size() ? (*m_color_array)[i] : Vector3f(1, 1, 1);
-  }
+  triangulate(points, m_color_array, triangulation);
   m_dirty = false;
   m_dirty_sphere_bound = true;
   m_time = static_cast<float>(std::clock() - start) / 1000000.0f;
@@ -256,6 +286,17 @@ std::size_t Triangulation_geo::get_num_vertices() const
 
 std::size_t Triangulation_geo::get_num_finite_edges() const
 { return m_triangulation->triangulation.number_of_finite_edges(); }
+
+std::vector<std::pair<Vector3f, Vector3f>> Triangulation_geo::get_finite_edges() const
+{
+  const Triangulation& triangulation = m_triangulation->triangulation;
+  std::vector<std::pair<Vector3f, Vector3f>> edges;
+  edges.reserve(triangulation.number_of_finite_edges());
+  for (auto e = triangulation.finite_edges_begin(); e != triangulation.finite_edges_end(); ++e)
+    edges.emplace_back(e->first->vertex(e->second)->info().m_point,
+                       e->first->vertex(e->third)->info().m_point);
+  return edges;
+}
 
 std::size_t Triangulation_geo::get_num_tetrahedra() const
 { return m_triangulation->triangulation.number_of_finite_cells(); }

@@ -1,10 +1,13 @@
 #ifndef VESK_TRIANGULATION_GEO_H
 #define VESK_TRIANGULATION_GEO_H
 
+#include "core/Vector3f.h"
 #include "nodes/Geometry.h"
 
 #include <cstddef>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace VESK {
 
@@ -106,6 +109,8 @@ public:
   /// @{
   std::size_t get_num_vertices() const;
   std::size_t get_num_finite_edges() const;
+  //! The finite edges' end points (in floats), in the order in which they are drawn.
+  std::vector<std::pair<Vector3f, Vector3f>> get_finite_edges() const;
   std::size_t get_num_tetrahedra() const;
   /// @}
   //! Seconds the last `clean` took (processor time).

@@ -7,6 +7,7 @@ target_sources(vesk PRIVATE
   exact/Exact_coord_minkowski.cpp
   exact/Exact_nef_polyhedron.cpp
   exact/Exact_polyhedral_cgm.cpp
+  exact/Double_hull.cpp
   exact/Exact_polyhedron_geo.cpp
   exact/Exgeo_init.cpp
   exact/Gaussian_map_attribute_reader.cpp

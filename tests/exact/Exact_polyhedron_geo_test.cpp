@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -30,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,6 +113,56 @@ INSTANTIATE_TEST_SUITE_P(
     Hull_case{"NoCoordinates", "convexHull TRUE", "0 / 0 / 0"}),
   [](const ::testing::TestParamInfo<Hull_case>& info) { return info.param.name; });
 
+// Points that allow no solid hull leave the node empty and say why, once
+// per rebuild, naming the node; a solid hull says nothing.
+struct Refusal_case {
+  const char* name;
+  const char* coord;  // the node's coordinate field, if any
+  const char* error;  // what std::cerr gets
+};
+
+std::ostream& operator<<(std::ostream& out, const Refusal_case& c) { return out << c.name; }
+
+class Exact_hull_refusal : public ::testing::TestWithParam<Refusal_case> {};
+
+TEST_P(Exact_hull_refusal, SaysWhyTheHullIsEmpty)
+{
+  const Refusal_case& c = GetParam();
+  Loaded_scene scene(std::string("DEF MINK_CH ExactPolyhedron { convexHull TRUE ") + c.coord +
+                     " }\n");
+  auto* node = scene.get<Exact_polyhedron_geo>("MINK_CH");
+  ASSERT_NE(node, nullptr);
+  Stream_capture err(std::cerr);
+  Stream_capture out(std::cout);
+  node->print_stat();
+  EXPECT_EQ(err.str(), c.error);
+  EXPECT_NE(out.str().find(*c.error ? "Primal, no. vertices: 0,  no. edges: 0,  no. facets: 0\n"
+                                    : "Primal, no. vertices: 4,  no. edges: 6,  no. facets: 4\n"),
+            std::string::npos)
+    << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Cases, Exact_hull_refusal,
+  ::testing::Values(
+    Refusal_case{"Solid", "coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 0 0 1] }", ""},
+    Refusal_case{"Coplanar", "coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 1 1 0, .5 .5 0] }",
+                 "Exact_polyhedron_geo::convex_hull(): flat points, no solid hull (MINK_CH)\n"},
+    Refusal_case{"Collinear", "coord Coordinate { point [0 0 0, 1 1 1, 2 2 2, 3 3 3] }",
+                 "Exact_polyhedron_geo::convex_hull(): flat points, no solid hull (MINK_CH)\n"},
+    Refusal_case{"CoplanarExact",
+                 "coord ExactCoordinate { ratPoint [\"0 0 0 1 0 0 0 1/3 0 1/7 1/3 0\"] }",
+                 "Exact_polyhedron_geo::convex_hull(): flat points, no solid hull (MINK_CH)\n"},
+    Refusal_case{"Equal", "coord Coordinate { point [1 2 3, 1 2 3, 1 2 3, 1 2 3, 1 2 3] }",
+                 "Exact_polyhedron_geo::convex_hull(): too few points for a solid hull (MINK_CH)\n"},
+    Refusal_case{"ThreePoints", "coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] }",
+                 "Exact_polyhedron_geo::convex_hull(): too few points for a solid hull (MINK_CH)\n"},
+    Refusal_case{"NoPoints", "coord Coordinate { }",
+                 "Exact_polyhedron_geo::convex_hull(): no coordinates to build from (MINK_CH)\n"},
+    Refusal_case{"NoCoordinates", "",
+                 "Exact_polyhedron_geo::convex_hull(): no coordinates to build from (MINK_CH)\n"}),
+  [](const ::testing::TestParamInfo<Refusal_case>& info) { return info.param.name; });
+
 // Against an independent hull: CGAL's over its exact-constructions kernel
 // into a surface mesh, on random float points (several seeds and sizes).
 TEST(ExactPolyhedron, AgreesWithAnIndependentHull)
@@ -154,6 +206,127 @@ TEST(ExactPolyhedron, AgreesWithAnIndependentHull)
                                                    CGAL::to_double(sum.y()) / count,
                                                    CGAL::to_double(sum.z()) / count)),
               -1);
+  }
+}
+
+//! Checks \p node, rebuilt, against CGAL's hull of \p points over its
+//! exact-constructions kernel: the counts, every oracle vertex on the
+//! node's boundary, the centroid of those vertices inside.
+template <class Point>
+void expect_oracle_hull(Exact_polyhedron_geo& node, const std::vector<Point>& points,
+                        const std::string& what)
+{
+  CGAL::Surface_mesh<Point> oracle;
+  CGAL::convex_hull_3(points.begin(), points.end(), oracle);
+  {
+    Stream_capture out(std::cout);
+    node.clear();
+    node.clean();
+  }
+  EXPECT_EQ(node.get_num_vertices(), oracle.number_of_vertices()) << what;
+  EXPECT_EQ(node.get_num_halfedges() / 2, oracle.number_of_edges()) << what;
+  EXPECT_EQ(node.get_num_facets(), oracle.number_of_faces()) << what;
+  typedef typename CGAL::Kernel_traits<Point>::Kernel::FT FT;
+  FT sum[3] = {0, 0, 0};
+  auto exact = [](const FT& x) { return VESK::Exact_number_type(CGAL::exact(x).get_mpq_t()); };
+  std::size_t off = 0;
+  for (const Point& p : oracle.points()) {
+    const VESK::Exact_point q(exact(p.x()), exact(p.y()), exact(p.z()));
+    if (node.oriented_side(q) != 0) ++off;
+    for (int i = 0; i < 3; ++i) sum[i] += p[i];
+  }
+  EXPECT_EQ(off, 0u) << what;
+  const FT count(double(oracle.number_of_vertices()));
+  const VESK::Exact_point centroid(exact(sum[0] / count), exact(sum[1] / count),
+                                   exact(sum[2] / count));
+  EXPECT_EQ(node.oriented_side(centroid), -1) << what;
+}
+
+// Large inputs, which the node thins before the hull, against the oracle:
+// pairwise float sums of points on two spheres (as zonix forms them), a
+// lattice with duplicates (ties, coplanar and collinear points everywhere),
+// a box with crowded faces, and exact points that are not doubles (thirds)
+// or of which one is not.
+TEST(ExactPolyhedron, LargeInputsAgreeWithAnIndependentHull)
+{
+  typedef CGAL::Exact_predicates_exact_constructions_kernel K;
+  std::mt19937 random(11);
+  std::normal_distribution<float> normal(0, 1);
+  auto on_sphere = [&](float radius) {
+    Vector3f p(normal(random), normal(random), normal(random));
+    p.scale(radius / p.length());
+    return p;
+  };
+  std::vector<std::pair<std::string, std::vector<Vector3f>>> inputs;
+  {
+    std::vector<Vector3f> a, b, sums;
+    for (int i = 0; i < 200; ++i) a.push_back(on_sphere(1));
+    for (int i = 0; i < 150; ++i) b.push_back(on_sphere(0.7f));
+    for (const Vector3f& p : a)
+      for (const Vector3f& q : b) sums.emplace_back(-p[0] + q[0], -p[1] + q[1], -p[2] + q[2]);
+    inputs.emplace_back("Sums", sums);
+  }
+  {
+    std::vector<Vector3f> lattice;
+    for (int i = 0; i < 30; ++i)
+      for (int j = 0; j < 30; ++j)
+        for (int k = 0; k < 25; ++k) lattice.emplace_back(i * 0.1f, j * 0.1f, k * 0.1f);
+    for (int i = 0; i < 5000; ++i) lattice.push_back(lattice[random() % lattice.size()]);
+    std::shuffle(lattice.begin(), lattice.end(), random);
+    inputs.emplace_back("Lattice", lattice);
+  }
+  {
+    std::uniform_real_distribution<float> coordinate(-1, 1);
+    std::vector<Vector3f> box;
+    for (int i = 0; i < 30000; ++i) {
+      Vector3f p(coordinate(random), 2 * coordinate(random), 0.5f * coordinate(random));
+      if (i % 3 == 0) p[i % 2] = i % 4 ? 1.0f : -1.0f;  // on a face of the box
+      box.push_back(p);
+    }
+    inputs.emplace_back("CrowdedBox", box);
+  }
+  for (const auto& input : inputs) {
+    VESK::Coord_array coord;
+    coord.resize(unsigned(input.second.size()));
+    std::vector<K::Point_3> points;
+    for (unsigned i = 0; i < coord.size(); ++i) {
+      coord[i] = input.second[i];
+      points.emplace_back(input.second[i][0], input.second[i][1], input.second[i][2]);
+    }
+    Exact_polyhedron_geo node;
+    node.set_convex_hull(true);
+    node.set_coord_array(&coord);
+    expect_oracle_hull(node, points, input.first);
+  }
+
+  // Exact points: the lattice in thirds (no double holds a third), and the
+  // sums with one point moved by a third of a unit in the last place.
+  for (const char* name : {"Thirds", "OneNotADouble"}) {
+    const std::vector<Vector3f>& floats = inputs[name[0] == 'T' ? 1 : 0].second;
+    VESK::Exact_coord_array coord;
+    std::vector<VESK::Exact_point> exact;
+    std::vector<K::Point_3> points;
+    for (const Vector3f& p : floats) {
+      VESK::Exact_number_type c[3];
+      for (int i = 0; i < 3; ++i) {
+        c[i] = VESK::Exact_number_type(double(p[i]));
+        if (name[0] == 'T') c[i] = c[i] * 10 / 3;
+      }
+      exact.emplace_back(c[0], c[1], c[2]);
+    }
+    if (name[0] == 'O') {
+      const VESK::Exact_point& p = exact.front();
+      exact.front() = VESK::Exact_point(p.x() + VESK::Exact_number_type(1, 3 << 30), p.y(), p.z());
+    }
+    for (const VESK::Exact_point& p : exact)
+      points.emplace_back(K::FT(mpq_class(p.x().mpq())), K::FT(mpq_class(p.y().mpq())),
+                          K::FT(mpq_class(p.z().mpq())));
+    coord.resize(unsigned(exact.size()));
+    coord.get_exact_points() = exact;
+    Exact_polyhedron_geo node;
+    node.set_convex_hull(true);
+    node.set_coord_array(&coord);
+    expect_oracle_hull(node, points, name);
   }
 }
 

@@ -1,0 +1,268 @@
+// The hull of double points with exact predicates, thinned by a certified
+// inner polytope first.
+
+#include "exact/Double_hull.h"
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Gmpq.h>
+#include <CGAL/Polyhedron_3.h>
+#include <CGAL/convex_hull_3.h>
+
+#include <boost/iterator/counting_iterator.hpp>
+#include <boost/iterator/transform_iterator.hpp>
+
+#include <gmp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace VESK {
+
+namespace {
+
+typedef CGAL::Exact_predicates_inexact_constructions_kernel Kernel;
+typedef Kernel::Point_3 Point_3;
+typedef CGAL::Polyhedron_3<Kernel> Polyhedron;
+
+//! The points of a coordinate list read in place, by index.
+template <class T> struct Point_at {
+  const T* xyz;
+  Point_3 operator()(std::size_t i) const
+  { return Point_3(double(xyz[3 * i]), double(xyz[3 * i + 1]), double(xyz[3 * i + 2])); }
+};
+
+template <class T>
+boost::transform_iterator<Point_at<T>, boost::counting_iterator<std::size_t>>
+point_iterator(const T* xyz, std::size_t i)
+{ return boost::make_transform_iterator(boost::counting_iterator<std::size_t>(i), Point_at<T>{xyz}); }
+
+//! Inputs smaller than this go to the hull whole.
+const std::size_t s_thinning_size = 20000;
+//! About this many points make the sample whose hull is the inner polytope.
+const std::size_t s_sample_size = 8192;
+//! Cells along a side of each face of the cube that sorts directions.
+const int s_cells = 24;
+//! Relative margin that every computed bound gives away, far above the
+//! rounding errors of the few operations behind it.
+const double s_margin = 1e-7;
+//! Beyond this magnitude (or below its inverse, for the inner radius) no
+//! point is dropped: squares must neither overflow nor vanish.
+const double s_largest = 1e100;
+
+/*! The cube-map cell of the direction \p v: face (0 to 5) times s_cells^2
+ *  plus the row and column on it. \pre v is not zero */
+int cell_of(double x, double y, double z)
+{
+  const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+  int face;
+  double u, w, m;
+  if (ax >= ay && ax >= az) { face = x > 0 ? 0 : 1; u = y; w = z; m = ax; }
+  else if (ay >= az) { face = y > 0 ? 2 : 3; u = z; w = x; m = ay; }
+  else { face = z > 0 ? 4 : 5; u = x; w = y; m = az; }
+  const int i = std::min(s_cells - 1, std::max(0, int((u / m + 1) * 0.5 * s_cells)));
+  const int j = std::min(s_cells - 1, std::max(0, int((w / m + 1) * 0.5 * s_cells)));
+  return (face * s_cells + i) * s_cells + j;
+}
+
+//! The unit direction of face \p face at the face coordinates (u, w) in [-1, 1].
+std::array<double, 3> direction(int face, double u, double w)
+{
+  std::array<double, 3> d;
+  const double s = face % 2 == 0 ? 1 : -1;
+  switch (face / 2) {
+  case 0: d = {s, u, w}; break;
+  case 1: d = {w, s, u}; break;
+  default: d = {u, w, s}; break;
+  }
+  const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  for (double& c : d) c /= l;
+  return d;
+}
+
+/*! @brief A region strictly inside the hull of some of the points: around
+ *  a centre, a radius for each cube-map cell of directions below which
+ *  every point in that cell's directions is strictly inside.
+ *
+ * The inner polytope's facet planes are computed in rationals, so that the
+ * centre is proved strictly inside each and its distances to them are
+ * correctly rounded; the cone of each cell is widened and every radius
+ * shrunk by a margin far above the rounding of the double operations that
+ * follow. */
+class Inner_region {
+public:
+  //! \return whether a region was found (the sample spans space)
+  template <class T> bool build(const T* xyz, std::size_t n)
+  {
+    const Point_at<T> point{xyz};
+    std::vector<Point_3> sample;
+    const std::size_t stride = std::max<std::size_t>(1, n / s_sample_size);
+    for (std::size_t i = 0; i < n; i += stride) sample.push_back(point(i));
+    // The extreme points along the axes make the sample reach out.
+    for (int axis = 0; axis < 3; ++axis) {
+      std::size_t low = 0, high = 0;
+      for (std::size_t i = 1; i < n; ++i) {
+        if (xyz[3 * i + axis] < xyz[3 * low + axis]) low = i;
+        if (xyz[3 * i + axis] > xyz[3 * high + axis]) high = i;
+      }
+      sample.push_back(point(low));
+      sample.push_back(point(high));
+    }
+    for (const Point_3& p : sample)
+      for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(p[i]) < s_largest)) return false;
+    if (Double_hull::span(sample.begin(), sample.end()) != Double_hull::SOLID) return false;
+    Polyhedron inner;
+    CGAL::convex_hull_3(sample.begin(), sample.end(), inner);
+
+    double c[3] = {0, 0, 0};
+    for (auto v = inner.vertices_begin(); v != inner.vertices_end(); ++v)
+      for (int i = 0; i < 3; ++i) c[i] += v->point()[i];
+    for (double& x : c) x /= double(inner.size_of_vertices());
+    for (int i = 0; i < 3; ++i) m_centre[i] = c[i];
+
+    // Each facet: its outer unit normal and the centre's distance to it.
+    std::vector<std::array<double, 4>> planes;
+    const CGAL::Gmpq cx(c[0]), cy(c[1]), cz(c[2]);
+    for (auto f = inner.facets_begin(); f != inner.facets_end(); ++f) {
+      auto h = f->halfedge();
+      const Point_3 &p = h->vertex()->point(), &q = h->next()->vertex()->point(),
+                    &r = h->next()->next()->vertex()->point();
+      const CGAL::Gmpq px(p.x()), py(p.y()), pz(p.z());
+      const CGAL::Gmpq ux = CGAL::Gmpq(q.x()) - px, uy = CGAL::Gmpq(q.y()) - py,
+                       uz = CGAL::Gmpq(q.z()) - pz;
+      const CGAL::Gmpq vx = CGAL::Gmpq(r.x()) - px, vy = CGAL::Gmpq(r.y()) - py,
+                       vz = CGAL::Gmpq(r.z()) - pz;
+      const CGAL::Gmpq a = uy * vz - uz * vy, b = uz * vx - ux * vz, n = ux * vy - uy * vx;
+      // The outer normal (a, b, n): the centre is strictly behind the plane.
+      const CGAL::Gmpq side = a * (cx - px) + b * (cy - py) + n * (cz - pz);
+      if (CGAL::sign(side) != CGAL::NEGATIVE) return false;
+      const double da = CGAL::to_double(a), db = CGAL::to_double(b), dn = CGAL::to_double(n);
+      const double length = std::sqrt(da * da + db * db + dn * dn);
+      const double distance = -CGAL::to_double(side) / length;
+      if (!(length > 0) || !std::isfinite(length) || !(distance > 0)) return false;
+      planes.push_back({da / length, db / length, dn / length, distance});
+    }
+
+    double inner_radius = HUGE_VAL;
+    for (const auto& plane : planes) inner_radius = std::min(inner_radius, plane[3]);
+    inner_radius *= 1 - s_margin;
+    if (!(inner_radius > 1 / s_largest)) return false;
+    m_inner_square = inner_radius * inner_radius;
+
+    // Each cell: its axis and the angle of its cone, widened; then the
+    // nearest that a facet's plane comes to the centre within that cone.
+    m_square.assign(6 * s_cells * s_cells, m_inner_square);
+    for (int face = 0; face < 6; ++face) {
+      for (int i = 0; i < s_cells; ++i) {
+        for (int j = 0; j < s_cells; ++j) {
+          const double u0 = 2.0 * i / s_cells - 1, u1 = 2.0 * (i + 1) / s_cells - 1;
+          const double w0 = 2.0 * j / s_cells - 1, w1 = 2.0 * (j + 1) / s_cells - 1;
+          const auto axis = direction(face, (u0 + u1) / 2, (w0 + w1) / 2);
+          double cos_cone = 1;
+          for (double u : {u0, u1})
+            for (double w : {w0, w1}) {
+              const auto corner = direction(face, u, w);
+              cos_cone = std::min(cos_cone, axis[0] * corner[0] + axis[1] * corner[1] +
+                                              axis[2] * corner[2]);
+            }
+          const double cone = std::acos(std::max(-1.0, std::min(1.0, cos_cone))) + s_margin;
+          const double cos_beta = std::cos(cone), sin_beta = std::sin(cone);
+          double radius = HUGE_VAL;
+          for (const auto& plane : planes) {
+            const double cos_theta = plane[0] * axis[0] + plane[1] * axis[1] + plane[2] * axis[2];
+            // The largest cosine between the normal and a direction of the cone.
+            double reach = 1;
+            if (cos_theta < cos_beta) {
+              const double sin_theta = std::sqrt(std::max(0.0, 1 - cos_theta * cos_theta));
+              reach = cos_theta * cos_beta + sin_theta * sin_beta;
+            }
+            reach = std::min(1.0, reach + s_margin);
+            if (reach > 0) radius = std::min(radius, plane[3] / reach);
+          }
+          radius = std::max(inner_radius, radius * (1 - s_margin));
+          m_square[(face * s_cells + i) * s_cells + j] = radius * radius;
+        }
+      }
+    }
+    return true;
+  }
+
+  //! Whether the point (\p px, \p py, \p pz) is proved strictly inside the hull.
+  bool inside(double px, double py, double pz) const
+  {
+    const double x = px - m_centre[0], y = py - m_centre[1], z = pz - m_centre[2];
+    const double square = x * x + y * y + z * z;
+    if (square < m_inner_square) return true;
+    return square < m_square[cell_of(x, y, z)];
+  }
+
+private:
+  double m_centre[3];
+  double m_inner_square;
+  std::vector<double> m_square;  // per cell, the square of its radius
+};
+
+} // namespace
+
+Double_hull::Double_hull() = default;
+
+Double_hull::~Double_hull() = default;
+
+Double_hull::Span Double_hull::build(const float* xyz, std::size_t n) { return build_from(xyz, n); }
+
+Double_hull::Span Double_hull::build(const double* xyz, std::size_t n) { return build_from(xyz, n); }
+
+template <class T> Double_hull::Span Double_hull::build_from(const T* xyz, std::size_t n)
+{
+  m_vertices.clear();
+  m_triangles.clear();
+  const Span result = span(point_iterator(xyz, 0), point_iterator(xyz, n));
+  if (result != SOLID) return result;
+
+  // Only the points that may be on the hull's boundary are made points.
+  std::vector<Point_3> kept;
+  Inner_region region;
+  if (n >= s_thinning_size && region.build(xyz, n)) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const double x = xyz[3 * i], y = xyz[3 * i + 1], z = xyz[3 * i + 2];
+      if (!region.inside(x, y, z)) kept.emplace_back(x, y, z);
+    }
+  }
+  else kept.assign(point_iterator(xyz, 0), point_iterator(xyz, n));
+
+  Polyhedron hull;
+  CGAL::convex_hull_3(kept.begin(), kept.end(), hull);
+  std::map<const void*, std::size_t> index;
+  m_vertices.reserve(hull.size_of_vertices());
+  for (auto v = hull.vertices_begin(); v != hull.vertices_end(); ++v) {
+    index[&*v] = m_vertices.size();
+    const Point_3& p = v->point();
+    m_vertices.push_back({p.x(), p.y(), p.z()});
+  }
+  m_triangles.reserve(hull.size_of_facets());
+  for (auto f = hull.facets_begin(); f != hull.facets_end(); ++f) {
+    auto h = f->halfedge();
+    m_triangles.push_back({index[&*h->vertex()], index[&*h->next()->vertex()],
+                           index[&*h->next()->next()->vertex()]});
+  }
+  return SOLID;
+}
+
+bool Double_hull::exact_double(const CGAL::Gmpq& q, double& d)
+{
+  mpq_srcptr r = q.mpq();
+  mpz_srcptr num = mpq_numref(r), den = mpq_denref(r);
+  if (mpz_sgn(num) == 0) {
+    d = 0;
+    return true;
+  }
+  const std::size_t bits = mpz_sizeinbase(num, 2);
+  const mp_bitcnt_t shift = mpz_scan1(den, 0);
+  if (bits > 53 || shift + 1 != mpz_sizeinbase(den, 2) || shift > 2000) return false;
+  const double n = mpz_get_d(num);  // exact: at most 53 bits
+  d = std::ldexp(n, -static_cast<int>(shift));
+  return std::ldexp(d, static_cast<int>(shift)) == n;
+}
+
+} // namespace VESK

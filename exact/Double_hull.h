@@ -1,0 +1,88 @@
+#ifndef VESK_DOUBLE_HULL_H
+#define VESK_DOUBLE_HULL_H
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace CGAL {
+class Gmpq;
+}
+
+namespace VESK {
+
+/*! @brief The convex hull of points whose coordinates are finite doubles,
+ *  decided by exact predicates on the doubles themselves, so that the hull
+ *  is the one exact rationals give, without rational arithmetic.
+ *
+ * Large inputs are first thinned: the hull of a regular sample of the
+ * points is an inner polytope, and every point that a bound proved with
+ * exact arithmetic places strictly inside it is dropped, since it can be
+ * neither a vertex of the hull nor on its boundary. Then CGAL's
+ * `convex_hull_3` over exact predicates takes what remains. Like it, the
+ * result has the extreme points as vertices and triangular facets.
+ */
+class Double_hull {
+public:
+  typedef std::array<double, 3> Point;
+  typedef std::array<std::size_t, 3> Triangle;
+
+  //! What the points allow.
+  enum Span {
+    SOLID,           //!< four points that span space: the hull is a solid
+    TOO_FEW_POINTS,  //!< fewer than four points, or all of them equal
+    FLAT             //!< every point on one plane (or one line)
+  };
+
+  Double_hull();
+  ~Double_hull();
+
+  /*! Computes the hull of the \p n points whose coordinates \p xyz holds
+   *  (x, y, z of each in turn), which it reads in place. \pre each
+   *  coordinate is finite \return what the points allow; the hull is empty
+   *  unless SOLID */
+  Span build(const float* xyz, std::size_t n);
+  Span build(const double* xyz, std::size_t n);
+
+  //! The vertices of the hull, each an input point.
+  const std::vector<Point>& vertices() const { return m_vertices; }
+  /*! The facets, as indices into `vertices()`, counter-clockwise seen from
+   *  outside. */
+  const std::vector<Triangle>& triangles() const { return m_triangles; }
+
+  /*! \return whether \p q is exactly a finite double, which is then
+   *  stored in \p d */
+  static bool exact_double(const CGAL::Gmpq& q, double& d);
+
+  /*! What the points [\p first, \p last) allow, decided by the kernel of
+   *  their type (its `collinear` and `coplanar`, found by argument). */
+  template <class Iterator> static Span span(Iterator first, Iterator last);
+
+private:
+  template <class T> Span build_from(const T* xyz, std::size_t n);
+
+  std::vector<Point> m_vertices;
+  std::vector<Triangle> m_triangles;
+};
+
+template <class Iterator>
+Double_hull::Span Double_hull::span(Iterator first, Iterator last)
+{
+  Iterator it = first;
+  for (int n = 0; n < 4; ++n, ++it)
+    if (it == last) return TOO_FEW_POINTS;
+  it = first;
+  const auto& p = *first;
+  while (it != last && *it == p) ++it;
+  if (it == last) return TOO_FEW_POINTS;
+  const auto& q = *it;
+  while (it != last && collinear(p, q, *it)) ++it;
+  if (it == last) return FLAT;
+  const auto& r = *it;
+  while (it != last && coplanar(p, q, r, *it)) ++it;
+  return it == last ? FLAT : SOLID;
+}
+
+} // namespace VESK
+
+#endif
