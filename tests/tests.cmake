@@ -139,3 +139,8 @@ add_dependencies(test_zonix_view zonix)
 vesk_add_test(test_nodes_quadric_mesh_gl SOURCES nodes/Quadric_mesh_gl_test.cpp LABELS gl
   LIBS ${CMAKE_DL_LIBS})
 set_target_properties(test_nodes_quadric_mesh_gl PROPERTIES ENABLE_EXPORTS ON)
+# Non-finite float coordinates meeting every exact-geometry node.
+vesk_add_test(test_exact_refusal
+  SOURCES exact/Exact_refusal_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+target_compile_options(test_exact_refusal PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})

@@ -84,11 +84,11 @@ TEST(PlayerExact, BadSurfacesGiveOneLineEachAndTheRestIsDrawn)
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err,
             "Polyhedron_geo::clean(): coordIndex refers to coordinate 9 of 8 (facet 0), the "
-            "polyhedron is left empty\n"
+            "polyhedron is left empty ()\n"
             "Exact_nef_polyhedron::clean_polyhedron(): the surface is not closed, the "
-            "polyhedron is left empty\n"
+            "polyhedron is left empty ()\n"
             "Exact_nef_polyhedron::clean_polyhedron(): coordIndex does not describe an oriented "
-            "2-manifold (facet 1), the polyhedron is left empty\n");
+            "2-manifold (facet 1), the polyhedron is left empty ()\n");
   const std::vector<std::string> out = vesk_test::lines(result.out);
   ASSERT_GE(out.size(), 2u) << result.out;
   EXPECT_EQ(out[1], "0");
