@@ -522,29 +522,27 @@ TEST_F(NefGaussianMapDualGl, SumOfGenericPolytopesDrawsEveryArc)
 
 TEST_F(NefGaussianMapDualGl, TurnedCubeDrawsEveryArc)
 {
-  // The cube [-1, 1]^3 turned 45 degrees about z, computed in doubles: the
-  // corners' zeros become about 1e-16.
-  const double c = std::cos(M_PI / 4), s = std::sin(M_PI / 4);
+  // A cube turned 45 degrees about z, as rounding leaves it: its corners lie
+  // on the axes but for a tiny 4.33e-17 (a float with a full mantissa).
+  const float r = 1.41421354f, t = 4.33e-17f;
+  const float square[4][2] = {{r, -t}, {t, r}, {-r, t}, {-t, -r}};  // counter-clockwise
   std::vector<VESK::Vector3f> corners;
-  for (int i = 0; i < 8; ++i) {
-    const double x = (i & 1) ? 1 : -1, y = (i & 2) ? 1 : -1, z = (i & 4) ? 1 : -1;
-    corners.emplace_back(float(c * x - s * y), float(s * x + c * y), float(z));
-  }
+  for (int z : {-1, 1})
+    for (const auto& xy : square) corners.emplace_back(xy[0], xy[1], float(z));
   std::ostringstream text;
   text.precision(9);
   text << "DEF S Shape { geometry DEF N veskNefGaussianMap { " << s_arcs_only
        << " coord Coordinate { point [ ";
-  for (const VESK::Vector3f& p : corners) text << p[0] << ' ' << p[1] << ' ' << p[2] << ", ";
-  // Corner i has bit 0 for x, 1 for y, 2 for z; the squares wind outward.
-  text << "] } coordIndex [ 4 6 2 0 -1 3 7 5 1 -1 1 5 4 0 -1 6 7 3 2 -1 2 3 1 0 -1 5 7 6 4 -1 ] } }\n";
-  ASSERT_NE(corners[0][0], 0.0f);  // about 1e-16, not 0
+  std::vector<Oracle_point> exact;
+  for (const VESK::Vector3f& p : corners) {
+    text << p[0] << ' ' << p[1] << ' ' << p[2] << ", ";
+    exact.push_back(Oracle_point{double(p[0]), double(p[1]), double(p[2])});
+  }
+  // Bottom, top, then the four sides, each wound outward.
+  text << "] } coordIndex [ 3 2 1 0 -1 4 5 6 7 -1 0 1 5 4 -1 1 2 6 5 -1 2 3 7 6 -1 3 0 4 7 -1 ] } }\n";
   Loaded_scene scene(text.str());
-  // The six face normals: the cube's axes turned likewise.
-  const Unit axes[6] = {{c, s, 0}, {-c, -s, 0}, {-s, c, 0}, {s, -c, 0}, {0, 0, 1}, {0, 0, -1}};
-  std::vector<Arc> arcs;
-  for (int i = 0; i < 6; ++i)
-    for (int j = i + 1; j < 6; ++j)
-      if (j != (i ^ 1)) arcs.emplace_back(axes[i], axes[j]);
+  const std::vector<Arc> arcs = hull_arcs(exact);
+  ASSERT_EQ(arcs.size(), 12u);
   expect_arcs(scene, arcs);
 }
 
