@@ -8,6 +8,7 @@
  */
 
 #include "core/Vector3f.h"
+#include "exact/Exact_conversion.h"
 #include "nodes/Array.h"
 #include "nodes/Coord_array.h"
 #include "nodes/Geo_set.h"
@@ -22,6 +23,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace VESK {
@@ -32,13 +34,15 @@ namespace VESK {
  *  up to each -1.
  *
  * Each float coordinate becomes the number of the polyhedron's kernel that
- * has exactly its value (for a rational kernel, the rational of the float).
- * The input is checked before and while it is built: a primitive type that
+ * has exactly its value (for a rational kernel, the rational of the float,
+ * through exact/Exact_conversion.h). The input is checked before and while
+ * it is built: a coordinate that is NaN or infinite, a primitive type that
  * is not polygonal, an index outside the coordinates, a facet of fewer than
  * three vertices or that repeats one, a list that ends before the -1 of its
  * last facet, a surface that is not an oriented 2-manifold, and, when a
  * closed surface is asked for, a border. Any of these writes one line on
- * std::cerr, "OWNER: what was wrong (where), the polyhedron is left empty",
+ * std::cerr, "OWNER: what was wrong (where), the polyhedron is left empty
+ * (NAME)", NAME being the geo set's DEF name,
  * leaves the data structure empty and sets the sticky `error()` flag; the
  * incremental builder is always rolled back, never left open. Without a
  * coordinate array nothing is built and nothing is reported.
@@ -77,6 +81,12 @@ private:
   std::string read_facets(unsigned num_coords, std::vector<std::vector<std::size_t>>& facets) const;
   //! Reports \p what, empties \p hds and sets the error flag.
   void fail(HDS& hds, const std::string& what);
+  //! \return the kernel's number of exactly the value of \p x. \pre x is finite
+  static FT number(float x)
+  {
+    if constexpr (std::is_same<FT, CGAL::Gmpq>::value) return exact_value(x);
+    else return FT(double(x));
+  }
 
   const Geo_set* m_mesh;  // not owned
   const char* m_owner;
@@ -132,7 +142,8 @@ std::string Build_surface<HDS>::read_facets(unsigned num_coords,
 template <class HDS>
 void Build_surface<HDS>::fail(HDS& hds, const std::string& what)
 {
-  std::cerr << m_owner << ": " << what << ", the polyhedron is left empty" << std::endl;
+  std::cerr << m_owner << ": " << what << ", the polyhedron is left empty (" << m_mesh->get_name()
+            << ")" << std::endl;
   hds.clear();
   m_error = true;
 }
@@ -145,6 +156,10 @@ void Build_surface<HDS>::operator()(HDS& hds)
   const Coord_array* coord_array = m_mesh->get_coord_array();
   if (!coord_array) return;
   const Array<Vector3f>& coords = coord_array->get_array();
+  if (!admit_points(coords.begin(), coords.size(), m_owner, "polyhedron", m_mesh->get_name())) {
+    m_error = true;
+    return;
+  }
 
   std::vector<std::vector<std::size_t>> facets;
   const std::string bad_list = read_facets(coords.size(), facets);
@@ -158,7 +173,7 @@ void Build_surface<HDS>::operator()(HDS& hds)
   builder.begin_surface(coords.size(), facets.size(), 0,
                         CGAL::Polyhedron_incremental_builder_3<HDS>::RELATIVE_INDEXING);
   for (const Vector3f& v : coords)
-    builder.add_vertex(Point(FT(double(v[0])), FT(double(v[1])), FT(double(v[2]))));
+    builder.add_vertex(Point(number(v[0]), number(v[1]), number(v[2])));
   std::size_t f = 0;
   for (; f < facets.size() && !builder.error(); ++f) {
     builder.begin_facet();

@@ -8,6 +8,7 @@
 #include "core/Field_declarer.h"
 #include "exact/Cgm_geo_draw_cache.h"
 #include "exact/Cgm_geo_map.h"
+#include "exact/Exact_conversion.h"
 #include "exact/Exact_coord_array.h"
 #include "exact/Gaussian_map_attribute_reader.h"
 #include "nodes/Coord_array.h"
@@ -442,6 +443,8 @@ bool Cubical_gaussian_map_geo::construct(const Build_input& input)
   }
   else {
     const Vector3f* points = input.points.data();
+    if (!admit_points(points, size, "Cubical_gaussian_map_geo::clean()", "map", get_name()))
+      return false;
     Cgm_geo_map::Float_surface surface(points, points + size, size, indices.data(),
                                        indices.data() + indices.size(), input.primitives,
                                        input.marked[0], input.marked[1], input.marked[2]);
@@ -479,6 +482,8 @@ void Cubical_gaussian_map_geo::clean()
     m_cgm->clear();
     m_time = 0;
     m_build_serial = ++s_last_build_serial;
+    // Input that can be built ends a bad episode: the next one is reported again.
+    if (ready) m_bad_input_reported = false;
     const bool built = ready && (m_minkowski_mode ? add_children() : construct(*input));
     if (built) {
       finish_build();

@@ -264,7 +264,7 @@ private:
   unsigned m_num_edges;
   unsigned m_num_facets;
   bool m_cleaning;             // guards against a sum that is its own operand
-  bool m_bad_input_reported;   // the one message about bad input was printed
+  bool m_bad_input_reported;   // the one message about the bad input of this episode was printed
 };
 
 } // namespace VESK

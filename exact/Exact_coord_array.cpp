@@ -3,6 +3,7 @@
 #include "core/Container_factory.h"
 #include "core/Container_proto.h"
 #include "core/Element.h"
+#include "exact/Exact_conversion.h"
 #include "exact/Exact_kernel.h"
 
 #include <gmpxx.h>
@@ -124,8 +125,8 @@ bool read_thousandths(const std::string& token, CGAL::Gmpq& value)
   char* end = nullptr;
   errno = 0;
   const float f = std::strtof(token.c_str(), &end);
-  if (end == token.c_str() || *end != '\0' || !std::isfinite(f)) return false;
-  mpq_class scaled(static_cast<double>(f));  // the float's exact value
+  if (end == token.c_str() || *end != '\0' || !has_exact_value(f)) return false;
+  mpq_class scaled(exact_value(f).mpq());  // the float's exact value
   scaled *= 1000;
   mpz_class whole;
   mpz_tdiv_q(whole.get_mpz_t(), scaled.get_num_mpz_t(), scaled.get_den_mpz_t());

@@ -6,11 +6,14 @@
 #include "core/Container_factory.h"
 #include "core/Container_proto.h"
 #include "exact/Build_surface.h"
+#include "exact/Exact_conversion.h"
 #include "exact/Min_sphere_bound.h"
 
 #include <CGAL/Cartesian.h>
 #include <CGAL/Gmpq.h>
 #include <CGAL/Nef_polyhedron_3.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
+#include <CGAL/Polygon_mesh_processing/triangulate_faces.h>
 #include <CGAL/Polyhedron_3.h>
 
 #include <GL/gl.h>
@@ -34,7 +37,8 @@ float to_float(const CGAL::Gmpq& q) { return static_cast<float>(CGAL::to_double(
 
 /*! Gives each facet of \p polyhedron its plane, through the first three of
  *  its vertices off one line. \return what is wrong with the polyhedron
- *  for a Nef polyhedron (not valid, a facet on one line or not plane), or "" */
+ *  for a Nef polyhedron (not valid, a facet on one line or not plane,
+ *  a surface that crosses itself), or "" */
 std::string set_planes(Polyhedron& polyhedron)
 {
   if (!polyhedron.is_valid()) return "the polyhedron is not valid";
@@ -51,11 +55,18 @@ std::string set_planes(Polyhedron& polyhedron)
     auto g = f->facet_begin();
     do {
       if (!f->plane().has_on(g->vertex()->point())) {
-        what << "facet " << i << " does not lie in one plane";
+        what << "facet " << i << " is not planar";
         return what.str();
       }
     } while (++g != f->facet_begin());
   }
+  // Closed but crossing itself (two overlapping solids in one list, say):
+  // the Nef polyhedron would keep only part of it. Decided on a copy cut
+  // into triangles, which the test needs.
+  Polyhedron triangles(polyhedron);
+  if (!CGAL::Polygon_mesh_processing::triangulate_faces(triangles) ||
+      CGAL::Polygon_mesh_processing::does_self_intersect(triangles))
+    return "the surface intersects itself";
   return "";
 }
 
@@ -137,11 +148,7 @@ void Exact_nef_polyhedron::draw_geometry(Draw_action* /* action */)
                                       Nef_polyhedron::SHalfedge_const_handle first) {
     glBegin(GL_POLYGON);
     const Kernel::Vector_3 v = f->plane().orthogonal_vector();
-    float n[3] = {to_float(v.x()), to_float(v.y()), to_float(v.z())};
-    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (length != 0)
-      for (float& c : n) c /= length;
-    glNormal3fv(n);
+    glNormal3fv(unit_direction(v.x(), v.y(), v.z()).data());
     send_cycle(first);
     glEnd();
   });
@@ -194,7 +201,7 @@ void Exact_nef_polyhedron::clean_polyhedron()
   const std::string what = set_planes(polyhedron);
   if (!what.empty()) {
     std::cerr << "Exact_nef_polyhedron::clean_polyhedron(): " << what
-              << ", the polyhedron is left empty" << std::endl;
+              << ", the polyhedron is left empty (" << get_name() << ")" << std::endl;
     polyhedron.clear();
   }
   m_dirty_polyhedron = false;

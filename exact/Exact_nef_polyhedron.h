@@ -17,8 +17,9 @@ class Isect_action;
  *  it into a Nef polyhedron and draws the Nef polyhedron's outer boundary.
  *
  * Each float coordinate becomes the rational of exactly its value. The
- * index list must describe a closed, valid polyhedral surface whose facets
- * each have three vertices off one line and lie in one plane; otherwise one
+ * index list must describe a closed, valid polyhedral surface that does not
+ * cross itself, whose facets each have three vertices off one line and lie
+ * in one plane; coordinates must be finite. Otherwise one
  * line on std::cerr names what was wrong and the node stays empty. The Nef
  * polyhedron merges coplanar neighbouring facets and drops vertices that
  * lie inside a facet.

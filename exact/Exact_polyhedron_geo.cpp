@@ -6,6 +6,7 @@
 #include "core/Element.h"
 #include "core/Vector3f.h"
 #include "exact/Double_hull.h"
+#include "exact/Exact_conversion.h"
 #include "exact/Exact_coord_array.h"
 #include "exact/Exact_kernel.h"
 #include "exact/Min_sphere_bound.h"
@@ -270,10 +271,12 @@ void Exact_polyhedron_geo::convex_hull()
   }
   else {
     std::vector<Exact_point> points;
-    points.reserve(m_coord_array->size());
-    for (const Vector3f& v : m_coord_array->get_array())
-      points.emplace_back(Exact_number_type(double(v[0])), Exact_number_type(double(v[1])),
-                          Exact_number_type(double(v[2])));
+    if (!to_exact_points(m_coord_array->get_vector(), m_coord_array->size(), points,
+                         "Exact_polyhedron_geo::convex_hull()", "polyhedron", get_name())) {
+      polyhedron.clear();
+      m_dirty_sphere_bound = true;
+      return;
+    }
     span = hull_of(points.begin(), points.end(), polyhedron);
   }
   if (span == Double_hull::TOO_FEW_POINTS)

@@ -14,6 +14,7 @@
 #include "core/Rotation.h"
 #include "core/Vector4ub.h"
 #include "exact/Build_surface.h"
+#include "exact/Exact_conversion.h"
 #include "exact/Gaussian_map_attribute_reader.h"
 #include "exact/Min_sphere_bound.h"
 #include "exact/Nef_gaussian_map.h"
@@ -67,12 +68,10 @@ float to_float(const CGAL::Gmpq& q) { return static_cast<float>(CGAL::to_double(
 Vector3f to_vector(const Exact_kernel::Point_3& p)
 { return Vector3f(to_float(p.x()), to_float(p.y()), to_float(p.z())); }
 
-//! \p v divided by its length, unless that is zero.
-Vector3f unit(Vector3f v)
-{
-  v.normalize();
-  return v;
-}
+//! The direction of \p p (a point of the sphere map) as a float unit vector.
+template <class Point>
+Vector3f unit_direction_of(const Point& p)
+{ return unit_direction(p.x(), p.y(), p.z()); }
 
 //! The vertices of facet \p f as glVertex3f calls.
 void send_facet(Ngm_polyhedron::Facet_const_handle f)
@@ -212,7 +211,7 @@ void Nef_gaussian_map_geo::draw_primal(Draw_action* /* action */)
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
     glBegin(GL_POLYGON);
     const Exact_kernel::Vector_3 v = f->plane().orthogonal_vector();
-    const Vector3f n = unit(Vector3f(to_float(v.x()), to_float(v.y()), to_float(v.z())));
+    const Vector3f n = unit_direction_of(v);
     glNormal3f(n[0], n[1], n[2]);
     send_facet(f);
     glEnd();
@@ -297,8 +296,10 @@ void Nef_gaussian_map_geo::draw_dual_edges()
   int index = 0;
   // The two sedges of a pair are neighbours in the list: take the first.
   for (auto e = map.shalfedges_begin(); e != map.shalfedges_end(); ++e, ++e, ++index) {
-    const Vector3f s = unit(to_vector(e->source()->point()));
-    const Vector3f t = unit(to_vector(e->twin()->source()->point()));
+    // Exact directions of any size: an overlay's crossings reach far
+    // beyond a float, and turned inputs give tiny coordinates.
+    const Vector3f s = unit_direction_of(e->source()->point());
+    const Vector3f t = unit_direction_of(e->twin()->source()->point());
     Rotation turn;
     turn.make(s, t);
     const float angle = turn.get_angle();
@@ -382,6 +383,7 @@ bool Nef_gaussian_map_geo::add_children()
     m_bad_input_reported = true;
     return false;
   }
+  m_bad_input_reported = false;  // operands in place: a later fault is a new episode
   if (first->is_dirty()) first->clean();
   if (second->is_dirty()) second->clean();
   const Nef_gaussian_map& a = *first->m_holder->map;

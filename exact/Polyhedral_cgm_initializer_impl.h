@@ -3,6 +3,7 @@
 
 #include "exact/Cgm_arithmetic.h"
 #include "exact/Cgm_initializer_impl.h"
+#include "exact/Exact_conversion.h"
 #include "exact/Filtered_rational_kernel.h"
 #include "exact/Integer_coordinates.h"
 #include "exact/Polyhedral_cgm_initializer.h"
@@ -32,13 +33,15 @@ namespace cgm_detail {
 template <class Point_3>
 const Point_3& to_exact_point(const Point_3& p) { return p; }
 
-/*! Float 3-vectors: each component becomes the rational of exactly its value. */
+/*! Float 3-vectors: each component becomes the rational of exactly its
+ * value, through the library's one checked conversion. \pre finite */
 template <class Point_3, class Vector3>
 Point_3 to_exact_point(const Vector3& v)
 {
   typedef typename Kernel_traits<Point_3>::Kernel::FT FT;
-  return Point_3(FT(static_cast<double>(v[0])), FT(static_cast<double>(v[1])),
-                 FT(static_cast<double>(v[2])));
+  return Point_3(FT(VESK::exact_value(static_cast<double>(v[0]))),
+                 FT(VESK::exact_value(static_cast<double>(v[1]))),
+                 FT(VESK::exact_value(static_cast<double>(v[2]))));
 }
 
 template <class Point_3, class Iterator>
@@ -168,7 +171,7 @@ template <class Iterator>
 bool is_finite_point(Iterator it, std::false_type)
 {
   for (unsigned i = 0; i < 3; ++i)
-    if (!std::isfinite(static_cast<double>((*it)[i]))) return false;
+    if (!VESK::has_exact_value(static_cast<double>((*it)[i]))) return false;
   return true;
 }
 
@@ -385,6 +388,7 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
 
   std::size_t index = 0, inward = 0;
   std::size_t bad_facet = polyhedron.size_of_facets();
+  bool bad_facet_planar = true;  // a facet off its own plane is not called "not convex"
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f, ++index) {
     // A triangle that is not degenerate is a planar convex polygon, and its
     // corners turn as its plane does: only its side of the inside counts.
@@ -395,7 +399,15 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
     const Filtered_point& r = point_of(base->next()->next()->vertex());
     const Orientation side = orientation(p, q, r, inside);
     if (side == POSITIVE) ++inward;
-    bool convex = (side == NEGATIVE);
+    // Every vertex on the plane of the base: a facet that rounding bent
+    // out of its plane is told as such, not as a fold.
+    bool planar = true;
+    if (!triangle) {
+      auto g = base->next()->next()->next();
+      for (; g != base && planar; g = g->next())
+        if (orientation(p, q, r, point_of(g->vertex())) != COPLANAR) planar = false;
+    }
+    bool convex = planar && (side == NEGATIVE);
     // Planar, turning left at every corner (seen from outside), and going
     // round once: the x and y of its sides change sign twice at most.
     unsigned changes[2] = {0, 0};
@@ -405,9 +417,6 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
       const Filtered_point& x = point_of(h->vertex());
       const Filtered_point& y = point_of(h->next()->vertex());
       const Filtered_point& z = point_of(h->next()->next()->vertex());
-      const auto hy = h->next();  // the halfedge into y
-      const bool in_base = (hy == base || hy == base->next() || hy == base->next()->next());
-      if (!in_base && orientation(p, q, r, y) != COPLANAR) convex = false;
       if (convex && orientation(x, y, z, inside) == POSITIVE) convex = false;
       for (unsigned i = 0; i < 2; ++i) {
         const int sign = static_cast<int>(CGAL::compare((*y.exact)[i], (*x.exact)[i]));
@@ -421,7 +430,10 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
     // Cyclically, the last side against the first.
     for (unsigned i = 0; i < 2; ++i)
       if (convex && (changes[i] + (first[i] != last[i] ? 1 : 0)) > 2) convex = false;
-    if (!convex && bad_facet == polyhedron.size_of_facets()) bad_facet = index;
+    if (!convex && bad_facet == polyhedron.size_of_facets()) {
+      bad_facet = index;
+      bad_facet_planar = planar;
+    }
     // Every edge folds outwards: the vertices of the facet across lie on or
     // below this facet's plane (the first one off it decides). Each edge is
     // checked from one of its sides.
@@ -449,7 +461,8 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
   }
   if (bad_facet != polyhedron.size_of_facets()) {
     std::ostringstream what;
-    what << "polyhedron is not convex (facet " << bad_facet << ")";
+    if (bad_facet_planar) what << "polyhedron is not convex (facet " << bad_facet << ")";
+    else what << "facet " << bad_facet << " is not planar";
     this->set_error(function, what.str());
     return false;
   }

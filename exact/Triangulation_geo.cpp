@@ -9,6 +9,7 @@
 #include "core/Field_declarer.h"
 #include "core/Vector3f.h"
 #include "core/Vector4ub.h"
+#include "exact/Exact_conversion.h"
 #include "exact/Min_sphere_bound.h"
 #include "nodes/Color_array.h"
 #include "nodes/Coord_array.h"
@@ -246,12 +247,9 @@ void Triangulation_geo::clean()
   Triangulation& triangulation = m_triangulation->triangulation;
   triangulation.clear();
   std::vector<Point> points;
-  if (m_coord_array) {
-    points.reserve(m_coord_array->size());
-    for (const Vector3f& v : m_coord_array->get_array())
-      points.emplace_back(CGAL::Gmpq(double(v[0])), CGAL::Gmpq(double(v[1])),
-                          CGAL::Gmpq(double(v[2])));
-  }
+  if (m_coord_array)
+    to_exact_points(m_coord_array->get_vector(), m_coord_array->size(), points,
+                    "Triangulation_geo::clean()", "triangulation", get_name());
   triangulate(points, m_color_array, triangulation);
   m_dirty = false;
   m_dirty_sphere_bound = true;

@@ -4,6 +4,7 @@ target_sources(vesk PRIVATE
   exact/Cubical_gaussian_map_geo.cpp
   exact/Cubical_gaussian_map_geo_draw.cpp
   exact/Exact_coord_array.cpp
+  exact/Exact_conversion.cpp
   exact/Exact_coord_minkowski.cpp
   exact/Exact_nef_polyhedron.cpp
   exact/Exact_polyhedral_cgm.cpp

@@ -142,3 +142,8 @@ vesk_add_test(test_nodes_quadric_mesh_gl SOURCES nodes/Quadric_mesh_gl_test.cpp 
 set_target_properties(test_nodes_quadric_mesh_gl PROPERTIES ENABLE_EXPORTS ON)
 # Scenes nested up to the reader's limit, walked by drawing, picking and bounds.
 vesk_add_test(test_reader_nesting SOURCES reader/Nesting_gl_test.cpp LABELS gl)
+# Non-finite float coordinates meeting every exact-geometry node.
+vesk_add_test(test_exact_refusal
+  SOURCES exact/Exact_refusal_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+target_compile_options(test_exact_refusal PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})

@@ -30,7 +30,11 @@ typedef CGAL::Polyhedron_3<VESK::Exact_kernel> Exact_polyhedron;
 //! A mesh whose coordinates and raw index list are set directly.
 class Raw_mesh : public VESK::Mesh_set {
 public:
-  Raw_mesh() { set_coord_array(&m_coords); }
+  Raw_mesh()
+  {
+    set_coord_array(&m_coords);
+    set_name("M");  // errors end with the mesh's name
+  }
   ~Raw_mesh() override { set_coord_array(nullptr); }
 
   /*! Coordinates \p coords, the index list \p indices (-1 ends a facet)
@@ -100,38 +104,38 @@ const Build_case s_cases[] = {
   {"EmptyListGivesIsolatedVertices", s_square, {}, Geo_set::PT_POLYGONS, 0, false, "5 / 0 / 0", ""},
   {"EmptyListClosedGivesNothing", s_square, {}, Geo_set::PT_POLYGONS, 0, true, "0 / 0 / 0", ""},
   {"OpenSurfaceWhereClosedAsked", s_square, {0, 1, 2, 3, -1}, Geo_set::PT_QUADS, -1, true,
-   "0 / 0 / 0", "Test::build(): the surface is not closed, the polyhedron is left empty\n"},
+   "0 / 0 / 0", "Test::build(): the surface is not closed, the polyhedron is left empty (M)\n"},
   {"IndexOutOfRange", s_square, {0, 1, 5, -1}, Geo_set::PT_TRIANGLES, -1, false, "0 / 0 / 0",
    "Test::build(): coordIndex refers to coordinate 5 of 5 (facet 0), the polyhedron is left "
-   "empty\n"},
+   "empty (M)\n"},
   {"MissingFinalTerminator", s_square, {0, 1, 2, -1, 0, 2, 3}, Geo_set::PT_TRIANGLES, 2, false,
    "0 / 0 / 0",
-   "Test::build(): coordIndex misses the final -1 (facet 1), the polyhedron is left empty\n"},
+   "Test::build(): coordIndex misses the final -1 (facet 1), the polyhedron is left empty (M)\n"},
   {"CountBeyondTheList", s_square, {0, 1, 2, -1}, Geo_set::PT_TRIANGLES, 7, false, "0 / 0 / 0",
-   "Test::build(): coordIndex misses the final -1 (facet 1), the polyhedron is left empty\n"},
+   "Test::build(): coordIndex misses the final -1 (facet 1), the polyhedron is left empty (M)\n"},
   {"LineStrips", s_square, {0, 1, 2, -1}, Geo_set::PT_LINE_STRIPS, -1, false, "0 / 0 / 0",
    "Test::build(): coordIndex is read as lineStrips, not as polygons, the polyhedron is left "
-   "empty\n"},
+   "empty (M)\n"},
   {"TriangleStripsWithoutTerminators", s_square, {0, 1, 2, 3}, Geo_set::PT_TRIANGLE_STRIPS, 4,
    false, "0 / 0 / 0",
    "Test::build(): coordIndex is read as triangleStrip, not as polygons, the polyhedron is "
-   "left empty\n"},
+   "left empty (M)\n"},
   {"TwoVertexFacet", s_square, {0, 1, -1}, Geo_set::PT_POLYGONS, -1, false, "0 / 0 / 0",
    "Test::build(): coordIndex has a facet of fewer than 3 vertices (facet 0), the polyhedron is "
-   "left empty\n"},
+   "left empty (M)\n"},
   {"RepeatedVertex", s_square, {0, 1, 2, -1, 0, 2, 3, 2, -1}, Geo_set::PT_POLYGONS, -1, false,
    "0 / 0 / 0",
    "Test::build(): coordIndex has a facet that repeats a vertex (facet 1), the polyhedron is "
-   "left empty\n"},
+   "left empty (M)\n"},
   // Three triangles on one edge, and one facet wound against its neighbour.
   {"NonManifoldEdge", s_square, {0, 1, 2, -1, 1, 0, 3, -1, 0, 1, 4, -1}, Geo_set::PT_TRIANGLES,
    -1, false, "0 / 0 / 0",
    "Test::build(): coordIndex does not describe an oriented 2-manifold (facet 2), the "
-   "polyhedron is left empty\n"},
+   "polyhedron is left empty (M)\n"},
   {"InconsistentOrientation", s_square, {0, 1, 2, -1, 0, 2, 3, -1, 0, 1, 3, -1},
    Geo_set::PT_TRIANGLES, -1, false, "0 / 0 / 0",
    "Test::build(): coordIndex does not describe an oriented 2-manifold (facet 2), the "
-   "polyhedron is left empty\n"},
+   "polyhedron is left empty (M)\n"},
 };
 
 template <class P> void check_case(const Build_case& c)

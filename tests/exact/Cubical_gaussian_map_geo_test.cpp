@@ -131,7 +131,7 @@ TEST_F(Cgm_node, BuildsFromExactCoordinates)
   auto* flat = rounded.get<Cubical_gaussian_map_geo>("GEOM");
   ASSERT_NE(flat, nullptr);
   EXPECT_EQ(polyhedron_counts(stat_of(*flat)), (Counts{0, 0, 0}));
-  EXPECT_NE(errors.str().find("not convex"), std::string::npos) << errors.str();
+  EXPECT_EQ(errors.str(), "Polyhedral_cgm_initializer::compute_projections(): facet 0 is not planar\n");
 }
 
 // Each fixture, and the sum of each pair in both orders, against the counts

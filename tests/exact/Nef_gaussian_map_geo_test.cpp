@@ -9,6 +9,11 @@
 #include "tests/nodes/Context_gl_test.h"
 #include "tests/nodes/Face_set_fixture.h"
 
+#include <CGAL/Cartesian.h>
+#include <CGAL/Gmpq.h>
+#include <CGAL/Polyhedron_3.h>
+#include <CGAL/convex_hull_3.h>
+
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +21,8 @@
 #include <array>
 #include <cmath>
 #include <iostream>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -342,6 +349,201 @@ TEST_F(NefGaussianMapGl, SumCoversTheSamePixelsAsTheTripleCube)
   const std::string sum = coverage();
   EXPECT_GT(std::count(faces.begin(), faces.end(), '#'), 100);
   EXPECT_EQ(sum, faces);
+}
+
+// Dual views whose directions lie far outside a float --------------------------
+
+typedef CGAL::Cartesian<CGAL::Gmpq> Oracle_kernel;
+typedef Oracle_kernel::Point_3 Oracle_point;
+typedef Oracle_kernel::Vector_3 Oracle_vector;
+typedef CGAL::Polyhedron_3<Oracle_kernel> Oracle_polyhedron;
+typedef std::array<double, 3> Unit;
+typedef std::pair<Unit, Unit> Arc;
+
+//! \p v divided exactly by its largest coordinate, then made a unit vector in doubles.
+Unit unit_of(const Oracle_vector& v)
+{
+  CGAL::Gmpq largest = 0;
+  for (int k = 0; k < 3; ++k) largest = std::max(largest, CGAL::abs(v[k]));
+  Unit u;
+  double length = 0;
+  for (int k = 0; k < 3; ++k) {
+    u[k] = CGAL::to_double(v[k] / largest);
+    length += u[k] * u[k];
+  }
+  for (double& c : u) c /= std::sqrt(length);
+  return u;
+}
+
+//! The outward normal of the hull facet \p f, from three of its vertices.
+Oracle_vector normal_of(Oracle_polyhedron::Facet_const_handle f)
+{
+  const auto h = f->halfedge();
+  return CGAL::cross_product(h->next()->vertex()->point() - h->vertex()->point(),
+                             h->next()->next()->vertex()->point() - h->next()->vertex()->point());
+}
+
+/*! The arcs of the Gaussian map of the hull of \p points: one per edge
+ *  between two facets that are not in one plane, between their normals. */
+std::vector<Arc> hull_arcs(const std::vector<Oracle_point>& points)
+{
+  Oracle_polyhedron hull;
+  CGAL::convex_hull_3(points.begin(), points.end(), hull);
+  std::vector<Arc> arcs;
+  for (auto e = hull.edges_begin(); e != hull.edges_end(); ++e) {
+    const Oracle_vector m = normal_of(e->facet()), n = normal_of(e->opposite()->facet());
+    if (CGAL::cross_product(m, n) == CGAL::NULL_VECTOR) continue;  // one facet, triangulated
+    arcs.emplace_back(unit_of(m), unit_of(n));
+  }
+  return arcs;
+}
+
+/*! A node named \p name over the hull of \p points, its facets outward, and
+ *  those points as exact points of their float values. */
+std::string hull_node(const char* name, const std::vector<VESK::Vector3f>& points,
+                      std::vector<Oracle_point>& exact)
+{
+  std::map<Oracle_point, int> index_of;
+  std::ostringstream text;
+  text.precision(9);
+  text << "DEF " << name << " veskNefGaussianMap { coord Coordinate { point [ ";
+  for (const VESK::Vector3f& p : points) {
+    const Oracle_point q{double(p[0]), double(p[1]), double(p[2])};
+    index_of[q] = static_cast<int>(exact.size());
+    exact.push_back(q);
+    text << p[0] << ' ' << p[1] << ' ' << p[2] << ", ";
+  }
+  Oracle_polyhedron hull;
+  CGAL::convex_hull_3(exact.begin(), exact.end(), hull);
+  text << "] } coordIndex [ ";
+  for (auto f = hull.facets_begin(); f != hull.facets_end(); ++f) {
+    auto h = f->facet_begin();
+    do text << index_of[h->vertex()->point()] << ' ';
+    while (++h != f->facet_begin());
+    text << "-1 ";
+  }
+  text << "] }\n";
+  return text.str();
+}
+
+//! \p count points in general position, in [-1, 1]^3 with three decimals.
+std::vector<VESK::Vector3f> generic_points(unsigned seed, int count)
+{
+  std::mt19937 random(seed);
+  auto coordinate = [&random]() { return static_cast<float>(int(random() % 2001) - 1000) / 1000; };
+  std::vector<VESK::Vector3f> points;
+  for (int i = 0; i < count; ++i) {
+    const float x = coordinate(), y = coordinate(), z = coordinate();
+    points.emplace_back(x, y, z);
+  }
+  return points;
+}
+
+class NefGaussianMapDualGl : public NefGaussianMapGl {
+protected:
+  void SetUp() override
+  {
+    NefGaussianMapGl::SetUp();
+    // Tilted, so that arcs on the front and the back are told apart.
+    glRotatef(20, 1, 0, 0);
+    glRotatef(-30, 0, 1, 0);
+  }
+
+  //! Draws \p arcs as great-circle arcs in white, as the node does (width 1).
+  std::string coverage_of(const std::vector<Arc>& arcs)
+  {
+    clear(0, 0, 0);
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(1, 1, 1);
+    glLineWidth(1);
+    for (const Arc& arc : arcs) {
+      const Unit& s = arc.first;
+      const Unit& t = arc.second;
+      const double dot = s[0] * t[0] + s[1] * t[1] + s[2] * t[2];
+      const double angle = std::acos(std::max(-1.0, std::min(1.0, dot)));
+      const int steps = std::max(1, int(angle / 0.01));
+      glBegin(GL_LINE_STRIP);
+      for (int i = 0; i <= steps; ++i) {
+        // Spherical interpolation between s and t.
+        const double a = angle * i / steps;
+        const double ws = std::sin(angle - a) / std::sin(angle), wt = std::sin(a) / std::sin(angle);
+        glVertex3d(ws * s[0] + wt * t[0], ws * s[1] + wt * t[1], ws * s[2] + wt * t[2]);
+      }
+      glEnd();
+    }
+    glPopAttrib();
+    glFinish();
+    return coverage();
+  }
+
+  //! Draws the shape S of \p scene and compares it with \p arcs drawn by coverage_of.
+  void expect_arcs(const Loaded_scene& scene, const std::vector<Arc>& arcs)
+  {
+    const std::string expected = coverage_of(arcs);
+    draw(scene, "S");
+    const std::string drawn = coverage();
+    int lit = 0, differ = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      lit += expected[i] == '#';
+      differ += expected[i] != drawn[i];
+    }
+    // Rasterised alike but for a few pixels along the lines.
+    EXPECT_GT(lit, 50);
+    EXPECT_LE(differ, lit / 10) << "expected\n" << expected << "\ndrawn\n" << drawn;
+    // The middle of every arc is drawn.
+    int missing = 0;
+    for (const Arc& arc : arcs) {
+      VESK::Vector3f middle(float(arc.first[0] + arc.second[0]), float(arc.first[1] + arc.second[1]),
+                            float(arc.first[2] + arc.second[2]));
+      middle.normalize();
+      missing += !lit_near(middle, 0);
+    }
+    EXPECT_EQ(missing, 0) << "of " << arcs.size() << " arcs";
+  }
+};
+
+const char* const s_arcs_only =
+  "drawDual TRUE drawDualSphere FALSE drawDualHaloed FALSE dualLineColor 1 1 1 deltaAngle 0.01";
+
+TEST_F(NefGaussianMapDualGl, SumOfGenericPolytopesDrawsEveryArc)
+{
+  std::vector<Oracle_point> a, b;
+  const std::string operands =
+    hull_node("A", generic_points(7, 9), a) + hull_node("B", generic_points(11, 9), b);
+  std::vector<Oracle_point> sums;
+  for (const Oracle_point& p : a)
+    for (const Oracle_point& q : b) sums.push_back(p + (q - CGAL::ORIGIN));
+  Loaded_scene scene(std::string("DEF S Shape { geometry veskNefGaussianMap { ") + s_arcs_only +
+                     " geometries [ " + operands + " ] } }\n");
+  expect_arcs(scene, hull_arcs(sums));
+}
+
+TEST_F(NefGaussianMapDualGl, TurnedCubeDrawsEveryArc)
+{
+  // A cube turned 45 degrees about z, as rounding leaves it: its corners lie
+  // on the axes but for a tiny 4.33e-17 (a float with a full mantissa).
+  const float r = 1.41421354f, t = 4.33e-17f;
+  const float square[4][2] = {{r, -t}, {t, r}, {-r, t}, {-t, -r}};  // counter-clockwise
+  std::vector<VESK::Vector3f> corners;
+  for (int z : {-1, 1})
+    for (const auto& xy : square) corners.emplace_back(xy[0], xy[1], float(z));
+  std::ostringstream text;
+  text.precision(9);
+  text << "DEF S Shape { geometry DEF N veskNefGaussianMap { " << s_arcs_only
+       << " coord Coordinate { point [ ";
+  std::vector<Oracle_point> exact;
+  for (const VESK::Vector3f& p : corners) {
+    text << p[0] << ' ' << p[1] << ' ' << p[2] << ", ";
+    exact.push_back(Oracle_point{double(p[0]), double(p[1]), double(p[2])});
+  }
+  // Bottom, top, then the four sides, each wound outward.
+  text << "] } coordIndex [ 3 2 1 0 -1 4 5 6 7 -1 0 1 5 4 -1 1 2 6 5 -1 2 3 7 6 -1 3 0 4 7 -1 ] } }\n";
+  Loaded_scene scene(text.str());
+  const std::vector<Arc> arcs = hull_arcs(exact);
+  ASSERT_EQ(arcs.size(), 12u);
+  expect_arcs(scene, arcs);
 }
 
 } // namespace

@@ -216,30 +216,61 @@ INSTANTIATE_TEST_SUITE_P(
   ::testing::Values(
     Bad_case{"FloatIndexOutOfRange", "veskPolyhedron", s_cube_points, "0 1 9 -1",
              "Polyhedron_geo::clean(): coordIndex refers to coordinate 9 of 8 (facet 0), the "
-             "polyhedron is left empty\n"},
+             "polyhedron is left empty (N)\n"},
     Bad_case{"FloatNonManifold", "veskPolyhedron", s_cube_points, "0 1 2 -1 0 1 3 -1",
              "Polyhedron_geo::clean(): coordIndex does not describe an oriented 2-manifold "
-             "(facet 1), the polyhedron is left empty\n"},
+             "(facet 1), the polyhedron is left empty (N)\n"},
     Bad_case{"NefIndexOutOfRange", "veskExactNefPolyhedron", s_cube_points, "0 1 8 -1",
              "Exact_nef_polyhedron::clean_polyhedron(): coordIndex refers to coordinate 8 of 8 "
-             "(facet 0), the polyhedron is left empty\n"},
+             "(facet 0), the polyhedron is left empty (N)\n"},
     Bad_case{"NefOpenSurface", "veskExactNefPolyhedron", s_cube_points, s_open_box,
              "Exact_nef_polyhedron::clean_polyhedron(): the surface is not closed, the "
-             "polyhedron is left empty\n"},
+             "polyhedron is left empty (N)\n"},
     Bad_case{"NefRepeatedVertex", "veskExactNefPolyhedron", s_cube_points, "0 1 2 1 -1",
              "Exact_nef_polyhedron::clean_polyhedron(): coordIndex has a facet that repeats a "
-             "vertex (facet 0), the polyhedron is left empty\n"},
+             "vertex (facet 0), the polyhedron is left empty (N)\n"},
     // A closed tetrahedron whose first facet lies on one line.
     Bad_case{"NefCollinearFacet", "veskExactNefPolyhedron", "0 0 0, 1 0 0, 2 0 0, 0 0 1",
              "0 1 2 -1 0 3 1 -1 1 3 2 -1 2 3 0 -1",
              "Exact_nef_polyhedron::clean_polyhedron(): facet 0 has all its vertices on one "
-             "line, the polyhedron is left empty\n"},
+             "line, the polyhedron is left empty (N)\n"},
     // The cube with its corner 6 pulled out of the planes of its squares.
     Bad_case{"NefFacetNotPlane", "veskExactNefPolyhedron",
              "0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1, 1 0 1, 1.5 1.5 1.5, 0 1 1", s_cube_quads,
-             "Exact_nef_polyhedron::clean_polyhedron(): facet 1 does not lie in one plane, the "
-             "polyhedron is left empty\n"}),
+             "Exact_nef_polyhedron::clean_polyhedron(): facet 1 is not planar, the polyhedron is "
+             "left empty (N)\n"},
+    // Two closed cubes in one list, the second overlapping the first: the
+    // Nef polyhedron would keep one of them only.
+    Bad_case{"NefOverlappingCubes", "veskExactNefPolyhedron",
+             std::string(s_cube_points) + ", .5 .5 .5, 1.5 .5 .5, 1.5 1.5 .5, .5 1.5 .5, "
+             ".5 .5 1.5, 1.5 .5 1.5, 1.5 1.5 1.5, .5 1.5 1.5",
+             std::string(s_cube_quads) + " 8 11 10 9 -1 12 13 14 15 -1 8 9 13 12 -1 "
+             "9 10 14 13 -1 10 11 15 14 -1 11 8 12 15 -1",
+             "Exact_nef_polyhedron::clean_polyhedron(): the surface intersects itself, the "
+             "polyhedron is left empty (N)\n"},
+    // A closed surface whose one corner is pushed through the opposite square.
+    Bad_case{"NefCornerThroughASquare", "veskExactNefPolyhedron",
+             "0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1, 1 0 1, 1 1 1, .5 .5 -1", s_cube_triangles,
+             "Exact_nef_polyhedron::clean_polyhedron(): the surface intersects itself, the "
+             "polyhedron is left empty (N)\n"}),
   [](const ::testing::TestParamInfo<Bad_case>& info) { return std::string(info.param.name); });
+
+TEST(NefPolyhedron, KeepsTwoClosedSurfacesApart)
+{
+  // Two cubes in one list that do not meet: both are kept.
+  Loaded_scene scene(node_scene(
+    "veskExactNefPolyhedron",
+    std::string(s_cube_points) + ", 2 0 0, 3 0 0, 3 1 0, 2 1 0, 2 0 1, 3 0 1, 3 1 1, 2 1 1",
+    std::string(s_cube_quads) +
+      " 8 11 10 9 -1 12 13 14 15 -1 8 9 13 12 -1 9 10 14 13 -1 10 11 15 14 -1 11 8 12 15 -1"));
+  auto* node = scene.get<Exact_nef_polyhedron>("N");
+  ASSERT_NE(node, nullptr);
+  Cerr_capture err;
+  node->clean();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(node->get_num_outer_facets(), 12u);
+  EXPECT_EQ(node->get_num_vertices(), 16u);
+}
 
 TEST(NefPolyhedronStat, RebuildsBeforePrinting)
 {

@@ -84,14 +84,51 @@ TEST(PlayerExact, BadSurfacesGiveOneLineEachAndTheRestIsDrawn)
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err,
             "Polyhedron_geo::clean(): coordIndex refers to coordinate 9 of 8 (facet 0), the "
-            "polyhedron is left empty\n"
+            "polyhedron is left empty ()\n"
             "Exact_nef_polyhedron::clean_polyhedron(): the surface is not closed, the "
-            "polyhedron is left empty\n"
+            "polyhedron is left empty ()\n"
             "Exact_nef_polyhedron::clean_polyhedron(): coordIndex does not describe an oriented "
-            "2-manifold (facet 1), the polyhedron is left empty\n");
+            "2-manifold (facet 1), the polyhedron is left empty ()\n");
   const std::vector<std::string> out = vesk_test::lines(result.out);
   ASSERT_GE(out.size(), 2u) << result.out;
   EXPECT_EQ(out[1], "0");
+}
+
+TEST(PlayerExact, NonFiniteCoordinatesGiveOneLinePerNodeAndTheRestIsDrawn)
+{
+  // 1e39 is read as infinity; each exact node refuses it and draws nothing.
+  const std::string cube =
+    "coord Coordinate { point [ -1 -1 -1, 1 -1 -1, 1 1 -1, -1 1 -1, -1 -1 1, 1 -1 1, 1 1 1, "
+    "-1 1 1e39 ] }";
+  const std::string quads =
+    " coordIndex [ 0 3 2 1 -1, 4 5 6 7 -1, 0 1 5 4 -1, 1 2 6 5 -1, 2 3 7 6 -1, 3 0 4 7 -1 ]";
+  const std::string text =
+    std::string("#VRML V2.0 utf8\nViewpoint { position 0 0 12 }\n") +
+    "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } }\n"
+    "  geometry Box { size 3 3 3 } }\n"
+    "Shape { geometry DEF FLOAT veskPolyhedron { " + cube + quads + " } }\n"
+    "Shape { geometry DEF HULL veskExactPolyhedron { convexHull TRUE " + cube + " } }\n"
+    "Shape { geometry DEF NEF veskExactNefPolyhedron { " + cube + quads + " } }\n"
+    "Shape { geometry DEF SPHERE veskNefGaussianMap { " + cube + quads + " } }\n"
+    "Shape { geometry DEF CUBE veskCubicalGaussianMap { " + cube + quads + " } }\n"
+    "Shape { geometry DEF TETRA veskTriangulation { " + cube + " } }\n";
+  const std::string cwd = vesk_test::temp_dir();
+  const std::string name = "non-finite-" + std::to_string(getpid()) + ".wrl";
+  vesk_test::write_file(cwd + "/" + name, text);
+  const Run_result result = show(cwd, name, 500);
+  EXPECT_EQ(result.status, 0);
+  std::vector<std::string> err = vesk_test::lines(result.err);
+  std::sort(err.begin(), err.end());
+  const std::string tail = "point 7 is not finite (-1 1 inf), the ";
+  EXPECT_EQ(err, (std::vector<std::string>{
+                   "Cubical_gaussian_map_geo::clean(): " + tail + "map is left empty (CUBE)",
+                   "Exact_nef_polyhedron::clean_polyhedron(): " + tail + "polyhedron is left empty (NEF)",
+                   "Exact_polyhedron_geo::convex_hull(): " + tail + "polyhedron is left empty (HULL)",
+                   "Nef_gaussian_map_geo::clean_polyhedron(): " + tail +
+                     "polyhedron is left empty (SPHERE)",
+                   "Polyhedron_geo::clean(): " + tail + "polyhedron is left empty (FLOAT)",
+                   "Triangulation_geo::clean(): " + tail + "triangulation is left empty (TETRA)"}))
+    << result.err;
 }
 
 } // namespace
