@@ -2,12 +2,14 @@
 
 #include "apps/common/Frame_end.h"
 #include "apps/common/Window_lines.h"
+#include "apps/zonix/Exact_coord_transformer.h"
 #include "apps/zonix/Gaussian_space.h"
 #include "apps/zonix/Zonix_option_parser.h"
 #include "core/Accumulation_interface.h"
 #include "core/Background_interface.h"
 #include "core/Configuration.h"
 #include "core/Container.h"
+#include "core/Container_factory.h"
 #include "core/Context.h"
 #include "core/Draw_action.h"
 #include "core/Element.h"
@@ -296,6 +298,9 @@ VESK::Cubical_gaussian_map_geo* Zonix_scene::first_operand() const
 int Zonix_scene::init_work()
 {
   std::cout << m_option_parser.get_full_name() << std::endl;
+  // The scene's coordinate transformers turn the operands exactly: a turned
+  // convex polytope stays one, with planar facets.
+  VESK::Container_factory::get_instance()->doregister(new Exact_coord_transformer(true));
   m_work_graph = new Scene_graph(false);
   const int result = VESK::Loader::load(m_option_parser.get_full_name(), m_work_graph);
   if (result < 0) return result;
@@ -340,7 +345,7 @@ int Zonix_scene::init_aux()
   m_reflected_robot->set_ccw(true);
   navigation_root->add_child(new_shape(graph, m_reflected_robot, appearance));
 
-  m_reflector = adopt(graph, new VESK::Coord_transformer(false));
+  m_reflector = adopt(graph, new Exact_coord_transformer(false));
   m_reflector->set_reflection(true);
   m_reflector->set_input(m_robot->get_coord_array());
 

@@ -2,6 +2,9 @@
 // in batch mode the statistics of the sums it builds, checked against CGAL's
 // convex hull of the pairwise vertex sums computed here.
 
+#include "apps/zonix/Exact_coord_transformer.h"
+#include "core/Rotation.h"
+#include "core/Vector3f.h"
 #include "exact/Cgm_oracle.h"
 #include "support/Program.h"
 
@@ -391,6 +394,81 @@ const Sample_case s_sample_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Zonix, ZonixSampleSums, testing::ValuesIn(s_sample_cases),
                          [](const testing::TestParamInfo<Sample_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Operands turned and moved as a drag turns and moves them, through their
+// transformers: each stays the same convex polytope, and the sum's counts
+// are those of the hull of the pairwise sums of the turned points, as the
+// rational rotation gives them to the maps.
+struct Turn_case {
+  const char* name;
+  const char* file;
+  bool mink;
+  float robot[7];     // rotation axis, angle, translation
+  float obstacle[7];
+};
+
+std::ostream& operator<<(std::ostream& out, const Turn_case& c) { return out << c.name; }
+
+class ZonixTurnedOperands : public testing::TestWithParam<Turn_case> {};
+
+std::string transformer_text(const float* t)
+{
+  std::ostringstream text;
+  text << " rotation " << t[0] << ' ' << t[1] << ' ' << t[2] << ' ' << t[3] << " translation "
+       << t[4] << ' ' << t[5] << ' ' << t[6];
+  return text.str();
+}
+
+std::vector<Point_3> turned(const std::vector<Point_3>& points, const float* t)
+{
+  return Exact_coord_transformer::turn(points, VESK::Rotation(t[0], t[1], t[2], t[3]),
+                                       VESK::Vector3f(t[4], t[5], t[6]));
+}
+
+TEST_P(ZonixTurnedOperands, SumAgreesWithHullOfTurnedPoints)
+{
+  const Turn_case& c = GetParam();
+  std::string scene = vesk_test::read_file(sample(c.file));
+  for (const auto& t : {std::make_pair("DEF ROBOT_TRANSFORMER CoordinateTransformer {", c.robot),
+                        std::make_pair("DEF OBSTACLE_TRANSFORMER CoordinateTransformer {",
+                                       c.obstacle)}) {
+    const std::string::size_type at = scene.find(t.first);
+    ASSERT_NE(at, std::string::npos);
+    scene.insert(at + std::string(t.first).size(), transformer_text(t.second));
+  }
+  const std::string dir = vesk_test::temp_dir();
+  vesk_test::write_file(dir + "/turned.wrl", scene);
+  const std::vector<Point_3> robot = turned(scene_points(scene, "ROBOT_COORD"), c.robot);
+  const std::vector<Point_3> obstacle = turned(scene_points(scene, "OBSTACLE_COORD"), c.obstacle);
+  const std::vector<Point_3> sums =
+    vesk_test::pairwise_sums(c.mink ? robot : negated(robot), obstacle);
+
+  const Run_result result = vesk_test::run(
+    {zonix(), "-B", "true", "-v", "1", "--mink", c.mink ? "true" : "false", dir + "/turned.wrl"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  Counts counts{};
+  ASSERT_TRUE(map_counts(result.out, counts)) << result.out;
+  EXPECT_EQ(counts, vesk_test::hull_counts(sums));
+}
+
+const Turn_case s_turn_cases[] = {
+  {"PrismBox", "zonix_prism_box.wrl", false, {0.3f, 0.5f, 0.2f, 0.7f, 0.1f, 0.2f, 0.3f},
+   {-0.4f, 0.1f, 0.9f, 1.3f, 0, 0, 0}},
+  {"PrismBoxMink", "zonix_prism_box.wrl", true, {1, 0, 0, 0.05f, 0, 0, 0},
+   {0, 1, 0, -0.31f, -0.5f, 0, 0}},
+  {"CubeOctahedron", "zonix_cube_octahedron.wrl", false, {0, 0, 1, 0.4f, 0, 0, 0},
+   {0.3f, -0.7f, 0.2f, 0.9f, 0, 0.25f, 0}},
+  {"CubeOctahedronMink", "zonix_cube_octahedron.wrl", true, {0.2f, -1, 0.1f, 3.0f, 0, 0, 0},
+   {0.5f, 0.5f, -0.1f, 0.6f, 0, 0, 0}},
+  {"Tetrahedra", "zonix_tetrahedra.wrl", false, {1, 2, 3, 1.0f, 0, 0, 0.5f},
+   {-1, 0, 1, 0.2f, 0, 0, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Zonix, ZonixTurnedOperands, testing::ValuesIn(s_turn_cases),
+                         [](const testing::TestParamInfo<Turn_case>& info) {
                            return std::string(info.param.name);
                          });
 

@@ -217,6 +217,71 @@ TEST_F(ZonixView, RobotNavigationMovesTheRobotOnly)
   EXPECT_EQ(moved_obstacle, 0);
 }
 
+// Pixels of the lit robot (red), obstacle (blue) and sum (green) in a rectangle.
+int robot_pixels(const Image_rgb& image, const std::array<int, 4>& r)
+{
+  return count_colour(image, r[0], r[1], r[2], r[3], 230, 77, 51) +
+         count_colour(image, r[0], r[1], r[2], r[3], 180, 60, 40);
+}
+int obstacle_pixels(const Image_rgb& image, const std::array<int, 4>& r)
+{
+  return count_colour(image, r[0], r[1], r[2], r[3], 51, 102, 230) +
+         count_colour(image, r[0], r[1], r[2], r[3], 40, 80, 180);
+}
+int sum_pixels(const Image_rgb& image, const std::array<int, 4>& r)
+{
+  return count_colour(image, r[0], r[1], r[2], r[3], 51, 179, 51) +
+         count_colour(image, r[0], r[1], r[2], r[3], 40, 140, 40);
+}
+
+// Each operand of each sample, turned by left drags in four directions in
+// the work view: the operand, the reflected robot and the sum stay drawn,
+// and nothing is refused on the way (checked when the program ends).
+class ZonixOperandDrags : public ZonixView, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ZonixOperandDrags, OperandsAndSumStayDrawn)
+{
+  start({}, GetParam());
+  const auto q1 = quadrant(1, 720, 576), q2 = quadrant(2, 720, 576), q3 = quadrant(3, 720, 576);
+  auto all_drawn = [&](const Image_rgb& image) {
+    return separators_at(image, 360, 287) && robot_pixels(image, q1) > 50 &&
+           obstacle_pixels(image, q1) > 50 && robot_pixels(image, q2) > 50 &&
+           sum_pixels(image, q3) > 100;
+  };
+  m_program->move(m_window, 180, 576 - 144);
+  Image_rgb before = m_program->wait_for_frame(m_window, all_drawn, 20);
+  ASSERT_TRUE(all_drawn(before));
+  const int directions[][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  for (const char* key : {"a", "o"}) {
+    m_program->key(m_window, key);  // binds the operand's navigation
+    for (const auto& d : directions) {
+      m_program->move(m_window, 180, 576 - 144);
+      m_program->button(1, true);
+      for (int step = 1; step <= 6; ++step)
+        m_program->move(m_window, 180 + 7 * step * d[0], 576 - 144 + 7 * step * d[1]);
+      m_program->button(1, false);
+      const Image_rgb after = m_program->wait_for_frame(m_window, [&](const Image_rgb& image) {
+        return all_drawn(image) && !same_region(image, before, q1[0], q1[1], q1[2], q1[3]);
+      }, 20);
+      EXPECT_TRUE(all_drawn(after)) << "key " << key << " direction " << d[0] << ", " << d[1];
+      EXPECT_FALSE(same_region(after, before, q1[0], q1[1], q1[2], q1[3]))
+        << "key " << key << " direction " << d[0] << ", " << d[1];
+      before = after;
+    }
+    m_program->key(m_window, key);  // lets it go
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zonix, ZonixOperandDrags,
+                         testing::Values("zonix_tetrahedra.wrl", "zonix_cube_octahedron.wrl",
+                                         "zonix_prism_box.wrl"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           name = name.substr(6, name.size() - 10);  // "zonix_" ... ".wrl"
+                           name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
+                           return name;
+                         });
+
 TEST_F(ZonixView, KeysOneAndFourWithGrid)
 {
   start({"-G", "true"}, "zonix_tetrahedra.wrl");
