@@ -421,6 +421,11 @@ void Cubical_gaussian_map_geo::clean()
       m_draw_cache = std::move(m_kept_draw_cache);
     }
   }
+  else if (ready && m_failed_from && *m_failed_from == *input) {
+    // The same inputs as the build that failed: it would fail again, and
+    // its refusal has been reported.
+    m_cgm->clear();
+  }
   else {
     m_kept_cgm.reset();
     m_kept_draw_cache.reset();
@@ -431,11 +436,13 @@ void Cubical_gaussian_map_geo::clean()
     m_time = 0;
     m_build_serial = ++s_last_build_serial;
     const bool built = ready && (m_minkowski_mode ? add_children() : construct(*input));
+    m_failed_from.reset();
     if (built) {
       finish_build();
       m_built_from = std::move(input);
     }
     else {
+      if (ready) m_failed_from = std::move(input);
       m_cgm->clear();
       m_num_vertices = m_num_edges = m_num_facets = 0;
     }
