@@ -80,7 +80,25 @@ void Exact_coord_transformer::execute(VESK::Field_info* info)
 {
   VESK::Coord_array* input = get_input();
   if (!m_enabled || !input) return;
+  const unsigned count = input->size();
   const VESK::Vector3f& move = get_translation();
+  const auto* exact_input = dynamic_cast<const VESK::Exact_coord_array*>(input);
+  const bool exact_in = exact_input && exact_input->get_num_exact_points() == count;
+  const std::array<std::int64_t, 4> q = integer_quaternion(get_rotation());
+  const bool unmoved =
+    q[1] == 0 && q[2] == 0 && q[3] == 0 && move[0] == 0 && move[1] == 0 && move[2] == 0;
+  if (!exact_in && (is_reflection() || unmoved)) {
+    // Float points reflected or left in place are exact as floats (whatever
+    // they hold): the maps see the same input as from the scene's own
+    // coordinates.
+    if (!prepare_output(count, "Exact_coord_transformer::execute")) return;
+    for (unsigned i = 0; i < count; ++i) {
+      if (is_reflection()) (*m_output)[i].negate((*input)[i]);
+      else (*m_output)[i] = (*input)[i];
+    }
+    announce(COORD_CHANGED, CHANGED);
+    return;
+  }
   if (!all_finite(*input) || !std::isfinite(move[0]) || !std::isfinite(move[1]) ||
       !std::isfinite(move[2])) {
     // No exact value to start from: the float transformation, and no exact points.
@@ -88,19 +106,18 @@ void Exact_coord_transformer::execute(VESK::Field_info* info)
     return;
   }
   std::vector<Exact_point> points;
-  const auto* exact_input = dynamic_cast<const VESK::Exact_coord_array*>(input);
-  if (exact_input && exact_input->get_num_exact_points() == input->size()) {
+  if (exact_in) {
     points = exact_input->get_exact_points();
   }
   else {
-    points.reserve(input->size());
-    for (unsigned i = 0; i < input->size(); ++i) {
+    points.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
       const VESK::Vector3f& p = (*input)[i];
       points.emplace_back(Number(static_cast<double>(p[0])), Number(static_cast<double>(p[1])),
                           Number(static_cast<double>(p[2])));
     }
   }
-  if (!prepare_output(input->size(), "Exact_coord_transformer::execute")) return;
+  if (!prepare_output(count, "Exact_coord_transformer::execute")) return;
   auto* output = dynamic_cast<VESK::Exact_coord_array*>(m_output);
   if (!output) return;
   std::vector<Exact_point>& exact = output->get_exact_points();

@@ -223,7 +223,8 @@ Zonix_scene::Zonix_scene(Zonix_option_parser& option_parser)
     m_coord_engine(nullptr),
     m_context(nullptr),
     m_view_mode(4),
-    m_built(false)
+    m_built(false),
+    m_refused_operand(false)
 {}
 
 Zonix_scene::~Zonix_scene()
@@ -255,6 +256,7 @@ void Zonix_scene::init_scene(VESK::Window_manager* manager)
   manager->create_window(m_option_parser.get_file_name());
   if (init_work() < 0 || init_aux() < 0 || init_conf() < 0) return;
   init_scenes();
+  check_operands();
   if (init_gaus() < 0) return;
   for (Scene_graph* graph : {m_work_graph, m_aux_graph, m_conf_graph})
     m_option_parser.configure(graph);
@@ -293,6 +295,17 @@ bool Zonix_scene::route(Scene_graph* graph, Container* src, const char* src_name
 VESK::Cubical_gaussian_map_geo* Zonix_scene::first_operand() const
 {
   return m_option_parser.is_mink() ? m_robot : m_reflected_robot;
+}
+
+void Zonix_scene::check_operands()
+{
+  for (const auto& operand : {std::make_pair(m_robot, "ROBOT"), std::make_pair(m_obstacle, "OBSTACLE")}) {
+    if (operand.first->is_dirty()) operand.first->clean();
+    if (!operand.first->is_empty()) continue;
+    std::cerr << "Zonix_scene::init_scene(): cannot build the Gaussian map of the operand ("
+              << operand.second << ")" << std::endl;
+    m_refused_operand = true;
+  }
 }
 
 int Zonix_scene::init_work()

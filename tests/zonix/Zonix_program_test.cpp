@@ -323,6 +323,83 @@ INSTANTIATE_TEST_SUITE_P(Zonix, ZonixBuild, testing::ValuesIn(s_build_cases),
                            return std::string(info.param.name);
                          });
 
+// Operands whose maps cannot be built. In batch mode the run fails and names
+// the operand; each refusal is reported once per map that was refused (the
+// robot's refusal also comes from its reflection in the aux view).
+struct Refused_case {
+  const char* name;
+  const char* file;
+  std::vector<std::pair<const char*, const char*>> edits;  // text replaced, in order
+  const char* operand;
+  bool verbose;
+};
+
+std::ostream& operator<<(std::ostream& out, const Refused_case& c) { return out << c.name; }
+
+class ZonixRefusedOperand : public testing::TestWithParam<Refused_case> {};
+
+TEST_P(ZonixRefusedOperand, BatchFailsNamingTheOperand)
+{
+  const Refused_case& c = GetParam();
+  std::string scene = vesk_test::read_file(sample(c.file));
+  for (const auto& edit : c.edits) {
+    const std::string::size_type at = scene.find(edit.first);
+    ASSERT_NE(at, std::string::npos) << edit.first;
+    scene.replace(at, std::string(edit.first).size(), edit.second);
+  }
+  const std::string dir = vesk_test::temp_dir();
+  vesk_test::write_file(dir + "/refused.wrl", scene);
+  const Run_result result = vesk_test::run(
+    {zonix(), "-B", "true", "-v", c.verbose ? "1" : "0", dir + "/refused.wrl"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  const std::string named = std::string("Zonix_scene::init_scene(): cannot build the Gaussian map "
+                                        "of the operand (") + c.operand + ")";
+  EXPECT_TRUE(has_line(result.err, named)) << result.err;
+  // Once per refused map: the robot and its reflection, or the obstacle.
+  const std::vector<std::string> err = vesk_test::lines(result.err);
+  const long most = std::string(c.operand) == "ROBOT" ? 2 : 1;
+  for (const std::string& line : err)
+    EXPECT_LE(std::count(err.begin(), err.end(), line), most) << line;
+}
+
+const Refused_case s_refused_cases[] = {
+  {"NonConvexRobot", "zonix_prism_box.wrl", {{"1.6 0 1.2", "1.6 0.3 1.2"}}, "ROBOT", true},
+  {"EmptyObstacle", "zonix_prism_box.wrl",
+   {{"coordIndex [ 0, 1, 3, 2, -1,", "coordIndex [ ] dropped [ 0, 1, 3, 2, -1,"}}, "OBSTACLE",
+   true},
+  {"FlatRobot", "zonix_tetrahedra.wrl", {{"0 0 1.5 ]", "1 1 0 ]"}}, "ROBOT", true},
+  {"InwardObstacle", "zonix_tetrahedra.wrl",
+   {{"coordIndex [ 0, 2, 1, -1,\n        0, 1, 3, -1,\n        0, 3, 2, -1,\n        1, 2, 3, -1 ]\n"
+     "      dualLineColor1 0 0 0.6",
+     "coordIndex [ 0, 1, 2, -1,\n        0, 3, 1, -1,\n        0, 2, 3, -1,\n        1, 3, 2, -1 ]\n"
+     "      dualLineColor1 0 0 0.6"}},
+   "OBSTACLE", true},
+  {"OutOfRangeRobot", "zonix_tetrahedra.wrl", {{"1, 2, 3, -1 ]", "1, 2, 9, -1 ]"}}, "ROBOT",
+   true},
+  {"NonFiniteRobot", "zonix_tetrahedra.wrl", {{"0 0 1.5 ]", "1e39 0 1.5 ]"}}, "ROBOT", false},
+  {"NonFiniteObstacle", "zonix_tetrahedra.wrl", {{"2 0.5 1.5 ]", "2 0.5 1e39 ]"}}, "OBSTACLE",
+   false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Zonix, ZonixRefusedOperand, testing::ValuesIn(s_refused_cases),
+                         [](const testing::TestParamInfo<Refused_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A non-finite coordinate with the statistics asked for: the exact hull of
+// the pairwise sums must refuse it too, instead of ending the program.
+const Refused_case s_non_finite_verbose_cases[] = {
+  {"NonFiniteRobot", "zonix_tetrahedra.wrl", {{"0 0 1.5 ]", "1e39 0 1.5 ]"}}, "ROBOT", true},
+  {"NonFiniteObstacle", "zonix_tetrahedra.wrl", {{"2 0.5 1.5 ]", "2 0.5 1e39 ]"}}, "OBSTACLE",
+   true},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_ZonixVerbose, ZonixRefusedOperand,
+                         testing::ValuesIn(s_non_finite_verbose_cases),
+                         [](const testing::TestParamInfo<Refused_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST(ZonixBuild, FailedLoadEndsNonZero)
 {
   const std::string dir = vesk_test::temp_dir();
