@@ -198,6 +198,19 @@ const Option_case s_option_cases[] = {
   {"ZeroPrimalRadiusScale", {"--primal-radius-scal", "0", "@tetrahedra"}, 1, nullptr, nullptr},
   {"ZeroWidth", {"-W", "0", "@tetrahedra"}, 1, nullptr, nullptr},
   {"ZeroHeight", {"--height", "0", "@tetrahedra"}, 1, nullptr, nullptr},
+  // The camera takes a field of view in (0, pi); X takes 16-bit window sizes.
+  {"DualFovTen", {"-B", "true", "--dual-fov", "10", "@tetrahedra"}, 1,
+   "the argument ('10') for option '--dual-fov' is invalid", nullptr},
+  {"DualFovHalfTurn", {"-B", "true", "--dual-fov", "3.1416", "@tetrahedra"}, 1,
+   "the argument ('3.1416') for option '--dual-fov' is invalid", nullptr},
+  {"DualFovNan", {"-B", "true", "--dual-fov", "nan", "@tetrahedra"}, 1,
+   "the argument ('nan') for option '--dual-fov' is invalid", nullptr},
+  {"WidthBeyondSixteenBits", {"-B", "true", "-W", "70000", "@tetrahedra"}, 1,
+   "the argument ('70000') for option '--width' is invalid", nullptr},
+  {"HeightBeyondSixteenBits", {"-B", "true", "--height", "65536", "@tetrahedra"}, 1,
+   "the argument ('65536') for option '--height' is invalid", nullptr},
+  {"DualFovJustBelowHalfTurn", {"-B", "true", "--dual-fov", "3.14", "@tetrahedra"}, 0, nullptr,
+   nullptr},
   {"Help", {"--help"}, 0, nullptr, "update Mink. sum immediately"},
   {"HelpListsGroup", {"--help"}, 0, nullptr, "Zonix options"},
   {"HelpSpellsScal", {"--help"}, 0, nullptr, "--dual-radius-scal"},
@@ -273,6 +286,26 @@ TEST(ZonixConfigurationFile, FileSetsCommandLineWins)
   result = vesk_test::run({zonix(), "-B", "true", "-v", "1", "--mink", "false", file}, options);
   ASSERT_TRUE(map_counts(result.out, counts)) << result.out << result.err;
   EXPECT_EQ(counts, (Counts{12, 24, 14}));  // obstacle - robot
+}
+
+// A value out of its range in .vesk.cfg is an option error, as on the command line.
+TEST(ZonixConfigurationFile, OutOfRangeValueIsAnOptionError)
+{
+  const std::pair<const char*, const char*> cases[] = {
+    {"dual-fov = 10\n", "the argument ('10') for option 'dual-fov' is invalid"},
+    {"width = 100000\n", "the argument ('100000') for option 'width' is invalid"},
+    {"primal-radius-scal = -2\n", "the argument ('-2') for option 'primal-radius-scal' is invalid"},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = vesk_test::temp_dir();
+    vesk_test::write_file(dir + "/.vesk.cfg", c.first);
+    Run_options options;
+    options.cwd = dir;
+    const Run_result result =
+      vesk_test::run({zonix(), "-B", "true", sample("zonix_tetrahedra.wrl")}, options);
+    EXPECT_EQ(result.status, 1) << c.first;
+    EXPECT_EQ(vesk_test::lines(result.err), std::vector<std::string>{c.second}) << result.err;
+  }
 }
 
 // Failed builds -----------------------------------------------------------------
