@@ -4,9 +4,11 @@
 #include "apps/common/Window_lines.h"
 #include "apps/zonix/Exact_coord_transformer.h"
 #include "apps/zonix/Gaussian_space.h"
+#include "apps/zonix/Sensor_guard.h"
 #include "apps/zonix/Zonix_option_parser.h"
 #include "core/Accumulation_interface.h"
 #include "core/Background_interface.h"
+#include "core/Bindable_stack.h"
 #include "core/Configuration.h"
 #include "core/Container.h"
 #include "core/Container_factory.h"
@@ -39,6 +41,7 @@
 #include "nodes/Shape.h"
 #include "nodes/Sphere.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -258,6 +261,7 @@ void Zonix_scene::init_scene(VESK::Window_manager* manager)
   init_scenes();
   check_operands();
   if (init_gaus() < 0) return;
+  guard_navigation();
   for (Scene_graph* graph : {m_work_graph, m_aux_graph, m_conf_graph})
     m_option_parser.configure(graph);
   VESK::Keyboard_event::subscribe(this);
@@ -555,6 +559,8 @@ void Zonix_scene::handle(VESK::Keyboard_event* event)
     if (m_view_mode == 1) return;
     m_view_mode = 1;
     VESK::Passive_motion_event::unsubscribe(this);
+    // Before the pointer chose a view, the key's own: the work view.
+    if (m_active_quadrant == 0) activate(1);
     break;
   case '4':
     if (m_view_mode == 4) return;
@@ -569,7 +575,11 @@ void Zonix_scene::handle(VESK::Passive_motion_event* event)
 {
   const bool left = static_cast<unsigned int>(event->get_x()) < m_width / 2;
   const bool bottom = static_cast<unsigned int>(event->get_y()) < m_height / 2;
-  const unsigned int quadrant = bottom ? (left ? 1 : 2) : (left ? 3 : 4);
+  activate(bottom ? (left ? 1 : 2) : (left ? 3 : 4));
+}
+
+void Zonix_scene::activate(unsigned int quadrant)
+{
   if (quadrant == m_active_quadrant) return;
   if (m_active_quadrant == 0) {
     for (unsigned int other = 1; other <= 4; ++other)
@@ -580,6 +590,35 @@ void Zonix_scene::handle(VESK::Passive_motion_event* event)
   }
   m_active_quadrant = quadrant;
   enable_sensors(quadrant);
+}
+
+void Zonix_scene::guard_navigation()
+{
+  auto* guard = adopt(m_work_graph, new Sensor_guard([this] { silence_inactive_views(); }));
+  std::vector<Container*> navigation;
+  for (VESK::Bindable_node* node : m_work_graph->get_navigation_info_stack()->get_nodes())
+    navigation.push_back(node);
+  for (const char* name : {"ROBOT_NAVIGATION", "OBSTACLE_NAVIGATION"})
+    if (Container* node = m_work_graph->get_container(name)) navigation.push_back(node);
+  for (std::size_t i = 0; i < navigation.size(); ++i) {
+    if (std::find(navigation.begin(), navigation.begin() + i, navigation[i]) !=
+        navigation.begin() + i)
+      continue;
+    auto* route = new VESK::Route(false);
+    if (m_work_graph->route(navigation[i], "isBound", guard, "isBound", route))
+      m_work_graph->add_container(route);
+    else
+      delete route;  // not a bindable node: nothing binds it
+  }
+}
+
+void Zonix_scene::silence_inactive_views()
+{
+  // A navigation node that becomes bound listens at once; in a view that
+  // is not under the pointer it must not.
+  if (m_active_quadrant == 0) return;
+  for (unsigned int quadrant = 1; quadrant <= 4; ++quadrant)
+    if (quadrant != m_active_quadrant) disable_sensors(quadrant);
 }
 
 Scene_graph* Zonix_scene::graph_of(unsigned int quadrant) const

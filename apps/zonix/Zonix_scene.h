@@ -134,6 +134,14 @@ private:
   VESK::Scene_graph* graph_of(unsigned int quadrant) const;
   void enable_sensors(unsigned int quadrant);
   void disable_sensors(unsigned int quadrant);
+  /*! Makes @p quadrant the active one: only its view's sensors listen
+   *  (before the first, every view's do). */
+  void activate(unsigned int quadrant);
+  /*! Routes the "isBound" outputs of the work view's navigation nodes to a
+   *  guard that keeps the views other than the active one deaf. */
+  void guard_navigation();
+  //! Stops the sensors of every view but the active one (none before the first).
+  void silence_inactive_views();
   /*! Makes the camera of the active quadrant current together with its
    *  viewport, so that navigation in that quadrant uses them. */
   void restore_active_view();

@@ -282,6 +282,73 @@ INSTANTIATE_TEST_SUITE_P(Zonix, ZonixOperandDrags,
                            return name;
                          });
 
+// A navigation bound or let go with the pointer over another view stays
+// deaf there: a drag in that view turns that view only, and never the
+// operand or the work view.
+TEST_F(ZonixView, BindingOverAnotherViewMovesNoOperand)
+{
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, const char*>> keys;  // quadrant of the pointer, key pressed there
+  };
+  const Case cases[] = {
+    {"BoundOverTheAuxView", {{2, "a"}}},
+    {"BoundInTheWorkViewLetGoOverTheAuxView", {{1, "a"}, {2, "a"}}},
+    {"ObstacleBoundOverTheConfigurationView", {{3, "o"}}},
+  };
+  for (const Case& c : cases) {
+    start({}, "zonix_tetrahedra.wrl");
+    auto ready = [](const Image_rgb& image) { return separators_at(image, 360, 287); };
+    auto centre = [](int q) {
+      const auto r = quadrant(q, 720, 576);
+      return std::make_pair((r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+    };
+    for (const auto& key : c.keys) {
+      m_program->move(m_window, centre(key.first).first, centre(key.first).second);
+      m_program->wait_for_frame(m_window, ready);
+      m_program->key(m_window, key.second);
+    }
+    const int dragged = c.keys.back().first;
+    const auto from = centre(dragged);
+    const Image_rgb before = m_program->wait_for_frame(m_window, ready);
+    m_program->button(1, true);
+    for (int step = 1; step <= 8; ++step) m_program->move(m_window, from.first - 8 * step, from.second);
+    m_program->button(1, false);
+    const auto d = quadrant(dragged, 720, 576);
+    const Image_rgb after = m_program->wait_for_frame(m_window, [&](const Image_rgb& image) {
+      return ready(image) && !same_region(image, before, d[0], d[1], d[2], d[3]);
+    }, 20);
+    EXPECT_FALSE(same_region(after, before, d[0], d[1], d[2], d[3])) << c.name;
+    for (int q : {1, 2, 3, 4}) {
+      if (q == dragged) continue;
+      const auto r = quadrant(q, 720, 576);
+      EXPECT_TRUE(same_region(after, before, r[0], r[1], r[2], r[3]))
+        << c.name << ": quadrant " << q;
+    }
+    stop();
+  }
+}
+
+// "1" before the pointer ever moved over the window shows the work view
+// whole, with the grid over its background.
+TEST_F(ZonixView, KeyOneBeforeAnyMotionShowsTheWorkView)
+{
+  vesk_test::capture({"xdotool", "mousemove", "1270", "1010"});  // off the window
+  start({"-G", "true"}, "zonix_tetrahedra.wrl");
+  m_program->wait_for_frame(m_window, four_views_drawn);
+  m_program->key(m_window, "1");
+  const std::array<int, 4> whole{0, 0, 720, 576};
+  auto work_view = [&](const Image_rgb& image) {
+    return dark_column(image, 144) > 0.9 && dark_column(image, 360) < 0.5 &&
+           robot_pixels(image, whole) > 200 && obstacle_pixels(image, whole) > 200;
+  };
+  const Image_rgb one = m_program->wait_for_frame(m_window, work_view, 20);
+  EXPECT_TRUE(work_view(one));
+  for (int x : {144, 288, 432, 576}) EXPECT_GT(dark_column(one, x), 0.9) << "x " << x;
+  // The grid lies on the view's background, not on black.
+  EXPECT_GT(count_colour(one, 0, 0, 720, 576, 217, 217, 217), 720 * 576 / 2);
+}
+
 TEST_F(ZonixView, KeysOneAndFourWithGrid)
 {
   start({"-G", "true"}, "zonix_tetrahedra.wrl");
