@@ -472,6 +472,11 @@ void Cubical_gaussian_map_geo::clean()
       m_draw_cache = std::move(m_kept_draw_cache);
     }
   }
+  else if (ready && m_failed_from && *m_failed_from == *input) {
+    // The same inputs as the build that failed: it would fail again, and
+    // its refusal has been reported.
+    m_cgm->clear();
+  }
   else {
     // A map set aside by clear() is freed once the outermost clean() ends.
     if (m_kept_cgm) s_retired.maps.push_back(std::move(m_kept_cgm));
@@ -485,11 +490,13 @@ void Cubical_gaussian_map_geo::clean()
     // Input that can be built ends a bad episode: the next one is reported again.
     if (ready) m_bad_input_reported = false;
     const bool built = ready && (m_minkowski_mode ? add_children() : construct(*input));
+    m_failed_from.reset();
     if (built) {
       finish_build();
       m_built_from = std::move(input);
     }
     else {
+      if (ready) m_failed_from = std::move(input);
       m_cgm->clear();
       m_num_vertices = m_num_edges = m_num_facets = 0;
     }

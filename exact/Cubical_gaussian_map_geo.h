@@ -223,6 +223,7 @@ private:
   std::unique_ptr<Cgm_geo_map> m_kept_cgm;  // owned: the last build, set aside by clear()
   std::unique_ptr<Cgm_geo_draw_cache> m_kept_draw_cache;  // owned: its drawing arrays
   std::unique_ptr<Build_input> m_built_from;  // owned: the inputs of the last build; null when it failed
+  std::unique_ptr<Build_input> m_failed_from;  // owned: the inputs of the last failed build, or null
   unsigned long m_build_serial;
   bool m_draw_dual;
   bool m_draw_primal;

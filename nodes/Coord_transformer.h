@@ -55,7 +55,7 @@ public:
   /*! Unless disabled or without input, sets the output to the input moved
    *  (or reflected) and announces it through "coord_changed" and "changed".
    *  \p info may be null (a direct call). */
-  void execute(Field_info* info = nullptr);
+  virtual void execute(Field_info* info = nullptr);
   //! Takes the translation into the transform, executes, sends "translated".
   void translate(Field_info* info = nullptr);
   //! Takes the rotation into the transform, executes, sends "rotated".

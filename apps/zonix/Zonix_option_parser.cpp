@@ -26,6 +26,11 @@ po::typed_value<float>* positive_value(float* store)
   return new VESK::Checked_option_value<float>(store, VESK::is_positive);
 }
 
+po::typed_value<float>* field_of_view_value(float* store)
+{
+  return new VESK::Checked_option_value<float>(store, VESK::is_field_of_view);
+}
+
 //! Whether @p path names an existing file that is not a directory.
 bool is_file(const std::string& path)
 {
@@ -90,7 +95,7 @@ Zonix_option_parser::Zonix_option_parser()
     ("primal-radius-scal",
      positive_value(&m_primal_radius_scale)->default_value(s_def_primal_radius_scale),
      "scale radius of primal bounding sphere")
-    ("dual-fov", positive_value(&m_dual_fov)->default_value(s_def_dual_fov),
+    ("dual-fov", field_of_view_value(&m_dual_fov)->default_value(s_def_dual_fov),
      "set configuration-space FOV")
     ("rotation",
      po::value<VESK::Rotation>(&m_rotation)->default_value(s_def_rotation, "0 0 1 0"), "rotate")

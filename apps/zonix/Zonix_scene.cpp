@@ -2,12 +2,16 @@
 
 #include "apps/common/Frame_end.h"
 #include "apps/common/Window_lines.h"
+#include "apps/zonix/Exact_coord_transformer.h"
 #include "apps/zonix/Gaussian_space.h"
+#include "apps/zonix/Sensor_guard.h"
 #include "apps/zonix/Zonix_option_parser.h"
 #include "core/Accumulation_interface.h"
 #include "core/Background_interface.h"
+#include "core/Bindable_stack.h"
 #include "core/Configuration.h"
 #include "core/Container.h"
+#include "core/Container_factory.h"
 #include "core/Context.h"
 #include "core/Draw_action.h"
 #include "core/Element.h"
@@ -37,6 +41,7 @@
 #include "nodes/Shape.h"
 #include "nodes/Sphere.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -221,7 +226,8 @@ Zonix_scene::Zonix_scene(Zonix_option_parser& option_parser)
     m_coord_engine(nullptr),
     m_context(nullptr),
     m_view_mode(4),
-    m_built(false)
+    m_built(false),
+    m_refused_operand(false)
 {}
 
 Zonix_scene::~Zonix_scene()
@@ -253,7 +259,9 @@ void Zonix_scene::init_scene(VESK::Window_manager* manager)
   manager->create_window(m_option_parser.get_file_name());
   if (init_work() < 0 || init_aux() < 0 || init_conf() < 0) return;
   init_scenes();
+  check_operands();
   if (init_gaus() < 0) return;
+  guard_navigation();
   for (Scene_graph* graph : {m_work_graph, m_aux_graph, m_conf_graph})
     m_option_parser.configure(graph);
   VESK::Keyboard_event::subscribe(this);
@@ -293,9 +301,23 @@ VESK::Cubical_gaussian_map_geo* Zonix_scene::first_operand() const
   return m_option_parser.is_mink() ? m_robot : m_reflected_robot;
 }
 
+void Zonix_scene::check_operands()
+{
+  for (const auto& operand : {std::make_pair(m_robot, "ROBOT"), std::make_pair(m_obstacle, "OBSTACLE")}) {
+    if (operand.first->is_dirty()) operand.first->clean();
+    if (!operand.first->is_empty()) continue;
+    std::cerr << "Zonix_scene::init_scene(): cannot build the Gaussian map of the operand ("
+              << operand.second << ")" << std::endl;
+    m_refused_operand = true;
+  }
+}
+
 int Zonix_scene::init_work()
 {
   std::cout << m_option_parser.get_full_name() << std::endl;
+  // The scene's coordinate transformers turn the operands exactly: a turned
+  // convex polytope stays one, with planar facets.
+  VESK::Container_factory::get_instance()->doregister(new Exact_coord_transformer(true));
   m_work_graph = new Scene_graph(false);
   const int result = VESK::Loader::load(m_option_parser.get_full_name(), m_work_graph);
   if (result < 0) return result;
@@ -340,7 +362,7 @@ int Zonix_scene::init_aux()
   m_reflected_robot->set_ccw(true);
   navigation_root->add_child(new_shape(graph, m_reflected_robot, appearance));
 
-  m_reflector = adopt(graph, new VESK::Coord_transformer(false));
+  m_reflector = adopt(graph, new Exact_coord_transformer(false));
   m_reflector->set_reflection(true);
   m_reflector->set_input(m_robot->get_coord_array());
 
@@ -537,6 +559,8 @@ void Zonix_scene::handle(VESK::Keyboard_event* event)
     if (m_view_mode == 1) return;
     m_view_mode = 1;
     VESK::Passive_motion_event::unsubscribe(this);
+    // Before the pointer chose a view, the key's own: the work view.
+    if (m_active_quadrant == 0) activate(1);
     break;
   case '4':
     if (m_view_mode == 4) return;
@@ -551,7 +575,11 @@ void Zonix_scene::handle(VESK::Passive_motion_event* event)
 {
   const bool left = static_cast<unsigned int>(event->get_x()) < m_width / 2;
   const bool bottom = static_cast<unsigned int>(event->get_y()) < m_height / 2;
-  const unsigned int quadrant = bottom ? (left ? 1 : 2) : (left ? 3 : 4);
+  activate(bottom ? (left ? 1 : 2) : (left ? 3 : 4));
+}
+
+void Zonix_scene::activate(unsigned int quadrant)
+{
   if (quadrant == m_active_quadrant) return;
   if (m_active_quadrant == 0) {
     for (unsigned int other = 1; other <= 4; ++other)
@@ -562,6 +590,35 @@ void Zonix_scene::handle(VESK::Passive_motion_event* event)
   }
   m_active_quadrant = quadrant;
   enable_sensors(quadrant);
+}
+
+void Zonix_scene::guard_navigation()
+{
+  auto* guard = adopt(m_work_graph, new Sensor_guard([this] { silence_inactive_views(); }));
+  std::vector<Container*> navigation;
+  for (VESK::Bindable_node* node : m_work_graph->get_navigation_info_stack()->get_nodes())
+    navigation.push_back(node);
+  for (const char* name : {"ROBOT_NAVIGATION", "OBSTACLE_NAVIGATION"})
+    if (Container* node = m_work_graph->get_container(name)) navigation.push_back(node);
+  for (std::size_t i = 0; i < navigation.size(); ++i) {
+    if (std::find(navigation.begin(), navigation.begin() + i, navigation[i]) !=
+        navigation.begin() + i)
+      continue;
+    auto* route = new VESK::Route(false);
+    if (m_work_graph->route(navigation[i], "isBound", guard, "isBound", route))
+      m_work_graph->add_container(route);
+    else
+      delete route;  // not a bindable node: nothing binds it
+  }
+}
+
+void Zonix_scene::silence_inactive_views()
+{
+  // A navigation node that becomes bound listens at once; in a view that
+  // is not under the pointer it must not.
+  if (m_active_quadrant == 0) return;
+  for (unsigned int quadrant = 1; quadrant <= 4; ++quadrant)
+    if (quadrant != m_active_quadrant) disable_sensors(quadrant);
 }
 
 Scene_graph* Zonix_scene::graph_of(unsigned int quadrant) const

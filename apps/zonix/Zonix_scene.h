@@ -87,6 +87,9 @@ public:
   bool is_simulating() const;
   //! Whether every view was built.
   bool is_built() const { return m_built; }
+  /*! Whether an operand's Gaussian map could not be built from its input
+   *  (reported, naming the operand, by `init_scene`). */
+  bool has_refused_operand() const { return m_refused_operand; }
 
   /// \name Build steps (a negative result stops the build)
   /// @{
@@ -131,6 +134,14 @@ private:
   VESK::Scene_graph* graph_of(unsigned int quadrant) const;
   void enable_sensors(unsigned int quadrant);
   void disable_sensors(unsigned int quadrant);
+  /*! Makes @p quadrant the active one: only its view's sensors listen
+   *  (before the first, every view's do). */
+  void activate(unsigned int quadrant);
+  /*! Routes the "isBound" outputs of the work view's navigation nodes to a
+   *  guard that keeps the views other than the active one deaf. */
+  void guard_navigation();
+  //! Stops the sensors of every view but the active one (none before the first).
+  void silence_inactive_views();
   /*! Makes the camera of the active quadrant current together with its
    *  viewport, so that navigation in that quadrant uses them. */
   void restore_active_view();
@@ -157,6 +168,9 @@ private:
              const char* dst_field, const char* step);
   //! The first operand of the sum: the robot with `mink`, else the reflected robot.
   VESK::Cubical_gaussian_map_geo* first_operand() const;
+  /*! Builds the operands' maps when out of date and reports, one line each,
+   *  an operand whose map is empty: its input was refused. */
+  void check_operands();
 
   Zonix_option_parser& m_option_parser;
   unsigned int m_width;
@@ -178,6 +192,7 @@ private:
   VESK::Context* m_context;                         //!< held by the work graph
   unsigned int m_view_mode;
   bool m_built;                                     //!< every build step succeeded
+  bool m_refused_operand;                           //!< an operand's map could not be built
 };
 
 #endif

@@ -43,7 +43,8 @@ int main(int argc, char** argv)
   VESK::Sim::init(&argc, argv);
   // A view that could not be built has been reported: no window runs over it.
   if (!agent.is_built()) return 1;
-  if (option_parser.is_batch()) return 0;
+  // In batch mode an operand that could not be built fails the run.
+  if (option_parser.is_batch()) return agent.has_refused_operand() ? 1 : 0;
   VESK::Sim::event_loop(agent.is_simulating());
   return 0;
 }

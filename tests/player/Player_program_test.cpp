@@ -240,7 +240,15 @@ INSTANTIATE_TEST_SUITE_P(
     Option_case{"NegativeY", {"--y", "-30", "x.wrl"}, 1, "", false,
                 "the argument ('-30') for option '--y' is invalid\n"},
     Option_case{"YBeyondInt", {"--y", "3000000000", "x.wrl"}, 1, "", false,
-                "the argument ('3000000000') for option '--y' is invalid\n"}),
+                "the argument ('3000000000') for option '--y' is invalid\n"},
+    // X holds sizes in 16 bits and positions in 16 signed bits: larger
+    // values wrap, or reach the GL driver as a window it cannot hold.
+    Option_case{"WidthBeyondSixteenBits", {"-W", "100000", "-H", "100000", "x.wrl"}, 1, "", false,
+                "the argument ('100000') for option '--width' is invalid\n"},
+    Option_case{"HeightBeyondSixteenBits", {"-H", "70000", "x.wrl"}, 1, "", false,
+                "the argument ('70000') for option '--height' is invalid\n"},
+    Option_case{"XBeyondSixteenBits", {"-X", "32768", "x.wrl"}, 1, "", false,
+                "the argument ('32768') for option '--x' is invalid\n"}),
   [](const ::testing::TestParamInfo<Option_case>& info) { return std::string(info.param.name); });
 
 // The configuration file's values are checked as the command line's are;
@@ -272,6 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
   ::testing::Values(
     Config_case{"ZeroWidth", "width = 0\n", "the argument ('0') for option 'width' is invalid\n"},
     Config_case{"NegativeX", "x = -4\n", "the argument ('-4') for option 'x' is invalid\n"},
+    Config_case{"HeightBeyondSixteenBits", "height = 70000\n",
+                "the argument ('70000') for option 'height' is invalid\n"},
     Config_case{"ZeroViewportScale", "viewport-scale = 0\n",
                 "the argument ('0') for option 'viewport-scale' is invalid\n"}),
   [](const ::testing::TestParamInfo<Config_case>& info) { return std::string(info.param.name); });

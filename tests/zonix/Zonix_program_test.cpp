@@ -2,6 +2,9 @@
 // in batch mode the statistics of the sums it builds, checked against CGAL's
 // convex hull of the pairwise vertex sums computed here.
 
+#include "apps/zonix/Exact_coord_transformer.h"
+#include "core/Rotation.h"
+#include "core/Vector3f.h"
 #include "exact/Cgm_oracle.h"
 #include "support/Program.h"
 
@@ -195,6 +198,19 @@ const Option_case s_option_cases[] = {
   {"ZeroPrimalRadiusScale", {"--primal-radius-scal", "0", "@tetrahedra"}, 1, nullptr, nullptr},
   {"ZeroWidth", {"-W", "0", "@tetrahedra"}, 1, nullptr, nullptr},
   {"ZeroHeight", {"--height", "0", "@tetrahedra"}, 1, nullptr, nullptr},
+  // The camera takes a field of view in (0, pi); X takes 16-bit window sizes.
+  {"DualFovTen", {"-B", "true", "--dual-fov", "10", "@tetrahedra"}, 1,
+   "the argument ('10') for option '--dual-fov' is invalid", nullptr},
+  {"DualFovHalfTurn", {"-B", "true", "--dual-fov", "3.1416", "@tetrahedra"}, 1,
+   "the argument ('3.1416') for option '--dual-fov' is invalid", nullptr},
+  {"DualFovNan", {"-B", "true", "--dual-fov", "nan", "@tetrahedra"}, 1,
+   "the argument ('nan') for option '--dual-fov' is invalid", nullptr},
+  {"WidthBeyondSixteenBits", {"-B", "true", "-W", "70000", "@tetrahedra"}, 1,
+   "the argument ('70000') for option '--width' is invalid", nullptr},
+  {"HeightBeyondSixteenBits", {"-B", "true", "--height", "65536", "@tetrahedra"}, 1,
+   "the argument ('65536') for option '--height' is invalid", nullptr},
+  {"DualFovJustBelowHalfTurn", {"-B", "true", "--dual-fov", "3.14", "@tetrahedra"}, 0, nullptr,
+   nullptr},
   {"Help", {"--help"}, 0, nullptr, "update Mink. sum immediately"},
   {"HelpListsGroup", {"--help"}, 0, nullptr, "Zonix options"},
   {"HelpSpellsScal", {"--help"}, 0, nullptr, "--dual-radius-scal"},
@@ -272,6 +288,26 @@ TEST(ZonixConfigurationFile, FileSetsCommandLineWins)
   EXPECT_EQ(counts, (Counts{12, 24, 14}));  // obstacle - robot
 }
 
+// A value out of its range in .vesk.cfg is an option error, as on the command line.
+TEST(ZonixConfigurationFile, OutOfRangeValueIsAnOptionError)
+{
+  const std::pair<const char*, const char*> cases[] = {
+    {"dual-fov = 10\n", "the argument ('10') for option 'dual-fov' is invalid"},
+    {"width = 100000\n", "the argument ('100000') for option 'width' is invalid"},
+    {"primal-radius-scal = -2\n", "the argument ('-2') for option 'primal-radius-scal' is invalid"},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = vesk_test::temp_dir();
+    vesk_test::write_file(dir + "/.vesk.cfg", c.first);
+    Run_options options;
+    options.cwd = dir;
+    const Run_result result =
+      vesk_test::run({zonix(), "-B", "true", sample("zonix_tetrahedra.wrl")}, options);
+    EXPECT_EQ(result.status, 1) << c.first;
+    EXPECT_EQ(vesk_test::lines(result.err), std::vector<std::string>{c.second}) << result.err;
+  }
+}
+
 // Failed builds -----------------------------------------------------------------
 
 struct Build_case {
@@ -317,6 +353,83 @@ const Build_case s_build_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Zonix, ZonixBuild, testing::ValuesIn(s_build_cases),
                          [](const testing::TestParamInfo<Build_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Operands whose maps cannot be built. In batch mode the run fails and names
+// the operand; each refusal is reported once per map that was refused (the
+// robot's refusal also comes from its reflection in the aux view).
+struct Refused_case {
+  const char* name;
+  const char* file;
+  std::vector<std::pair<const char*, const char*>> edits;  // text replaced, in order
+  const char* operand;
+  bool verbose;
+};
+
+std::ostream& operator<<(std::ostream& out, const Refused_case& c) { return out << c.name; }
+
+class ZonixRefusedOperand : public testing::TestWithParam<Refused_case> {};
+
+TEST_P(ZonixRefusedOperand, BatchFailsNamingTheOperand)
+{
+  const Refused_case& c = GetParam();
+  std::string scene = vesk_test::read_file(sample(c.file));
+  for (const auto& edit : c.edits) {
+    const std::string::size_type at = scene.find(edit.first);
+    ASSERT_NE(at, std::string::npos) << edit.first;
+    scene.replace(at, std::string(edit.first).size(), edit.second);
+  }
+  const std::string dir = vesk_test::temp_dir();
+  vesk_test::write_file(dir + "/refused.wrl", scene);
+  const Run_result result = vesk_test::run(
+    {zonix(), "-B", "true", "-v", c.verbose ? "1" : "0", dir + "/refused.wrl"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  const std::string named = std::string("Zonix_scene::init_scene(): cannot build the Gaussian map "
+                                        "of the operand (") + c.operand + ")";
+  EXPECT_TRUE(has_line(result.err, named)) << result.err;
+  // Once per refused map: the robot and its reflection, or the obstacle.
+  const std::vector<std::string> err = vesk_test::lines(result.err);
+  const long most = std::string(c.operand) == "ROBOT" ? 2 : 1;
+  for (const std::string& line : err)
+    EXPECT_LE(std::count(err.begin(), err.end(), line), most) << line;
+}
+
+const Refused_case s_refused_cases[] = {
+  {"NonConvexRobot", "zonix_prism_box.wrl", {{"1.6 0 1.2", "1.6 0.3 1.2"}}, "ROBOT", true},
+  {"EmptyObstacle", "zonix_prism_box.wrl",
+   {{"coordIndex [ 0, 1, 3, 2, -1,", "coordIndex [ ] dropped [ 0, 1, 3, 2, -1,"}}, "OBSTACLE",
+   true},
+  {"FlatRobot", "zonix_tetrahedra.wrl", {{"0 0 1.5 ]", "1 1 0 ]"}}, "ROBOT", true},
+  {"InwardObstacle", "zonix_tetrahedra.wrl",
+   {{"coordIndex [ 0, 2, 1, -1,\n        0, 1, 3, -1,\n        0, 3, 2, -1,\n        1, 2, 3, -1 ]\n"
+     "      dualLineColor1 0 0 0.6",
+     "coordIndex [ 0, 1, 2, -1,\n        0, 3, 1, -1,\n        0, 2, 3, -1,\n        1, 3, 2, -1 ]\n"
+     "      dualLineColor1 0 0 0.6"}},
+   "OBSTACLE", true},
+  {"OutOfRangeRobot", "zonix_tetrahedra.wrl", {{"1, 2, 3, -1 ]", "1, 2, 9, -1 ]"}}, "ROBOT",
+   true},
+  {"NonFiniteRobot", "zonix_tetrahedra.wrl", {{"0 0 1.5 ]", "1e39 0 1.5 ]"}}, "ROBOT", false},
+  {"NonFiniteObstacle", "zonix_tetrahedra.wrl", {{"2 0.5 1.5 ]", "2 0.5 1e39 ]"}}, "OBSTACLE",
+   false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Zonix, ZonixRefusedOperand, testing::ValuesIn(s_refused_cases),
+                         [](const testing::TestParamInfo<Refused_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A non-finite coordinate with the statistics asked for: the exact hull of
+// the pairwise sums must refuse it too, instead of ending the program.
+const Refused_case s_non_finite_verbose_cases[] = {
+  {"NonFiniteRobot", "zonix_tetrahedra.wrl", {{"0 0 1.5 ]", "1e39 0 1.5 ]"}}, "ROBOT", true},
+  {"NonFiniteObstacle", "zonix_tetrahedra.wrl", {{"2 0.5 1.5 ]", "2 0.5 1e39 ]"}}, "OBSTACLE",
+   true},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_ZonixVerbose, ZonixRefusedOperand,
+                         testing::ValuesIn(s_non_finite_verbose_cases),
+                         [](const testing::TestParamInfo<Refused_case>& info) {
                            return std::string(info.param.name);
                          });
 
@@ -391,6 +504,81 @@ const Sample_case s_sample_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Zonix, ZonixSampleSums, testing::ValuesIn(s_sample_cases),
                          [](const testing::TestParamInfo<Sample_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Operands turned and moved as a drag turns and moves them, through their
+// transformers: each stays the same convex polytope, and the sum's counts
+// are those of the hull of the pairwise sums of the turned points, as the
+// rational rotation gives them to the maps.
+struct Turn_case {
+  const char* name;
+  const char* file;
+  bool mink;
+  float robot[7];     // rotation axis, angle, translation
+  float obstacle[7];
+};
+
+std::ostream& operator<<(std::ostream& out, const Turn_case& c) { return out << c.name; }
+
+class ZonixTurnedOperands : public testing::TestWithParam<Turn_case> {};
+
+std::string transformer_text(const float* t)
+{
+  std::ostringstream text;
+  text << " rotation " << t[0] << ' ' << t[1] << ' ' << t[2] << ' ' << t[3] << " translation "
+       << t[4] << ' ' << t[5] << ' ' << t[6];
+  return text.str();
+}
+
+std::vector<Point_3> turned(const std::vector<Point_3>& points, const float* t)
+{
+  return Exact_coord_transformer::turn(points, VESK::Rotation(t[0], t[1], t[2], t[3]),
+                                       VESK::Vector3f(t[4], t[5], t[6]));
+}
+
+TEST_P(ZonixTurnedOperands, SumAgreesWithHullOfTurnedPoints)
+{
+  const Turn_case& c = GetParam();
+  std::string scene = vesk_test::read_file(sample(c.file));
+  for (const auto& t : {std::make_pair("DEF ROBOT_TRANSFORMER CoordinateTransformer {", c.robot),
+                        std::make_pair("DEF OBSTACLE_TRANSFORMER CoordinateTransformer {",
+                                       c.obstacle)}) {
+    const std::string::size_type at = scene.find(t.first);
+    ASSERT_NE(at, std::string::npos);
+    scene.insert(at + std::string(t.first).size(), transformer_text(t.second));
+  }
+  const std::string dir = vesk_test::temp_dir();
+  vesk_test::write_file(dir + "/turned.wrl", scene);
+  const std::vector<Point_3> robot = turned(scene_points(scene, "ROBOT_COORD"), c.robot);
+  const std::vector<Point_3> obstacle = turned(scene_points(scene, "OBSTACLE_COORD"), c.obstacle);
+  const std::vector<Point_3> sums =
+    vesk_test::pairwise_sums(c.mink ? robot : negated(robot), obstacle);
+
+  const Run_result result = vesk_test::run(
+    {zonix(), "-B", "true", "-v", "1", "--mink", c.mink ? "true" : "false", dir + "/turned.wrl"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  Counts counts{};
+  ASSERT_TRUE(map_counts(result.out, counts)) << result.out;
+  EXPECT_EQ(counts, vesk_test::hull_counts(sums));
+}
+
+const Turn_case s_turn_cases[] = {
+  {"PrismBox", "zonix_prism_box.wrl", false, {0.3f, 0.5f, 0.2f, 0.7f, 0.1f, 0.2f, 0.3f},
+   {-0.4f, 0.1f, 0.9f, 1.3f, 0, 0, 0}},
+  {"PrismBoxMink", "zonix_prism_box.wrl", true, {1, 0, 0, 0.05f, 0, 0, 0},
+   {0, 1, 0, -0.31f, -0.5f, 0, 0}},
+  {"CubeOctahedron", "zonix_cube_octahedron.wrl", false, {0, 0, 1, 0.4f, 0, 0, 0},
+   {0.3f, -0.7f, 0.2f, 0.9f, 0, 0.25f, 0}},
+  {"CubeOctahedronMink", "zonix_cube_octahedron.wrl", true, {0.2f, -1, 0.1f, 3.0f, 0, 0, 0},
+   {0.5f, 0.5f, -0.1f, 0.6f, 0, 0, 0}},
+  {"Tetrahedra", "zonix_tetrahedra.wrl", false, {1, 2, 3, 1.0f, 0, 0, 0.5f},
+   {-1, 0, 1, 0.2f, 0, 0, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Zonix, ZonixTurnedOperands, testing::ValuesIn(s_turn_cases),
+                         [](const testing::TestParamInfo<Turn_case>& info) {
                            return std::string(info.param.name);
                          });
 

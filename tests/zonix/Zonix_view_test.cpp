@@ -217,6 +217,138 @@ TEST_F(ZonixView, RobotNavigationMovesTheRobotOnly)
   EXPECT_EQ(moved_obstacle, 0);
 }
 
+// Pixels of the lit robot (red), obstacle (blue) and sum (green) in a rectangle.
+int robot_pixels(const Image_rgb& image, const std::array<int, 4>& r)
+{
+  return count_colour(image, r[0], r[1], r[2], r[3], 230, 77, 51) +
+         count_colour(image, r[0], r[1], r[2], r[3], 180, 60, 40);
+}
+int obstacle_pixels(const Image_rgb& image, const std::array<int, 4>& r)
+{
+  return count_colour(image, r[0], r[1], r[2], r[3], 51, 102, 230) +
+         count_colour(image, r[0], r[1], r[2], r[3], 40, 80, 180);
+}
+int sum_pixels(const Image_rgb& image, const std::array<int, 4>& r)
+{
+  return count_colour(image, r[0], r[1], r[2], r[3], 51, 179, 51) +
+         count_colour(image, r[0], r[1], r[2], r[3], 40, 140, 40);
+}
+
+// Each operand of each sample, turned by left drags in four directions in
+// the work view: the operand, the reflected robot and the sum stay drawn,
+// and nothing is refused on the way (checked when the program ends).
+class ZonixOperandDrags : public ZonixView, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ZonixOperandDrags, OperandsAndSumStayDrawn)
+{
+  start({}, GetParam());
+  const auto q1 = quadrant(1, 720, 576), q2 = quadrant(2, 720, 576), q3 = quadrant(3, 720, 576);
+  auto all_drawn = [&](const Image_rgb& image) {
+    return separators_at(image, 360, 287) && robot_pixels(image, q1) > 50 &&
+           obstacle_pixels(image, q1) > 50 && robot_pixels(image, q2) > 50 &&
+           sum_pixels(image, q3) > 100;
+  };
+  m_program->move(m_window, 180, 576 - 144);
+  Image_rgb before = m_program->wait_for_frame(m_window, all_drawn, 20);
+  ASSERT_TRUE(all_drawn(before));
+  const int directions[][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  for (const char* key : {"a", "o"}) {
+    m_program->key(m_window, key);  // binds the operand's navigation
+    for (const auto& d : directions) {
+      m_program->move(m_window, 180, 576 - 144);
+      m_program->button(1, true);
+      for (int step = 1; step <= 6; ++step)
+        m_program->move(m_window, 180 + 7 * step * d[0], 576 - 144 + 7 * step * d[1]);
+      m_program->button(1, false);
+      const Image_rgb after = m_program->wait_for_frame(m_window, [&](const Image_rgb& image) {
+        return all_drawn(image) && !same_region(image, before, q1[0], q1[1], q1[2], q1[3]);
+      }, 20);
+      EXPECT_TRUE(all_drawn(after)) << "key " << key << " direction " << d[0] << ", " << d[1];
+      EXPECT_FALSE(same_region(after, before, q1[0], q1[1], q1[2], q1[3]))
+        << "key " << key << " direction " << d[0] << ", " << d[1];
+      before = after;
+    }
+    m_program->key(m_window, key);  // lets it go
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zonix, ZonixOperandDrags,
+                         testing::Values("zonix_tetrahedra.wrl", "zonix_cube_octahedron.wrl",
+                                         "zonix_prism_box.wrl"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           name = name.substr(6, name.size() - 10);  // "zonix_" ... ".wrl"
+                           name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
+                           return name;
+                         });
+
+// A navigation bound or let go with the pointer over another view stays
+// deaf there: a drag in that view turns that view only, and never the
+// operand or the work view.
+TEST_F(ZonixView, BindingOverAnotherViewMovesNoOperand)
+{
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, const char*>> keys;  // quadrant of the pointer, key pressed there
+  };
+  const Case cases[] = {
+    {"BoundOverTheAuxView", {{2, "a"}}},
+    {"BoundInTheWorkViewLetGoOverTheAuxView", {{1, "a"}, {2, "a"}}},
+    {"ObstacleBoundOverTheConfigurationView", {{3, "o"}}},
+  };
+  for (const Case& c : cases) {
+    start({}, "zonix_tetrahedra.wrl");
+    auto ready = [](const Image_rgb& image) { return separators_at(image, 360, 287); };
+    auto centre = [](int q) {
+      const auto r = quadrant(q, 720, 576);
+      return std::make_pair((r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+    };
+    for (const auto& key : c.keys) {
+      m_program->move(m_window, centre(key.first).first, centre(key.first).second);
+      m_program->wait_for_frame(m_window, ready);
+      m_program->key(m_window, key.second);
+    }
+    const int dragged = c.keys.back().first;
+    const auto from = centre(dragged);
+    const Image_rgb before = m_program->wait_for_frame(m_window, ready);
+    m_program->button(1, true);
+    for (int step = 1; step <= 8; ++step) m_program->move(m_window, from.first - 8 * step, from.second);
+    m_program->button(1, false);
+    const auto d = quadrant(dragged, 720, 576);
+    const Image_rgb after = m_program->wait_for_frame(m_window, [&](const Image_rgb& image) {
+      return ready(image) && !same_region(image, before, d[0], d[1], d[2], d[3]);
+    }, 20);
+    EXPECT_FALSE(same_region(after, before, d[0], d[1], d[2], d[3])) << c.name;
+    for (int q : {1, 2, 3, 4}) {
+      if (q == dragged) continue;
+      const auto r = quadrant(q, 720, 576);
+      EXPECT_TRUE(same_region(after, before, r[0], r[1], r[2], r[3]))
+        << c.name << ": quadrant " << q;
+    }
+    stop();
+  }
+}
+
+// "1" before the pointer ever moved over the window shows the work view
+// whole, with the grid over its background.
+TEST_F(ZonixView, KeyOneBeforeAnyMotionShowsTheWorkView)
+{
+  vesk_test::capture({"xdotool", "mousemove", "1270", "1010"});  // off the window
+  start({"-G", "true"}, "zonix_tetrahedra.wrl");
+  m_program->wait_for_frame(m_window, four_views_drawn);
+  m_program->key(m_window, "1");
+  const std::array<int, 4> whole{0, 0, 720, 576};
+  auto work_view = [&](const Image_rgb& image) {
+    return dark_column(image, 144) > 0.9 && dark_column(image, 360) < 0.5 &&
+           robot_pixels(image, whole) > 200 && obstacle_pixels(image, whole) > 200;
+  };
+  const Image_rgb one = m_program->wait_for_frame(m_window, work_view, 20);
+  EXPECT_TRUE(work_view(one));
+  for (int x : {144, 288, 432, 576}) EXPECT_GT(dark_column(one, x), 0.9) << "x " << x;
+  // The grid lies on the view's background, not on black.
+  EXPECT_GT(count_colour(one, 0, 0, 720, 576, 217, 217, 217), 720 * 576 / 2);
+}
+
 TEST_F(ZonixView, KeysOneAndFourWithGrid)
 {
   start({"-G", "true"}, "zonix_tetrahedra.wrl");
