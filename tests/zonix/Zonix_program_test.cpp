@@ -412,23 +412,15 @@ const Refused_case s_refused_cases[] = {
   {"NonFiniteRobot", "zonix_tetrahedra.wrl", {{"0 0 1.5 ]", "1e39 0 1.5 ]"}}, "ROBOT", false},
   {"NonFiniteObstacle", "zonix_tetrahedra.wrl", {{"2 0.5 1.5 ]", "2 0.5 1e39 ]"}}, "OBSTACLE",
    false},
+  // With the statistics asked for, the exact hull of the pairwise sums must
+  // refuse the coordinate too, instead of ending the program.
+  {"NonFiniteRobotVerbose", "zonix_tetrahedra.wrl", {{"0 0 1.5 ]", "1e39 0 1.5 ]"}}, "ROBOT",
+   true},
+  {"NonFiniteObstacleVerbose", "zonix_tetrahedra.wrl", {{"2 0.5 1.5 ]", "2 0.5 1e39 ]"}},
+   "OBSTACLE", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Zonix, ZonixRefusedOperand, testing::ValuesIn(s_refused_cases),
-                         [](const testing::TestParamInfo<Refused_case>& info) {
-                           return std::string(info.param.name);
-                         });
-
-// A non-finite coordinate with the statistics asked for: the exact hull of
-// the pairwise sums must refuse it too, instead of ending the program.
-const Refused_case s_non_finite_verbose_cases[] = {
-  {"NonFiniteRobot", "zonix_tetrahedra.wrl", {{"0 0 1.5 ]", "1e39 0 1.5 ]"}}, "ROBOT", true},
-  {"NonFiniteObstacle", "zonix_tetrahedra.wrl", {{"2 0.5 1.5 ]", "2 0.5 1e39 ]"}}, "OBSTACLE",
-   true},
-};
-
-INSTANTIATE_TEST_SUITE_P(DISABLED_ZonixVerbose, ZonixRefusedOperand,
-                         testing::ValuesIn(s_non_finite_verbose_cases),
                          [](const testing::TestParamInfo<Refused_case>& info) {
                            return std::string(info.param.name);
                          });
