@@ -75,7 +75,7 @@ struct Operands {
     : a(random_polytope(n, 17 * n)), b(random_polytope(n, 17 * n + 1)), nef(a.points, b.points)
   {}
   bool convex() const
-  { return !Ngm::polyhedron_fault(a.polyhedron) && !Ngm::polyhedron_fault(b.polyhedron); }
+  { return Ngm::polyhedron_fault(a.polyhedron).empty() && Ngm::polyhedron_fault(b.polyhedron).empty(); }
   Polytope a, b;
   vesk_test::Nef_minkowski_pair nef;
 };

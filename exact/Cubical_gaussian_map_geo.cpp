@@ -429,7 +429,7 @@ bool Cubical_gaussian_map_geo::construct(const Build_input& input)
 {
   const std::clock_t start = std::clock();
   Cgm_geo_initializer_visitor visitor;
-  Cgm_geo_map::Initializer initializer(*m_cgm, &visitor);
+  Cgm_geo_map::Initializer initializer(*m_cgm, &visitor, get_name());
   bool built = false;
   const std::vector<int>& indices = input.indices;
   const unsigned size = static_cast<unsigned>(input.points.size());

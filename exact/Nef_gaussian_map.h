@@ -27,6 +27,7 @@
 #include <CGAL/Unique_hash_map.h>
 
 #include <memory>
+#include <string>
 
 namespace CGAL {
 
@@ -145,9 +146,10 @@ public:
   /*! What keeps \p P from being the closed, strictly convex polyhedron the
    *  map is built from, or null: not valid, empty, not closed, a facet
    *  whose vertices are collinear, off its plane or not strictly convex, or
-   *  a vertex not strictly below the plane of a facet it is not on.
+   *  a vertex not strictly below the plane of a facet it is not on; a facet
+   *  is named by its index in \p P. \return the fault, or "" when none.
    *  \pre the facet planes of \p P are set by `set_facet_planes`. */
-  static const char* polyhedron_fault(const Polyhedron& P);
+  static std::string polyhedron_fault(const Polyhedron& P);
   /// @}
 };
 

@@ -401,10 +401,10 @@ void Nef_gaussian_map_geo::clean_polyhedron()
   polyhedron.delegate(m_holder->builder);
   if (!polyhedron.empty()) {
     polyhedron.normalize_border();
-    const char* fault = Nef_gaussian_map::set_facet_planes(polyhedron)
-                          ? Nef_gaussian_map::polyhedron_fault(polyhedron)
-                          : "a facet has all its vertices on one line";
-    if (fault) {
+    const std::string fault = Nef_gaussian_map::set_facet_planes(polyhedron)
+                                ? Nef_gaussian_map::polyhedron_fault(polyhedron)
+                                : "a facet has all its vertices on one line";
+    if (!fault.empty()) {
       std::cerr << "Nef_gaussian_map_geo::clean_polyhedron(): " << fault
                 << ", the polyhedron is left empty (" << get_name() << ")" << std::endl;
       polyhedron.clear();

@@ -15,6 +15,8 @@
 #include <CGAL/Polyhedron_incremental_builder_3.h>
 #include <CGAL/Union_find.h>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace CGAL {
@@ -207,7 +209,7 @@ bool Nef_gaussian_map<K>::set_facet_planes(Polyhedron& P)
 }
 
 template <class K>
-const char* Nef_gaussian_map<K>::polyhedron_fault(const Polyhedron& P)
+std::string Nef_gaussian_map<K>::polyhedron_fault(const Polyhedron& P)
 {
   typedef typename Polyhedron::Facet_const_iterator Facet_const_iterator;
   typedef typename Polyhedron::Halfedge_const_handle Halfedge_const_handle;
@@ -216,7 +218,8 @@ const char* Nef_gaussian_map<K>::polyhedron_fault(const Polyhedron& P)
   if (!P.is_valid()) return "invalid polyhedron";
   if (!P.is_closed()) return "polyhedron not closed";
   if (P.size_of_facets() < 4) return "polyhedron has fewer than four facets";
-  for (Facet_const_iterator f = P.facets_begin(); f != P.facets_end(); ++f) {
+  std::size_t index = 0;
+  for (Facet_const_iterator f = P.facets_begin(); f != P.facets_end(); ++f, ++index) {
     const Plane_3& plane = f->plane();
     if (plane.is_degenerate()) return "facet with collinear vertices";
     const Vector_3 normal = plane.orthogonal_vector();
@@ -227,7 +230,7 @@ const char* Nef_gaussian_map<K>::polyhedron_fault(const Polyhedron& P)
     do {
       const Point_3& a = h->opposite()->vertex()->point();
       const Point_3& b = h->vertex()->point();
-      if (!plane.has_on(b)) return "facet not planar";
+      if (!plane.has_on(b)) return "facet " + std::to_string(index) + " is not planar";
       for (Halfedge_const_handle g = h->next(); g != h; g = g->next()) {
         if (g->vertex() == h->opposite()->vertex()) continue;
         if (orientation(a, b, g->vertex()->point(), a + normal) != POSITIVE)
@@ -251,7 +254,7 @@ const char* Nef_gaussian_map<K>::polyhedron_fault(const Polyhedron& P)
       if (!on && !f->plane().has_on_negative_side(v->point())) return "polyhedron not strictly convex";
     }
   }
-  return nullptr;
+  return std::string();
 }
 
 template <class K, class HDS>

@@ -13,6 +13,7 @@
 #include <CGAL/Modifier_base.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace CGAL {
@@ -52,8 +53,8 @@ public:
 
   /*! \brief Builds the polyhedron from coordinates (exact points, or float
    * 3-vectors with operator[] converted exactly) and an index list in which
-   * -1 ends a facet. Invalid input leaves the polyhedron empty and is
-   * reported on one line of std::cerr. */
+   * -1 ends a facet. Invalid input leaves the polyhedron empty and its
+   * reason in problem(), which the initializer reports. */
   template <class CoordIterator>
   class Build_surface : public Modifier_base<HalfedgeDS> {
   public:
@@ -64,7 +65,9 @@ public:
 
     void operator()(HalfedgeDS& hds) override;
     /*! \return true when the input was rejected. */
-    bool error() const { return m_error; }
+    bool error() const { return !m_problem.empty(); }
+    /*! \return what was wrong with the input, or "". */
+    const std::string& problem() const { return m_problem; }
     std::size_t marked_edge_index() const { return m_marked_edge_index; }
 
   private:
@@ -74,7 +77,7 @@ public:
     const int* m_indices_end;
     std::size_t m_num_facets;
     std::size_t m_marked_vertex_index, m_marked_edge_index, m_marked_facet_index;
-    bool m_error = false;
+    std::string m_problem;
   };
 
   /*! \brief The exact outward normal of a facet, not normalised. */
@@ -86,9 +89,12 @@ public:
     Vector_3 operator()(typename Polyhedron::Facet& facet) const;
   };
 
-  /*! Builds into \p cgm (borrowed; emptied first); \p visitor may be null. */
-  explicit Polyhedral_cgm_initializer(Cgm& cgm, Visitor* visitor = nullptr)
-    : Base(cgm), m_visitor(visitor) {}
+  /*! Builds into \p cgm (borrowed; emptied first); \p visitor may be null.
+   * Each error line ends with " (NAME)", \p name being the DEF name of the
+   * node that builds. */
+  explicit Polyhedral_cgm_initializer(Cgm& cgm, Visitor* visitor = nullptr,
+                                      const std::string& name = std::string())
+    : Base(cgm), m_visitor(visitor), m_name(name) {}
 
   /*! Runs the whole construction: polyhedron, marked edge, normals, map.
    * \return false, with one line on std::cerr and an empty map, when the
@@ -110,6 +116,8 @@ protected:
 
 private:
   void fill_empty_faces();
+  /*! Reports \p what, followed by the node's name, as the error of \p function. */
+  void report(const std::string& function, const std::string& what);
   /*! \return the halfedge of \p facet whose vertex and the next two are
    * the ones Normal_vector takes. */
   static typename Polyhedron::Halfedge_handle base_halfedge(typename Polyhedron::Facet& facet);
@@ -125,6 +133,7 @@ private:
   static bool turns_once(std::vector<Vector_3>& normals);
 
   Visitor* m_visitor;  // borrowed, may be null
+  std::string m_name;
   typename Polyhedron::Vertex_handle m_vertex1;
   typename Polyhedron::Vertex_handle m_vertex2;
   typename Polyhedron::Halfedge_handle m_halfedge;

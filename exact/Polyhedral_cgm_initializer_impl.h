@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -224,8 +225,7 @@ void Polyhedral_cgm_initializer<Cgm>::Build_surface<CoordIterator>::operator()(H
   for (CoordIterator it = m_coords_begin; it != m_coords_end && problem.str().empty(); ++it, ++i)
     if (!cgm_detail::is_finite_point(it, Is_exact())) problem << "coordinate not finite (" << i << ")";
   if (!problem.str().empty()) {
-    std::cerr << "Build_surface::operator()(): " << problem.str() << std::endl;
-    m_error = true;
+    m_problem = problem.str();
     return;
   }
 
@@ -246,9 +246,8 @@ void Polyhedral_cgm_initializer<Cgm>::Build_surface<CoordIterator>::operator()(H
   }
   if (builder.error()) {
     builder.rollback();
-    std::cerr << "Build_surface::operator()(): facets do not form an oriented manifold ("
-              << facets.size() << " facets)" << std::endl;
-    m_error = true;
+    problem << "facets do not form an oriented manifold (" << facets.size() << " facets)";
+    m_problem = problem.str();
     return;
   }
   builder.end_surface();
@@ -283,11 +282,15 @@ bool Polyhedral_cgm_initializer<Cgm>::operator()(Build_surface<CoordIterator>& s
   this->m_error = false;
   Polyhedron polyhedron;
   polyhedron.delegate(surface);
-  if (surface.error()) return false;
+  if (surface.error()) {
+    report("Build_surface::operator()", surface.problem());
+    return false;
+  }
   if (!polyhedron.is_closed()) {
     polyhedron.normalize_border();
-    std::cerr << "Polyhedral_cgm_initializer::operator()(): polyhedron is not closed ("
-              << polyhedron.size_of_border_edges() << " border edges)" << std::endl;
+    std::ostringstream what;
+    what << "polyhedron is not closed (" << polyhedron.size_of_border_edges() << " border edges)";
+    report("Polyhedral_cgm_initializer::operator()", what.str());
     return false;
   }
   std::size_t edge = 0;
@@ -302,8 +305,8 @@ bool Polyhedral_cgm_initializer<Cgm>::operator()(Build_surface<CoordIterator>& s
     f->plane() = Normal_vector()(*f);
     const Vector_3& n = f->plane();
     if (CGAL::is_zero(n.x()) && CGAL::is_zero(n.y()) && CGAL::is_zero(n.z())) {
-      std::cerr << "Polyhedral_cgm_initializer::operator()(): degenerate facet (" << index << ")"
-                << std::endl;
+      report("Polyhedral_cgm_initializer::operator()",
+             "degenerate facet (" + std::to_string(index) + ")");
       return false;
     }
   }
@@ -350,7 +353,7 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
     if (independent) span.push_back(p);
   }
   if (span.size() < 4) {
-    this->set_error(function, "polyhedron is flat");
+    report(function, "polyhedron is flat");
     return false;
   }
   const Point_3 inside_point = CGAL::centroid(span[0], span[1], span[2], span[3]);
@@ -456,14 +459,14 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
   if (inward == polyhedron.size_of_facets()) {
     std::ostringstream what;
     what << "facets wind inward (" << inward << " facets)";
-    this->set_error(function, what.str());
+    report(function, what.str());
     return false;
   }
   if (bad_facet != polyhedron.size_of_facets()) {
     std::ostringstream what;
     if (bad_facet_planar) what << "polyhedron is not convex (facet " << bad_facet << ")";
     else what << "facet " << bad_facet << " is not planar";
-    this->set_error(function, what.str());
+    report(function, what.str());
     return false;
   }
   if (!bad_edges.empty()) {
@@ -473,7 +476,7 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
       if (bad_edges.count(&*h) != 0 || bad_edges.count(&*h->opposite()) != 0) break;
     std::ostringstream what;
     what << "polyhedron is not convex (edge " << edge << ")";
-    this->set_error(function, what.str());
+    report(function, what.str());
     return false;
   }
   // Convex at every edge, the surface may still wrap more than once around
@@ -491,7 +494,7 @@ bool Polyhedral_cgm_initializer<Cgm>::check_convexity(Polyhedron& polyhedron)
     if (is_certain(quick) ? !get_certain(quick) : !turns_once(normals)) {
       std::ostringstream what;
       what << "polyhedron is not convex (vertex " << index << ")";
-      this->set_error(function, what.str());
+      report(function, what.str());
       return false;
     }
   }
@@ -589,8 +592,8 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
             FT x, y, z;
             VESK::integer_cross_product(u, w, x, y, z);
             if (CGAL::is_zero(x) && CGAL::is_zero(y) && CGAL::is_zero(z)) {
-              this->set_error("Polyhedral_cgm_initializer::compute_projections",
-                              "opposite facet normals on one edge");
+              report("Polyhedral_cgm_initializer::compute_projections",
+                     "opposite facet normals on one edge");
               return;
             }
             const typename Base::Plane plane(x, y, z);
@@ -652,6 +655,12 @@ void Polyhedral_cgm_initializer<Cgm>::compute_projections(Polyhedron& polyhedron
       for (unsigned axis = 0; axis < 3; ++axis)
         if (pn.has_vertex(axis)) m_visitor->update_dual_face(f, pn.vertex(axis));
     }
+}
+
+template <class Cgm>
+void Polyhedral_cgm_initializer<Cgm>::report(const std::string& function, const std::string& what)
+{
+  this->set_error(function, what + " (" + m_name + ")");
 }
 
 template <class Cgm>

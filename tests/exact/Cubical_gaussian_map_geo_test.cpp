@@ -131,7 +131,7 @@ TEST_F(Cgm_node, BuildsFromExactCoordinates)
   auto* flat = rounded.get<Cubical_gaussian_map_geo>("GEOM");
   ASSERT_NE(flat, nullptr);
   EXPECT_EQ(polyhedron_counts(stat_of(*flat)), (Counts{0, 0, 0}));
-  EXPECT_EQ(errors.str(), "Polyhedral_cgm_initializer::compute_projections(): facet 0 is not planar\n");
+  EXPECT_EQ(errors.str(), "Polyhedral_cgm_initializer::compute_projections(): facet 0 is not planar (GEOM)\n");
 }
 
 // Each fixture, and the sum of each pair in both orders, against the counts
@@ -298,7 +298,26 @@ INSTANTIATE_TEST_SUITE_P(
     Bad_case{"NoOperand", "Shape { geometry DEF M veskCubicalGaussianMap { geometries [] } }", "M",
              "Invalid veskCubicalGaussianMap geometry nodes!\n"},
     Bad_case{"NoCoordinates", "Shape { geometry DEF G veskCubicalGaussianMap { } }", "G",
-             "Cubical_gaussian_map_geo::clean(): no coordinates to build from (G)\n"}),
+             "Cubical_gaussian_map_geo::clean(): no coordinates to build from (G)\n"},
+    // The tetrahedron without its last facet.
+    Bad_case{"Open",
+             "Shape { geometry DEF T veskCubicalGaussianMap { coord Coordinate { point [0 0 0, "
+             "1 0 0, 0 1 0, 0 0 1] } coordIndex [0 2 1 -1 0 1 3 -1 0 3 2 -1] } }",
+             "T",
+             "Polyhedral_cgm_initializer::operator()(): polyhedron is not closed (3 border edges) "
+             "(T)\n"},
+    // The tetrahedron with its slanted facet pushed in towards the origin.
+    Bad_case{"Dented",
+             "Shape { geometry DEF T veskCubicalGaussianMap { coord Coordinate { point [0 0 0, "
+             "1 0 0, 0 1 0, 0 0 1, .1 .1 .1] } coordIndex [0 2 1 -1 0 1 3 -1 0 3 2 -1 1 2 4 -1 "
+             "2 3 4 -1 3 1 4 -1] } }",
+             "T",
+             "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (facet 3) "
+             "(T)\n"},
+    Bad_case{"IndexOutOfRange",
+             "Shape { geometry DEF T veskCubicalGaussianMap { coord Coordinate { point [0 0 0, "
+             "1 0 0, 0 1 0, 0 0 1] } coordIndex [0 2 1 -1 0 1 3 -1 0 3 2 -1 1 2 7 -1] } }",
+             "T", "Build_surface::operator()(): index out of range (7) (T)\n"}),
   [](const ::testing::TestParamInfo<Bad_case>& info) { return std::string(info.param.name); });
 
 // Marked features and their triggers ---------------------------------------

@@ -337,7 +337,7 @@ TEST(CubicalGaussianMapGeo, CallsAFacetBentByRoundingNotPlanar)
   Cerr_capture err;
   node->clean();
   EXPECT_EQ(err.str(), "Polyhedral_cgm_initializer::compute_projections(): facet " +
-                         std::to_string(first_bent) + " is not planar\n");
+                         std::to_string(first_bent) + " is not planar (N)\n");
   EXPECT_TRUE(node->is_empty());
 }
 

@@ -145,6 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
              ".1 .1 .1 ] } coordIndex [ 0 2 1 -1 0 1 3 -1 0 3 2 -1 1 2 4 -1 2 3 4 -1 3 1 4 -1 ] }\n",
              "Nef_gaussian_map_geo::clean_polyhedron(): polyhedron not strictly convex, the "
              "polyhedron is left empty (N)"},
+    Bad_case{"BentSquare",
+             "DEF N veskNefGaussianMap { coord Coordinate { point [ -1 -1 -1, 1 -1 -1, 1 1 -1, "
+             "-1 1 -1, -1 -1 1, 1 -1 1, .5 .5 .5, -1 1 1 ] } coordIndex [ " +
+               std::string(s_cube_quads) + " ] }\n",
+             "Nef_gaussian_map_geo::clean_polyhedron(): facet 1 is not planar, the polyhedron is "
+             "left empty (N)"},
     Bad_case{"OneChild", cube_node("A", 0, 1) + "DEF N veskNefGaussianMap { geometries [ USE A ] }\n",
              "Nef_gaussian_map_geo::clean(): a Minkowski sum needs two Nef Gaussian maps, 1 "
              "given (N)"},

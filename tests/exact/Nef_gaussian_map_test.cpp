@@ -176,7 +176,7 @@ void check_structure(const Structure_case& c)
 {
   const Polytope polytope = vesk_test::fixture(c.fixture);
   const typename Map::Polyhedron P = make_polyhedron<Map>(polytope);
-  ASSERT_EQ(nullptr, Map::polyhedron_fault(P));
+  ASSERT_EQ("", Map::polyhedron_fault(P));
   const Map map(P);
   EXPECT_EQ(c.counts, counts_of(map));
   const std::set<Point_3> corners(polytope.points.begin(), polytope.points.end());
@@ -199,7 +199,7 @@ void check_structure(const Structure_case& c)
   EXPECT_TRUE(back.is_closed());
   EXPECT_EQ(corners, vertex_set<Map>(back));
   EXPECT_EQ(c.counts.svertices, back.size_of_facets());
-  EXPECT_EQ(nullptr, Map::polyhedron_fault(back)) << "not closed, convex and outward";
+  EXPECT_EQ("", Map::polyhedron_fault(back)) << "not closed, convex and outward";
 }
 
 TEST_P(NefGaussianMapStructure, CountsMarksAndWayBack)
@@ -245,8 +245,8 @@ template <class Map>
 void check_sum(const Sum_case& c, std::set<Point_3>* vertices, Map_counts* counts)
 {
   const typename Map::Polyhedron pa = make_polyhedron<Map>(c.first), pb = make_polyhedron<Map>(c.second);
-  ASSERT_EQ(nullptr, Map::polyhedron_fault(pa));
-  ASSERT_EQ(nullptr, Map::polyhedron_fault(pb));
+  ASSERT_EQ("", Map::polyhedron_fault(pa));
+  ASSERT_EQ("", Map::polyhedron_fault(pb));
   const Map a(pa), b(pb);
   for (int order = 0; order < 2; ++order) {
     SCOPED_TRACE(order);
@@ -256,7 +256,7 @@ void check_sum(const Sum_case& c, std::set<Point_3>* vertices, Map_counts* count
     expect_simplified(sum);
     typename Map::Polyhedron P;
     ASSERT_TRUE(sum.to_polyhedron(P));
-    EXPECT_EQ(nullptr, Map::polyhedron_fault(P)) << "not closed, convex and outward";
+    EXPECT_EQ("", Map::polyhedron_fault(P)) << "not closed, convex and outward";
     *vertices = vertex_set<Map>(P);
     *counts = counts_of(sum);
     EXPECT_EQ(*vertices, sface_marks(sum));
@@ -354,9 +354,7 @@ TEST_P(NefGaussianMapFault, IsNamed)
 {
   const Fault_case& c = GetParam();
   const Library_map::Polyhedron P = make_polyhedron<Library_map>(c.polytope);
-  const char* fault = Library_map::polyhedron_fault(P);
-  ASSERT_NE(nullptr, fault);
-  EXPECT_EQ(std::string(c.fault), fault);
+  EXPECT_EQ(c.fault, Library_map::polyhedron_fault(P));
 }
 
 Polytope dented_cube()
@@ -389,7 +387,7 @@ Polytope inward_cube()
 INSTANTIATE_TEST_SUITE_P(
   Polyhedra, NefGaussianMapFault,
   testing::Values(Fault_case{"CoplanarNeighbours", vesk_test::fixture("triangulated box"), "polyhedron not strictly convex"},
-                  Fault_case{"Dented", dented_cube(), "facet not planar"},
+                  Fault_case{"Dented", dented_cube(), "facet 1 is not planar"},
                   Fault_case{"Open", open_cube(), "polyhedron not closed"},
                   Fault_case{"Collinear", collinear_tetrahedron(), "facet with collinear vertices"},
                   Fault_case{"Inward", inward_cube(), "polyhedron not strictly convex"},

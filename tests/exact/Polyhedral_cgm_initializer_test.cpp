@@ -205,7 +205,7 @@ TEST_P(CgmNonFinite, OneLineAndAnEmptyMap)
     cube.indices.data() + cube.indices.size(), 6, 8, 0, 6);
   vesk_test::Stream_capture capture;
   EXPECT_FALSE(initializer(surface));
-  EXPECT_EQ("Build_surface::operator()(): coordinate not finite (" + std::to_string(c.point) + ")\n",
+  EXPECT_EQ("Build_surface::operator()(): coordinate not finite (" + std::to_string(c.point) + ") ()\n",
             capture.str());
   EXPECT_TRUE(cgm.is_empty());
 }
@@ -435,39 +435,39 @@ INSTANTIATE_TEST_SUITE_P(
   testing::Values(
     Bad_input_case{"LastFacetUnclosed", tetrahedron_points(), without_last(tetrahedron_indices(), 1), ""},
     Bad_input_case{"IndexOutOfRange", tetrahedron_points(), with_index(7),
-                   "Build_surface::operator()(): index out of range (7)"},
+                   "Build_surface::operator()(): index out of range (7) ()"},
     Bad_input_case{"NegativeIndex", tetrahedron_points(), with_index(-2),
-                   "Build_surface::operator()(): index out of range (-2)"},
+                   "Build_surface::operator()(): index out of range (-2) ()"},
     Bad_input_case{"UnusedCoordinate", with_extra_point(), tetrahedron_indices(),
-                   "Build_surface::operator()(): unused coordinate (4)"},
+                   "Build_surface::operator()(): unused coordinate (4) ()"},
     Bad_input_case{"ShortFacet", tetrahedron_points(), with_short_facet(),
-                   "Build_surface::operator()(): facet with fewer than three vertices (1)"},
+                   "Build_surface::operator()(): facet with fewer than three vertices (1) ()"},
     Bad_input_case{"NotClosed", tetrahedron_points(), without_last(tetrahedron_indices(), 4),
-                   "Polyhedral_cgm_initializer::operator()(): polyhedron is not closed (3 border edges)"},
+                   "Polyhedral_cgm_initializer::operator()(): polyhedron is not closed (3 border edges) ()"},
     Bad_input_case{"InconsistentOrientation", tetrahedron_points(), with_reversed_facet(),
-                   "Build_surface::operator()(): facets do not form an oriented manifold (4 facets)"},
+                   "Build_surface::operator()(): facets do not form an oriented manifold (4 facets) ()"},
     Bad_input_case{"NoFacets", tetrahedron_points(), {},
-                   "Build_surface::operator()(): unused coordinate (0)"},
+                   "Build_surface::operator()(): unused coordinate (0) ()"},
     Bad_input_case{"InwardWinding", tetrahedron_points(), reversed_facets(tetrahedron_indices()),
-                   "Polyhedral_cgm_initializer::compute_projections(): facets wind inward (4 facets)"},
+                   "Polyhedral_cgm_initializer::compute_projections(): facets wind inward (4 facets) ()"},
     Bad_input_case{"NonPlanarFacet", cube_with_corner_pulled(), vesk_test::fixture("cube").indices,
-                   "Polyhedral_cgm_initializer::compute_projections(): facet 1 is not planar"},
+                   "Polyhedral_cgm_initializer::compute_projections(): facet 1 is not planar ()"},
     Bad_input_case{"EdgeFoldsIn", dented_points(), dented_indices(),
-                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (edge 0)"},
+                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (edge 0) ()"},
     Bad_input_case{"WrapsTwiceAroundAVertex", pentagram_points(), pentagram_indices(),
-                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (vertex 0)"},
+                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (vertex 0) ()"},
     Bad_input_case{"TetrahedronInThirds", in_thirds(tetrahedron_points()), tetrahedron_indices(), ""},
     Bad_input_case{"InwardWindingInThirds", in_thirds(tetrahedron_points()),
                    reversed_facets(tetrahedron_indices()),
-                   "Polyhedral_cgm_initializer::compute_projections(): facets wind inward (4 facets)"},
+                   "Polyhedral_cgm_initializer::compute_projections(): facets wind inward (4 facets) ()"},
     Bad_input_case{"NonPlanarFacetInThirds", in_thirds(cube_with_corner_pulled()),
                    vesk_test::fixture("cube").indices,
-                   "Polyhedral_cgm_initializer::compute_projections(): facet 1 is not planar"},
+                   "Polyhedral_cgm_initializer::compute_projections(): facet 1 is not planar ()"},
     Bad_input_case{"EdgeFoldsInInThirds", in_thirds(dented_points()), dented_indices(),
-                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (edge 0)"},
+                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (edge 0) ()"},
     Bad_input_case{"WrapsTwiceAroundAVertexInThirds", in_thirds(pentagram_points()),
                    pentagram_indices(),
-                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (vertex 0)"}),
+                   "Polyhedral_cgm_initializer::compute_projections(): polyhedron is not convex (vertex 0) ()"}),
   [](const testing::TestParamInfo<Bad_input_case>& info) { return info.param.name; });
 
 }
