@@ -290,9 +290,7 @@ void Exact_polyhedron_geo::convex_hull()
     auto h = f->halfedge();
     f->plane() = Exact_kernel::Plane_3(h->vertex()->point(), h->next()->vertex()->point(),
                                        h->next()->next()->vertex()->point());
-    Vector3f normal(to_float(f->plane().a()), to_float(f->plane().b()), to_float(f->plane().c()));
-    if (normal.length() != 0) normal.normalize();
-    f->m_normal = normal;
+    f->m_normal = unit_direction(f->plane().a(), f->plane().b(), f->plane().c());
   }
   for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v) {
     const Exact_point& p = v->point();

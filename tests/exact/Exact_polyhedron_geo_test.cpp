@@ -461,4 +461,51 @@ TEST_F(ExactPolyhedronGl, DrawsTheHullOnlyWithTheFlag)
   EXPECT_EQ(draw("convexHull FALSE"), std::string(std::size_t(width() * height()), '.'));
 }
 
+// Facet normals of hulls whose plane coefficients lie outside the range of a
+// float (about 1e40 for corners near 1e20, 1e-60 for corners near 1e-30):
+// the normal sent last is still one of the corner tetrahedron's four unit
+// normals.
+TEST_F(ExactPolyhedronGl, FacetNormalsStayUnitFarOutsideTheFloatRange)
+{
+  struct Row {
+    const char* name;
+    const char* points;
+  };
+  const Row rows[] = {
+    {"HugeFloats", "0 0 0, 1e20 0 0, 0 1e20 0, 0 0 1e20"},
+    {"TinyFloats", "0 0 0, 1e-30 0 0, 0 1e-30 0, 0 0 1e-30"},
+    {"HugeRationals", "ratPoint [\"0 0 0 10000000000000000000000000000000000000000000000000 0 0 "
+                      "0 10000000000000000000000000000000000000000000000000 0 "
+                      "0 0 10000000000000000000000000000000000000000000000000\"]"}};
+  const float third = 1 / std::sqrt(3.0f);
+  const Vector3f expected[] = {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1),
+                               Vector3f(third, third, third)};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string points(row.points);
+    const std::string coord = points.compare(0, 8, "ratPoint") == 0
+                                ? "ExactCoordinate { " + points + " }"
+                                : "Coordinate { point [" + points + "] }";
+    Loaded_scene scene("DEF S Shape { geometry ExactPolyhedron { convexHull TRUE coord " + coord +
+                       " } }\n");
+    auto* shape = scene.get<VESK::Shape>("S");
+    ASSERT_NE(shape, nullptr);
+    Stream_capture out(std::cout);
+    m_action.reset_pass_no();
+    glNormal3f(0, 0, 0);
+    shape->draw(&m_action);
+    glFinish();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    Vector3f normal;
+    glGetFloatv(GL_CURRENT_NORMAL, normal.data());
+    EXPECT_NEAR(normal.length(), 1, 1e-5) << normal[0] << " " << normal[1] << " " << normal[2];
+    bool found = false;
+    for (const Vector3f& e : expected) {
+      Vector3f d(normal[0] - e[0], normal[1] - e[1], normal[2] - e[2]);
+      if (d.length() < 1e-5f) found = true;
+    }
+    EXPECT_TRUE(found) << normal[0] << " " << normal[1] << " " << normal[2];
+  }
+}
+
 } // namespace
