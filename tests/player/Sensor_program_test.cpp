@@ -366,6 +366,9 @@ TEST(PlayerTimeSensor, RefusedValuesAreReportedAndTheDefaultsKept)
                      "ROUTE CLOCK.fraction_changed TO MOVE.set_fraction\n"
                      "ROUTE MOVE.value_changed TO MOVER.translation\n");
   ASSERT_TRUE(run.started());
+  // Counting starts at the first drawn frame: a screenshot taken before it
+  // shows an empty window, not a vanished box.
+  run.wait_drawn(red);
   // Over many frames, several cycles: the box is always there and gets
   // across the window.
   double left = 1e9, right = -1;
