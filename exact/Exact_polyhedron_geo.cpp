@@ -107,14 +107,6 @@ template <class T> Double_hull::Span hull_of(const T* xyz, std::size_t n, Polyhe
   return span;
 }
 
-//! Whether every coordinate of \p coordinates is finite.
-bool finite(const Coord_array& coordinates)
-{
-  for (const Vector3f& v : coordinates.get_array())
-    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return false;
-  return true;
-}
-
 /*! Sets \p xyz to the coordinates of \p points (x, y, z of each) when
  *  every one is exactly a double. \return whether they all are */
 bool exact_doubles(const std::vector<Exact_point>& points, std::vector<double>& xyz)
@@ -264,7 +256,8 @@ void Exact_polyhedron_geo::convex_hull()
     if (exact_doubles(points, xyz)) span = hull_of(xyz.data(), points.size(), polyhedron);
     else span = hull_of(points.begin(), points.end(), polyhedron);
   }
-  else if (finite(*m_coord_array)) {
+  else if (first_non_finite(m_coord_array->get_vector(), m_coord_array->size()) ==
+           m_coord_array->size()) {
     const Coord_array& coordinates = *m_coord_array;
     static_assert(sizeof(Vector3f) == 3 * sizeof(float), "packed float triples");
     span = hull_of(coordinates.get_vector()->data(), coordinates.size(), polyhedron);
