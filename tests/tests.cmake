@@ -147,3 +147,8 @@ vesk_add_test(test_exact_refusal
   SOURCES exact/Exact_refusal_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
 target_compile_options(test_exact_refusal PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+# Every bundled sample in each program's default window: its items lie wholly
+# inside every view.
+vesk_add_test(test_sample_framing SOURCES player/Sample_framing_program_test.cpp
+  LABELS program OWN_DISPLAY)
+add_dependencies(test_sample_framing player zonix)
