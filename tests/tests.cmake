@@ -147,3 +147,7 @@ vesk_add_test(test_exact_refusal
   SOURCES exact/Exact_refusal_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
 target_compile_options(test_exact_refusal PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+# Rationals back to doubles where they are exactly one, at every exponent.
+vesk_add_test(test_exact_conversion
+  SOURCES exact/Exact_conversion_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
