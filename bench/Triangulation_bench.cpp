@@ -1,13 +1,15 @@
 // The triangulation node beside CGAL's plain Triangulation_3 over
-// Exact_predicates_exact_constructions_kernel, both inserting the same
-// random float points one by one in array order. Sizes: 5,000 and 20,000
+// Exact_predicates_inexact_constructions_kernel (what a user would pick for a
+// triangulation of float points: exact predicates, and a plain triangulation
+// constructs nothing), both inserting the same random float points one by
+// one in array order. Sizes: 5,000 and 20,000
 // points. Each side can be run alone (--benchmark_filter=node or =peer) so
 // that the two are timed in separate processes.
 
 #include "exact/Triangulation_geo.h"
 #include "nodes/Coord_array.h"
 
-#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_3.h>
 
 #include <benchmark/benchmark.h>
@@ -17,7 +19,7 @@
 
 namespace {
 
-typedef CGAL::Exact_predicates_exact_constructions_kernel Epeck;
+typedef CGAL::Exact_predicates_inexact_constructions_kernel Epick;
 
 //! \p n random float points in [-1, 1]^3, the same for every caller.
 void random_floats(VESK::Coord_array& array, unsigned n)
@@ -49,9 +51,9 @@ void BM_triangulation_peer(benchmark::State& state)
   random_floats(coord, static_cast<unsigned>(state.range(0)));
   std::size_t tetrahedra = 0;
   for (auto _ : state) {
-    CGAL::Triangulation_3<Epeck> triangulation;
+    CGAL::Triangulation_3<Epick> triangulation;
     for (unsigned i = 0; i < coord.size(); ++i)
-      triangulation.insert(Epeck::Point_3(coord[i][0], coord[i][1], coord[i][2]));
+      triangulation.insert(Epick::Point_3(coord[i][0], coord[i][1], coord[i][2]));
     tetrahedra = triangulation.number_of_finite_cells();
     benchmark::DoNotOptimize(tetrahedra);
   }

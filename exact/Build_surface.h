@@ -14,7 +14,6 @@
 #include "nodes/Geo_set.h"
 
 #include <CGAL/Kernel/global_functions.h>
-#include <CGAL/Kernel_traits.h>
 #include <CGAL/Modifier_base.h>
 #include <CGAL/Polyhedron_incremental_builder_3.h>
 
@@ -23,7 +22,6 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace VESK {
@@ -34,18 +32,22 @@ namespace VESK {
  *  up to each -1.
  *
  * Each float coordinate becomes the number of the polyhedron's kernel that
- * has exactly its value (for a rational kernel, the rational of the float,
- * through exact/Exact_conversion.h). The input is checked before and while
- * it is built: a coordinate that is NaN or infinite, a primitive type that
- * is not polygonal, an index outside the coordinates, a facet of fewer than
- * three vertices or that repeats one, a list that ends before the -1 of its
- * last facet, a surface that is not an oriented 2-manifold, and, when a
- * closed surface is asked for, a border. Any of these writes one line on
- * std::cerr, "OWNER: what was wrong (where), the polyhedron is left empty
- * (NAME)", NAME being the geo set's DEF name,
- * leaves the data structure empty and sets the sticky `error()` flag; the
- * incremental builder is always rolled back, never left open. Without a
- * coordinate array nothing is built and nothing is reported.
+ * has exactly its value, through the conversion door of
+ * exact/Exact_conversion.h (`to_kernel_point`): the rational of the float
+ * for a kernel over GMP rationals, the float itself for a float or double
+ * kernel; the door accepts no other kernel.
+ *
+ * The input is checked before and while it is built: a coordinate that is
+ * NaN or infinite, a primitive type that is not polygonal, an index outside
+ * the coordinates, a facet of fewer than three vertices or that repeats
+ * one, a list that ends before the -1 of its last facet, a surface that is
+ * not an oriented 2-manifold, and, when a closed surface is asked for, a
+ * border. Any of these writes one line on std::cerr, "OWNER: what was
+ * wrong (where), the polyhedron is left empty (NAME)", NAME being the geo
+ * set's DEF name, leaves the data structure empty and sets the sticky
+ * `error()` flag; the incremental builder is always rolled back, never left
+ * open. Without a coordinate array nothing is built and nothing is
+ * reported.
  *
  * The geo set is read when the modifier is applied, so a node can own one
  * builder pointing back to itself. The data structure is emptied first.
@@ -75,18 +77,11 @@ public:
 
 private:
   typedef typename HDS::Vertex::Point Point;
-  typedef typename CGAL::Kernel_traits<Point>::Kernel::FT FT;
 
   //! Checks the index list; fills \p facets with each facet's indices. \return the error text, or ""
   std::string read_facets(unsigned num_coords, std::vector<std::vector<std::size_t>>& facets) const;
   //! Reports \p what, empties \p hds and sets the error flag.
   void fail(HDS& hds, const std::string& what);
-  //! \return the kernel's number of exactly the value of \p x. \pre x is finite
-  static FT number(float x)
-  {
-    if constexpr (std::is_same<FT, CGAL::Gmpq>::value) return exact_value(x);
-    else return FT(double(x));
-  }
 
   const Geo_set* m_mesh;  // not owned
   const char* m_owner;
@@ -172,8 +167,7 @@ void Build_surface<HDS>::operator()(HDS& hds)
   CGAL::Polyhedron_incremental_builder_3<HDS> builder(hds, false);
   builder.begin_surface(coords.size(), facets.size(), 0,
                         CGAL::Polyhedron_incremental_builder_3<HDS>::RELATIVE_INDEXING);
-  for (const Vector3f& v : coords)
-    builder.add_vertex(Point(number(v[0]), number(v[1]), number(v[2])));
+  for (const Vector3f& v : coords) builder.add_vertex(to_kernel_point<Point>(v));
   std::size_t f = 0;
   for (; f < facets.size() && !builder.error(); ++f) {
     builder.begin_facet();

@@ -45,6 +45,31 @@ bool admit_points(const Vector3f* points, std::size_t size, const char* owner, c
   return false;
 }
 
+bool exact_double(const CGAL::Gmpq& q, double& d)
+{
+  mpq_srcptr r = q.mpq();
+  mpz_srcptr num = mpq_numref(r), den = mpq_denref(r);
+  if (mpz_sgn(num) == 0) {
+    d = 0;
+    return true;
+  }
+  // In lowest terms q = m * 2^e with m odd: the denominator is 2^-e when e
+  // is negative, the numerator carries the factors of two otherwise.
+  const mp_bitcnt_t den_twos = mpz_scan1(den, 0);
+  if (den_twos + 1 != mpz_sizeinbase(den, 2)) return false;  // another prime divides it
+  const mp_bitcnt_t num_twos = mpz_scan1(num, 0);  // the same for -num as for num
+  const std::size_t bits = mpz_sizeinbase(num, 2) - num_twos;
+  if (bits > 53) return false;
+  // The lowest bit at 2^-1074 or above, the highest at 2^1023 or below.
+  const long e = static_cast<long>(num_twos) - static_cast<long>(den_twos);
+  if (e < -1074 || e + static_cast<long>(bits) - 1 > 1023) return false;
+  // num = mantissa * 2^exponent exactly, the mantissa having at most 53 bits.
+  long exponent = 0;
+  const double mantissa = mpz_get_d_2exp(&exponent, num);
+  d = std::ldexp(mantissa, static_cast<int>(exponent - static_cast<long>(den_twos)));
+  return true;
+}
+
 namespace {
 
 /*! Splits \p q into a mantissa and a power of two: q = m * 2^e, with |m|

@@ -2,22 +2,40 @@
 #define VESK_EXACT_CONVERSION_H
 
 /*! \file
- * The one door between floats and the exact rationals of exact/: every
- * float or double that becomes a GMP rational passes here, and so does
- * every exact direction that is drawn in floats.
+ * The door between floats and the GMP rationals of exact/.
  *
- * GMP has no rational for NaN or infinity (CGAL's `Gmpq(double)` stops the
- * program on them), so a node checks its float points with `admit_points`
- * first: it writes the node's one line and the node builds nothing. Include
- * only from exact/ sources.
+ * Into exact arithmetic: a float or double that becomes a GMP rational (the
+ * number type of every rational kernel in exact/) is made by `exact_value`,
+ * alone or through `to_exact_point`, `to_exact_points` and
+ * `to_kernel_point`. GMP has no rational for NaN or infinity (CGAL's
+ * `Gmpq(double)` stops the program on them), so the points are let in first
+ * by `admit_points`, which writes the node's one line when it refuses them,
+ * or, by a caller that words its own refusal, by `first_non_finite` or
+ * `has_exact_value`. A node that keeps its floats as machine numbers under
+ * exact predicates converts nothing, but lets its points in here all the
+ * same, so that it refuses the points a rational node refuses, with the
+ * same line.
+ *
+ * Out of exact arithmetic: `exact_double` gives the double of a rational
+ * that is one, for a caller that takes a faster path on machine numbers
+ * when its input allows it, and `unit_direction` rounds an exact direction
+ * to a float unit vector for drawing. The door does not cover the rest of
+ * the way out, which needs no check: points drawn through `CGAL::to_double`
+ * and the intervals that filters read off rationals.
+ *
+ * Not conversions, and not here: rationals of integer constants, rationals
+ * read from text by the rational type's own stream reader, and rationals
+ * computed from rationals. Include only from exact/ sources.
  */
 
 #include "core/Vector3f.h"
 
 #include <CGAL/Gmpq.h>
+#include <CGAL/Kernel_traits.h>
 
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace VESK {
@@ -50,6 +68,22 @@ template <class Point>
 Point to_exact_point(const Vector3f& v)
 { return Point(exact_value(v[0]), exact_value(v[1]), exact_value(v[2])); }
 
+/*! \return the point of kernel point type \p Point with exactly the
+ *  coordinates of \p v: through `exact_value` for a kernel over GMP
+ *  rationals, as they are for a kernel over float or double (either holds
+ *  a float exactly). A kernel over any other number type does not compile
+ *  here, since its own conversion would pass by this door.
+ *  \pre for a rational kernel, every coordinate is finite (`admit_points`) */
+template <class Point>
+Point to_kernel_point(const Vector3f& v)
+{
+  typedef typename CGAL::Kernel_traits<Point>::Kernel::FT FT;
+  static_assert(std::is_same<FT, CGAL::Gmpq>::value || std::is_floating_point<FT>::value,
+                "points over GMP rationals or machine floating numbers only");
+  if constexpr (std::is_same<FT, CGAL::Gmpq>::value) return to_exact_point<Point>(v);
+  else return Point(FT(v[0]), FT(v[1]), FT(v[2]));
+}
+
 /*! Fills \p exact with the exact points of the \p size float points at
  *  \p points, after `admit_points` (same parameters) let them in.
  *  \return false, with its one line written and \p exact empty, when one
@@ -64,6 +98,15 @@ bool to_exact_points(const Vector3f* points, std::size_t size, std::vector<Point
   for (std::size_t i = 0; i < size; ++i) exact.push_back(to_exact_point<Point>(points[i]));
   return true;
 }
+
+/*! \return whether the rational \p q is exactly a double, which is then
+ *  stored in \p d (\p d is left alone otherwise). Every finite double
+ *  qualifies: zero, the subnormals from 2^-1074 up, and the normal doubles
+ *  up to the largest, integers beyond 2^53 such as 2^60, 10^20 or 3 x 2^80
+ *  included. A rational qualifies when its denominator is a power of two,
+ *  its numerator without its factors of two has at most 53 bits, and the
+ *  value lies within the exponents of a double. */
+bool exact_double(const CGAL::Gmpq& q, double& d);
 
 /*! \return the direction (\p x, \p y, \p z) as a float unit vector: each
  *  coordinate is divided by the largest in magnitude before it is rounded,

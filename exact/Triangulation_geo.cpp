@@ -14,16 +14,13 @@
 #include "nodes/Color_array.h"
 #include "nodes/Coord_array.h"
 
-#include <CGAL/Cartesian.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Gmpq.h>
 #include <CGAL/Triangulation_3.h>
 #include <CGAL/Triangulation_data_structure_3.h>
 #include <CGAL/Triangulation_vertex_base_with_info_3.h>
 
 #include <GL/gl.h>
 
-#include <cassert>
 #include <ctime>
 #include <iostream>
 #include <map>
@@ -33,21 +30,18 @@ namespace VESK {
 
 namespace {
 
-typedef CGAL::Cartesian<CGAL::Gmpq> Kernel;
-typedef Kernel::Point_3 Point;
-
 /*! The kernel of the triangulation: exact predicates on double
  *  coordinates. A plain triangulation only compares and orients points, it
- *  constructs none; every point it gets is a float's exact value, which a
- *  double holds exactly, so these predicates decide as the rational kernel's
- *  do and the triangulation is the one the rationals give, built from
- *  machine numbers. */
+ *  constructs none; every point it gets is a float, whose value a double
+ *  holds exactly, so these predicates decide as a rational kernel's do on
+ *  the floats' exact values, and the triangulation is the one the
+ *  rationals give, built from machine numbers without making any rational. */
 typedef CGAL::Exact_predicates_inexact_constructions_kernel Double_kernel;
 typedef Double_kernel::Point_3 Double_point;
 
 //! What a vertex keeps for drawing.
 struct Vertex_data {
-  Vector3f m_point;  // the exact point in floats
+  Vector3f m_point;  // the vertex's point in floats
   Vector3f m_color;
 };
 
@@ -61,24 +55,12 @@ struct Point_cmp {
   { return CGAL::compare_xyz(*p, *q) == CGAL::SMALLER; }
 };
 
-/*! \p p in doubles. \pre each coordinate is a double's exact value (a
- *  float's, here) */
-Double_point to_double_point(const Point& p)
-{
-  const double x = CGAL::to_double(p.x()), y = CGAL::to_double(p.y()), z = CGAL::to_double(p.z());
-  assert(CGAL::Gmpq(x) == p.x() && CGAL::Gmpq(y) == p.y() && CGAL::Gmpq(z) == p.z());
-  return Double_point(x, y, z);
-}
-
-/*! Inserts \p exact_points into the empty \p triangulation in order and
- *  gives the vertices their float points and, with \p colors, the colour of
- *  their point's index (of equal points, the last). */
-void triangulate(const std::vector<Point>& exact_points, const Color_array* colors,
+/*! Inserts \p points into the empty \p triangulation in order and gives
+ *  the vertices their float points and, with \p colors, the colour of their
+ *  point's index (of equal points, the last). */
+void triangulate(const std::vector<Double_point>& points, const Color_array* colors,
                  Triangulation& triangulation)
 {
-  std::vector<Double_point> points;
-  points.reserve(exact_points.size());
-  for (const Point& p : exact_points) points.push_back(to_double_point(p));
   for (const Double_point& p : points) triangulation.insert(p);
 
   std::map<const Double_point*, unsigned, Point_cmp> index_of;
@@ -246,10 +228,17 @@ void Triangulation_geo::clean()
   const std::clock_t start = std::clock();
   Triangulation& triangulation = m_triangulation->triangulation;
   triangulation.clear();
-  std::vector<Point> points;
-  if (m_coord_array)
-    to_exact_points(m_coord_array->get_vector(), m_coord_array->size(), points,
-                    "Triangulation_geo::clean()", "triangulation", get_name());
+  std::vector<Double_point> points;
+  if (m_coord_array) {
+    // NaN and infinity are refused as the rational nodes refuse them.
+    const Vector3f* coords = m_coord_array->get_vector();
+    const std::size_t size = m_coord_array->size();
+    if (admit_points(coords, size, "Triangulation_geo::clean()", "triangulation", get_name())) {
+      points.reserve(size);
+      for (std::size_t i = 0; i < size; ++i)
+        points.emplace_back(double(coords[i][0]), double(coords[i][1]), double(coords[i][2]));
+    }
+  }
   triangulate(points, m_color_array, triangulation);
   m_dirty = false;
   m_dirty_sphere_bound = true;

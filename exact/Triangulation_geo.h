@@ -22,9 +22,12 @@ class Isect_action;
 class Scene_graph;
 
 /*! @brief A geometry (tag "veskTriangulation") that inserts the points of
- *  its coordinate array, each float converted to the rational of exactly
- *  its value, into an exact 3D triangulation in array order, and draws the
- *  triangulation's finite edges as lines.
+ *  its coordinate array, in array order, into a 3D triangulation decided
+ *  by exact predicates on the floats' values, and draws the
+ *  triangulation's finite edges as lines. The triangulation is the one
+ *  that the rationals of exactly those values give; the floats go in as
+ *  they are (a triangulation constructs no point), and a NaN or infinite
+ *  coordinate is refused as the rational nodes refuse it.
  *
  * With a colour array each vertex takes the colour of its point's index
  * (of equal points, the last index); a point whose index has no colour is

@@ -152,3 +152,7 @@ target_compile_options(test_exact_refusal PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_sample_framing SOURCES player/Sample_framing_program_test.cpp
   LABELS program OWN_DISPLAY)
 add_dependencies(test_sample_framing player zonix)
+# Rationals back to doubles where they are exactly one, at every exponent.
+vesk_add_test(test_exact_conversion
+  SOURCES exact/Exact_conversion_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <utility>
@@ -141,49 +142,53 @@ edge_set(const std::vector<Edge>& edges)
 // The triangulation is the one CGAL builds over plain GMP rationals from the
 // same points in the same order, edge for edge, on points full of ties:
 // lattice points (many coplanar and collinear quadruples and triples),
-// repeated, shuffled, with floats that are not short decimals.
+// repeated, shuffled, with floats that are not short decimals, at the scale
+// of subnormal floats, of 1 and of floats near their largest.
 TEST(TriangulationGeo, IsTheRationalTriangulationOfTheSamePoints)
 {
   typedef CGAL::Cartesian<CGAL::Gmpq> K;
-  for (unsigned seed = 1; seed <= 8; ++seed) {
-    std::mt19937 random(seed);
-    std::vector<VESK::Vector3f> points;
-    const float step = seed % 2 ? 0.1f : 1.0f / 3;
-    const int side = 2 + int(seed % 4);
-    for (int i = 0; i < side; ++i)
-      for (int j = 0; j < side; ++j)
-        for (int k = 0; k < side; ++k) points.emplace_back(i * step, j * step, k * step);
-    // Duplicates, and points on the lattice's lines and planes.
-    const std::size_t n = points.size();
-    for (std::size_t i = 0; i < n / 2; ++i) points.push_back(points[random() % n]);
-    for (int i = 0; i < 6; ++i) points.emplace_back(step / 2 * i, 0, 0);
-    for (int i = 0; i < 6; ++i) points.emplace_back(step * 0.25f * i, step * 0.75f, step);
-    std::shuffle(points.begin(), points.end(), random);
-    if (seed == 8) points.resize(3);  // a flat start
+  for (int exponent : {-140, 0, 120}) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+      SCOPED_TRACE(::testing::Message() << "scale 2^" << exponent << ", seed " << seed);
+      std::mt19937 random(seed);
+      std::vector<VESK::Vector3f> points;
+      const float step = std::ldexp(seed % 2 ? 0.1f : 1.0f / 3, exponent);
+      const int side = 2 + int(seed % 4);
+      for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+          for (int k = 0; k < side; ++k) points.emplace_back(i * step, j * step, k * step);
+      // Duplicates, and points on the lattice's lines and planes.
+      const std::size_t n = points.size();
+      for (std::size_t i = 0; i < n / 2; ++i) points.push_back(points[random() % n]);
+      for (int i = 0; i < 6; ++i) points.emplace_back(step / 2 * i, 0, 0);
+      for (int i = 0; i < 6; ++i) points.emplace_back(step * 0.25f * i, step * 0.75f, step);
+      std::shuffle(points.begin(), points.end(), random);
+      if (seed == 8) points.resize(3);  // a flat start
 
-    VESK::Coord_array coord(false);
-    coord.resize(unsigned(points.size()));
-    CGAL::Triangulation_3<K> oracle;
-    for (unsigned i = 0; i < points.size(); ++i) {
-      coord[i] = points[i];
-      oracle.insert(K::Point_3(double(points[i][0]), double(points[i][1]), double(points[i][2])));
-    }
-    std::vector<Edge> expected;
-    for (auto e = oracle.finite_edges_begin(); e != oracle.finite_edges_end(); ++e) {
-      auto end = [&](int i) {
-        const K::Point_3& p = e->first->vertex(i)->point();
-        return VESK::Vector3f(float(CGAL::to_double(p.x())), float(CGAL::to_double(p.y())),
-                              float(CGAL::to_double(p.z())));
-      };
-      expected.emplace_back(end(e->second), end(e->third));
-    }
+      VESK::Coord_array coord(false);
+      coord.resize(unsigned(points.size()));
+      CGAL::Triangulation_3<K> oracle;
+      for (unsigned i = 0; i < points.size(); ++i) {
+        coord[i] = points[i];
+        oracle.insert(K::Point_3(double(points[i][0]), double(points[i][1]), double(points[i][2])));
+      }
+      std::vector<Edge> expected;
+      for (auto e = oracle.finite_edges_begin(); e != oracle.finite_edges_end(); ++e) {
+        auto end = [&](int i) {
+          const K::Point_3& p = e->first->vertex(i)->point();
+          return VESK::Vector3f(float(CGAL::to_double(p.x())), float(CGAL::to_double(p.y())),
+                                float(CGAL::to_double(p.z())));
+        };
+        expected.emplace_back(end(e->second), end(e->third));
+      }
 
-    Triangulation_geo node(false);
-    node.set_coord_array(&coord);
-    node.clean();
-    EXPECT_EQ(node.get_num_vertices(), oracle.number_of_vertices()) << seed;
-    EXPECT_EQ(node.get_num_tetrahedra(), oracle.number_of_finite_cells()) << seed;
-    EXPECT_EQ(edge_set(node.get_finite_edges()), edge_set(expected)) << seed;
+      Triangulation_geo node(false);
+      node.set_coord_array(&coord);
+      node.clean();
+      EXPECT_EQ(node.get_num_vertices(), oracle.number_of_vertices()) << seed;
+      EXPECT_EQ(node.get_num_tetrahedra(), oracle.number_of_finite_cells()) << seed;
+      EXPECT_EQ(edge_set(node.get_finite_edges()), edge_set(expected)) << seed;
+    }
   }
 }
 
