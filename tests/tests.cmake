@@ -147,3 +147,5 @@ vesk_add_test(test_exact_refusal
   SOURCES exact/Exact_refusal_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
 target_compile_options(test_exact_refusal PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+# Whole files written over what is on disk (links, modes, full disks, size limits).
+vesk_add_test(test_core_output_file SOURCES core/Output_file_test.cpp)
