@@ -439,4 +439,26 @@ TEST(PlayerTexture, UnreadableFilesAreReportedAndTheSceneKeepsDrawing)
   EXPECT_EQ(corrupt, 1);
 }
 
+// A 300-byte JPEG whose header claims 18918 x 18918 pixels: one line, the
+// box drawn untextured at once, and Escape ends the player as usual.
+TEST(PlayerTexture, PictureWhoseDataEndsEarlyIsRefusedWithOneLine)
+{
+  const char* scene =
+    "#VRML V2.0 utf8\n"
+    "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 }\n"
+    "  texture ImageTexture { url \"lie.jpg\" veskMinFilter \"mipmapLinear\" } }\n"
+    "  geometry Box { } }\n";
+  Player_run run(scene, {"-W", "200", "-H", "100"});
+  ASSERT_TRUE(vesk_test::write_jpeg(run.path("lie.jpg"), 8, 8, std::vector<std::uint8_t>(192, 90)));
+  std::string bytes = vesk_test::read_file(run.path("lie.jpg"));
+  ASSERT_TRUE(vesk_test::claim_size(bytes, 18918, 18918));
+  vesk_test::write_file(run.path("lie.jpg"), bytes);
+  ASSERT_TRUE(run.start());
+  EXPECT_TRUE(run.wait_for_color(50, 50, 255, 255, 255));
+  const Run_result result = run.quit();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err,
+            "Url_image::update(): picture data ends early (18918x18918) in file ./lie.jpg\n");
+}
+
 } // namespace
