@@ -3,6 +3,7 @@ target_sources(vesk PRIVATE
   core/Attribute_text.cpp
   core/Large_pages.cpp
   core/Number_reader.cpp
+  core/Output_file.cpp
   core/Bindable_node.cpp
   core/Bindable_stack.cpp
   core/Configuration.cpp

@@ -1,5 +1,6 @@
 #include "interaction/Sim.h"
 
+#include "core/Output_file.h"
 #include "core/Trace.h"
 #include "interaction/Keyboard_event.h"
 #include "interaction/Motion_event.h"
@@ -359,8 +360,10 @@ void Sim::export_ps(int, int sort, int options, int num_colors, const char* base
   const Window_info& window = s_window_infos[0];
   GLint viewport[4] = {0, 0, static_cast<GLint>(window.m_width), static_cast<GLint>(window.m_height)};
   const std::string file_name = std::string(base_name ? base_name : "") + "." + extension;
-  FILE* file = std::fopen(file_name.c_str(), "wb");
-  if (!file) {
+  // The page is gathered whole before the file changes: a write that fails
+  // leaves the earlier file as it was (see Output_file).
+  Output_file output(file_name);
+  if (!output.open()) {
     std::cout << "Unable to open file " << file_name << " for writing" << std::endl;
     std::exit(1);
   }
@@ -371,18 +374,23 @@ void Sim::export_ps(int, int sort, int options, int num_colors, const char* base
   while (state == GL2PS_OVERFLOW) {
     buffer_size += 1048576;
     gl2psBeginPage(file_name.c_str(), "test", viewport, s_export_format, sort, options, GL_RGBA,
-                   0, nullptr, num_colors, num_colors, num_colors, buffer_size, file,
+                   0, nullptr, num_colors, num_colors, num_colors, buffer_size, output.stream(),
                    file_name.c_str());
     s_window_infos[0].m_display();
     state = gl2psEndPage();
   }
-  std::fclose(file);
   if (current > 0) glutSetWindow(current);
 
   if (state == GL2PS_ERROR || state == GL2PS_UNINITIALIZED) {
     std::cout << std::endl;
-    std::cerr << "Sim::export_ps(): gl2ps failed, file removed (" << file_name << ")" << std::endl;
-    std::remove(file_name.c_str());
+    std::cerr << "Sim::export_ps(): gl2ps failed, nothing written (" << file_name << ")"
+              << std::endl;
+    return;
+  }
+  if (!output.commit()) {
+    std::cout << std::endl;
+    std::cerr << "Sim::export_ps(): cannot write file " << file_name << " (" << output.reason()
+              << ")" << std::endl;
     return;
   }
   std::cout << "Done!" << std::endl;

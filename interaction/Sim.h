@@ -196,7 +196,10 @@ public:
    * The format is `s_export_format`; @p format is not used. The feedback
    * buffer starts at 1 MiB and grows by 1 MiB, the frame being drawn again,
    * as long as gl2ps reports an overflow. A file that cannot be opened ends
-   * the process with status 1; a gl2ps error removes the partial file.
+   * the process with status 1. The file is written through `Output_file`:
+   * a gl2ps error or a write that cannot finish (a full disk, a file-size
+   * limit) is reported on one line, the program goes on and the earlier
+   * file stays as it was.
    */
   static void export_ps(int format, int sort, int options, int num_colors,
                         const char* base_name, const char* extension);

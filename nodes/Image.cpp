@@ -178,6 +178,8 @@ bool Image::is_dirty() const { return false; }
 
 void Image::update() {}
 
+void Image::set_max_side(int /* side */) {}
+
 std::size_t Image::get_size() { return compute_size(get_width(), get_height(), get_format()); }
 
 void Image::draw()

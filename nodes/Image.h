@@ -74,6 +74,10 @@ public:
   virtual bool is_dirty() const;
   //! Loads the pixels; a plain image has nothing to load.
   virtual void update();
+  /*! Asks an image that loads itself to load no side longer than \p side
+   *  pixels (0: any length), scaling the picture down as it decodes it; a
+   *  plain image holds what it was given and ignores this. */
+  virtual void set_max_side(int side);
   /// @}
 
   void set_width(int width) { m_width = width; }

@@ -1,5 +1,7 @@
 #include "nodes/Jpeg_error.h"
 
+#include <jerror.h>
+
 #include <iostream>
 
 namespace VESK {
@@ -22,6 +24,22 @@ void print_jpeg_message(j_common_ptr info)
   std::longjmp(error->m_jump, 1);
 }
 
+void jpeg_emit_message(j_common_ptr info, int level)
+{
+  Jpeg_error* error = reinterpret_cast<Jpeg_error*>(info->err);
+  const int code = info->err->msg_code;
+  // The file ends, a data segment ends at a marker, or the arithmetic
+  // decoder gives up on the rest of its scan (which is how it meets the
+  // end of its data): libjpeg would fill the rest of the picture with grey.
+  if (level < 0 && error->m_stop_at_early_end &&
+      (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_ARITH_BAD_CODE)) {
+    error->m_ended_early = true;
+    (*info->err->format_message)(info, error->m_message);
+    std::longjmp(error->m_jump, 1);
+  }
+  (*error->m_emit_message)(info, level);
+}
+
 } // namespace
 
 jpeg_error_mgr* Jpeg_error::init()
@@ -29,6 +47,8 @@ jpeg_error_mgr* Jpeg_error::init()
   jpeg_error_mgr* manager = jpeg_std_error(&m_manager);
   manager->error_exit = jpeg_error_exit;
   manager->output_message = print_jpeg_message;
+  m_emit_message = manager->emit_message;
+  manager->emit_message = jpeg_emit_message;
   return manager;
 }
 

@@ -21,10 +21,18 @@ struct Jpeg_error {
   bool m_quiet = false;
   //! The message of the last fatal error.
   char m_message[JMSG_LENGTH_MAX] = "";
+  /*! When set, a warning that the data ends early (the file, a data
+   *  segment at a marker, or the arithmetic decoder's data) is fatal: its message is kept in m_message, not
+   *  printed, m_ended_early is set and the manager jumps back. */
+  bool m_stop_at_early_end = false;
+  bool m_ended_early = false;
 
   //! Installs the manager on \p info (a compressor or decompressor).
   template <class Info>
   void install(Info& info) { info.err = init(); }
+
+  //! libjpeg's own handling of messages, for those not taken over.
+  void (*m_emit_message)(j_common_ptr, int) = nullptr;
 
 private:
   jpeg_error_mgr* init();

@@ -6,6 +6,7 @@
 #include "core/Draw_action.h"
 #include "core/Element.h"
 #include "core/Field_declarer.h"
+#include "core/Output_file.h"
 #include "core/Scene_graph.h"
 #include "nodes/Bitmap_writer.h"
 #include "nodes/Image.h"
@@ -13,10 +14,6 @@
 
 #include <GL/gl.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csetjmp>
 #include <cstdlib>
 #include <algorithm>
@@ -277,35 +274,14 @@ bool Snapshot::write_image()
 
 bool Snapshot::write_file(const std::string& path, bool (Snapshot::*write)(std::FILE*))
 {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(&temp[0]);
-  if (fd < 0) {
+  Output_file file(path);
+  if (!file.open()) {
     report_open_failure(path);
     return false;
   }
-  // mkstemp makes the file private; give it the mode a new file gets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  std::FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    close(fd);
-    unlink(temp.c_str());
-    report_open_failure(path);
-    return false;
-  }
-  errno = 0;
-  bool written = (this->*write)(file);
-  int reason = errno;
-  written = std::fflush(file) == 0 && !std::ferror(file) && written;
-  if (!reason) reason = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!reason) reason = errno;
-  if (written && closed && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  if (written && closed) reason = errno;
-  unlink(temp.c_str());
+  if ((this->*write)(file.stream()) && file.commit()) return true;
   std::cerr << "Snapshot::write_image(): cannot write file " << path << " ("
-            << (reason ? std::strerror(reason) : "write error") << ")" << std::endl;
+            << (file.error() ? file.reason() : "write error") << ")" << std::endl;
   return false;
 }
 

@@ -32,11 +32,11 @@ class Scene_graph;
  * node uses an image of its own.
  *
  * Unsupported file formats ("", png, gif, tiff) are refused before any file
- * is opened; files that cannot be opened are reported. A file is written
- * under a temporary name in its directory and renamed into place only when
- * complete: a write that fails (a full disk) is reported on one line naming
- * the file and the reason, and leaves neither a partial file nor a changed
- * earlier one.
+ * is opened; files that cannot be opened are reported. Every file is written
+ * through `Output_file`: a link is followed, the file keeps its mode, owner
+ * and hard links, and a write that fails (a full disk, a file-size limit) is
+ * reported on one line naming the file and the reason, and leaves neither a
+ * partial file nor a changed earlier one.
  */
 class Snapshot : public Node {
 public:
@@ -108,9 +108,8 @@ public:
   const unsigned char* get_buffer() const { return m_buffer.get(); }
 
 private:
-  /*! Writes \p path through \p write under a temporary name in the same
-   *  directory, renamed into place when every byte is written; reports a
-   *  failure (see the class comment). */
+  /*! Writes \p path through \p write and `Output_file`; reports a failure
+   *  (see the class comment). */
   bool write_file(const std::string& path, bool (Snapshot::*write)(std::FILE*));
   bool write_jpeg_to(std::FILE* file);
   bool write_bmp_to(std::FILE* file);

@@ -188,10 +188,22 @@ void Texture::draw(Context* /* context */)
 
 void Texture::convert() {}
 
+void Texture::load_image()
+{
+  if (!m_image || !m_image->is_dirty()) return;
+  // A picture larger than the GL takes is decoded at a size it takes, not
+  // decoded whole and brought down after. (Without a GL context the query
+  // leaves 0: any size.)
+  GLint max_size = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+  m_image->set_max_side(max_size);
+  m_image->update();
+}
+
 void Texture::update()
 {
   if (m_image && m_image->is_dirty()) {
-    m_image->update();
+    load_image();
     // Not loaded (the image reported why): try again at the next draw.
     if (m_image->is_dirty()) return;
   }
@@ -215,8 +227,9 @@ void Texture::update()
   const int height = m_image->get_height();
   if (m_min_filter > 1) {
     // GLU brings a picture larger than the GL accepts down to size from a
-    // copy of the whole of it, several times its size: shrink it first, so
-    // that the mipmaps start from a picture the GL can hold.
+    // copy of the whole of it, several times its size: shrink one that is
+    // still too large (given whole, or beyond what decoding scales down)
+    // first, so that the mipmaps start from a picture the GL can hold.
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
     const unsigned char* pixels = m_image->get_pixels();
@@ -242,6 +255,7 @@ void Texture::update()
 
 bool Texture::empty()
 {
+  load_image();
   return !m_image || m_image->get_width() == 0 || m_image->get_height() == 0 ||
          !m_image->get_pixels();
 }
@@ -255,6 +269,7 @@ bool Texture::is_sphere_environment() const { return false; }
 
 void Texture::print_info()
 {
+  load_image();
   std::cout << "Texture size: " << (m_image ? m_image->get_size() : 0) << std::endl;
 }
 

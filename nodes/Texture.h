@@ -111,6 +111,10 @@ public:
   /// @}
 
 private:
+  /*! Loads the image while it is dirty, no side longer than the current
+   *  GL's largest texture. */
+  void load_image();
+
   unsigned m_name;
   Image* m_image;            // not owned
   bool m_repeat_s;           // the "repeatS" field

@@ -18,8 +18,8 @@ namespace {
 
 //! What a decode left; plain data, so that nothing needs destroying on a jump.
 struct Decoded {
-  enum Status { DONE, JPEG_ERROR, BAD_COMPONENTS, TOO_LARGE, NO_MEMORY } m_status;
-  int m_width;
+  enum Status { DONE, JPEG_ERROR, BAD_COMPONENTS, TOO_LARGE, NO_MEMORY, ENDS_EARLY } m_status;
+  int m_width;           // decoded (after scaling); the file's own size when it ends early
   int m_height;
   int m_components;      // of the file's output (bad ones are reported)
   int m_format;
@@ -38,28 +38,67 @@ void cmyk_to_rgb(const JSAMPLE* cmyk, unsigned char* rgb, int width, bool invert
   }
 }
 
-/* Decodes the open JPEG file. libjpeg's errors jump back into this function:
- * no object with a destructor lives in it, the buffer is a plain pointer
- * freed on the jump. */
-void decode(std::FILE* file, bool reflect, Decoded* out)
+/* The fewest bytes of Huffman-coded data that can hold every block of the
+ * picture: a sequential scan codes each block with at least a DC code and
+ * an end-of-block code, of a bit or more each; a progressive file codes
+ * each block at least once in a DC scan. (Arithmetic coding has no such
+ * bound: 0.) */
+unsigned long long least_coded_bytes(const jpeg_decompress_struct& info)
+{
+  if (info.arith_code) return 0;
+  unsigned long long blocks = 0;
+  for (int c = 0; c < info.num_components; ++c)
+    blocks += static_cast<unsigned long long>(info.comp_info[c].width_in_blocks) *
+              info.comp_info[c].height_in_blocks;
+  const unsigned long long bits = blocks * (info.progressive_mode ? 1 : 2);
+  return bits / 8;
+}
+
+/* Decodes the open JPEG file of \p file_size bytes, scaled down by libjpeg
+ * (a factor of k/8) until no side is longer than \p max_side (0: any).
+ * libjpeg's errors, and its warnings that the data ends early, jump back
+ * into this function: no object with a destructor lives in it, the buffer
+ * is a plain pointer freed on the jump. */
+void decode(std::FILE* file, bool reflect, int max_side, unsigned long long file_size,
+            Decoded* out)
 {
   jpeg_decompress_struct info;
   Jpeg_error error;
   error.install(info);
+  error.m_stop_at_early_end = true;
   unsigned char* volatile pixels = nullptr;
   out->m_pixels = nullptr;
   if (setjmp(error.m_jump)) {
     jpeg_destroy_decompress(&info);
     delete[] pixels;
-    out->m_status = Decoded::JPEG_ERROR;
+    out->m_status = error.m_ended_early ? Decoded::ENDS_EARLY : Decoded::JPEG_ERROR;
     return;
   }
   jpeg_create_decompress(&info);
+  // What libjpeg itself may take (a progressive file keeps all its
+  // coefficients): no more than an image may hold.
+  info.mem->max_memory_to_use = static_cast<long>(Image::s_max_size);
   jpeg_stdio_src(&info, file);
   jpeg_read_header(&info, TRUE);
+  out->m_width = static_cast<int>(info.image_width);
+  out->m_height = static_cast<int>(info.image_height);
+  // A header that claims more pixels than the file can code is refused
+  // before anything is allocated.
+  if (least_coded_bytes(info) > file_size) {
+    jpeg_destroy_decompress(&info);
+    out->m_status = Decoded::ENDS_EARLY;
+    return;
+  }
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   if (cmyk) info.out_color_space = JCS_CMYK;
-  jpeg_calc_output_dimensions(&info);
+  info.scale_denom = 8;
+  for (unsigned eighths = 8; eighths >= 1; --eighths) {
+    info.scale_num = eighths;
+    jpeg_calc_output_dimensions(&info);
+    if (max_side <= 0 || (info.output_width <= static_cast<unsigned>(max_side) &&
+                          info.output_height <= static_cast<unsigned>(max_side)))
+      break;
+  }
   out->m_width = static_cast<int>(info.output_width);
   out->m_height = static_cast<int>(info.output_height);
   out->m_components = info.output_components;
@@ -77,13 +116,15 @@ void decode(std::FILE* file, bool reflect, Decoded* out)
     out->m_status = Decoded::TOO_LARGE;
     return;
   }
+  // A file of several scans is read whole here, so that one ending early
+  // is refused before the picture's buffer exists.
+  jpeg_start_decompress(&info);
   pixels = new (std::nothrow) unsigned char[size];
   if (!pixels) {
     jpeg_destroy_decompress(&info);
     out->m_status = Decoded::NO_MEMORY;
     return;
   }
-  jpeg_start_decompress(&info);
   const std::size_t stride = size / (out->m_height ? out->m_height : 1);
   JSAMPARRAY cmyk_row = cmyk ?
     (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
@@ -114,7 +155,8 @@ Url_image::Url_image(bool proto) :
   m_dirty(true),
   m_image(false),
   m_dir_search(nullptr),
-  m_reflect(true)
+  m_reflect(true),
+  m_max_side(0)
 {}
 
 Url_image::~Url_image() = default;
@@ -176,7 +218,7 @@ void Url_image::update()
   m_image.set_height(0);
   m_image.set_format(ILLEGAL);
   Decoded decoded{};
-  decode(file, m_reflect, &decoded);
+  decode(file, m_reflect, m_max_side, static_cast<unsigned long long>(info.st_size), &decoded);
   std::fclose(file);
   // A file libjpeg cannot read, or one this image cannot hold, is reported
   // once: reading it again would fail again.
@@ -193,6 +235,10 @@ void Url_image::update()
    case Decoded::BAD_COMPONENTS:
     std::cerr << "Unsuported number of components (" << decoded.m_components << ") in file "
               << path << "!" << std::endl;
+    break;
+   case Decoded::ENDS_EARLY:
+    std::cerr << "Url_image::update(): picture data ends early (" << decoded.m_width << "x"
+              << decoded.m_height << ") in file " << path << std::endl;
     break;
    case Decoded::TOO_LARGE:
    case Decoded::NO_MEMORY:

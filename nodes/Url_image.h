@@ -18,7 +18,13 @@ class Dir_search;
  * that names no regular file (a FIFO, a device), which is never read and is
  * reported as not found. A file that
  * libjpeg cannot decode, with an unsupported number of components or too
- * large to hold is reported once and leaves the image empty.
+ * large to hold is reported once and leaves the image empty; so is a file
+ * whose data ends early (libjpeg would fill the rest with grey), found
+ * before anything is allocated where the header claims more blocks than
+ * the file can code.
+ *
+ * With a largest side set, a larger picture is decoded scaled down by
+ * libjpeg (by k/8, the largest k that fits), never decoded whole.
  *
  * Grey files load as "Luminance8", colour files as "RGB8_8_8"; CMYK files
  * are converted to "RGB8_8_8". With reflect on (the default) the rows are
@@ -40,6 +46,8 @@ public:
   bool is_dirty() const override { return m_dirty; }
   //! Loads the file (see the class comment).
   void update() override;
+  //! The next load makes no side longer than \p side (0: any).
+  void set_max_side(int side) override { m_max_side = side; }
   /// @}
 
   //! The file name, looked up in the directory search when one is set.
@@ -63,6 +71,7 @@ private:
   std::unique_ptr<unsigned char[]> m_buffer; // its pixels, owned
   const Dir_search* m_dir_search;            // not owned
   bool m_reflect;
+  int m_max_side;                            // 0: any
 };
 
 } // namespace VESK

@@ -156,3 +156,5 @@ add_dependencies(test_sample_framing player zonix)
 vesk_add_test(test_exact_conversion
   SOURCES exact/Exact_conversion_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+# Whole files written over what is on disk (links, modes, full disks, size limits).
+vesk_add_test(test_core_output_file SOURCES core/Output_file_test.cpp)

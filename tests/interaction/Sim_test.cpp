@@ -438,7 +438,7 @@ TEST_F(Sim_test, ExportFailingInGl2psRemovesThePartialFile)
   Sim::export_ps(GL2PS_EPS, GL2PS_SIMPLE_SORT, GL2PS_DRAW_BACKGROUND, 0, base.c_str(), "eps");
   Sim::s_export_format = GL2PS_EPS;
   EXPECT_EQ(out.str(), "Saving image to file " + file + "... \n");
-  EXPECT_EQ(err.str(), "Sim::export_ps(): gl2ps failed, file removed (" + file + ")\n");
+  EXPECT_EQ(err.str(), "Sim::export_ps(): gl2ps failed, nothing written (" + file + ")\n");
   struct stat st;
   EXPECT_NE(stat(file.c_str(), &st), 0);
 }

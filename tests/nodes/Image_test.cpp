@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <GL/gl.h>
@@ -281,24 +282,103 @@ TEST_F(UrlImage, CorruptFileGivesLibjpegsMessageOnceAndStaysEmpty)
   EXPECT_EQ(err.str(), "Not a JPEG file: starts with 0x6e 0x6f\n");
 }
 
-TEST_F(UrlImage, RefusesAHeaderTooLargeToHold)
+//! The largest resident size this process has had, in KiB.
+long peak_kib()
 {
-  // A valid small file whose frame header is then made to claim 60000 x 60000.
-  const std::string file = write_grid("huge.jpg", 8, 8);
-  std::string bytes = vesk_test::read_file(file);
-  const std::size_t sof = bytes.find("\xFF\xC0");
-  ASSERT_NE(sof, std::string::npos);
-  for (std::size_t at : {sof + 5, sof + 7}) {  // height, then width: big-endian 16 bits
-    bytes[at] = static_cast<char>(60000 >> 8);
-    bytes[at + 1] = static_cast<char>(60000 & 0xff);
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+struct Refused_case {
+  const char* name;
+  int width, height;       // of the real picture written first
+  bool arithmetic;
+  int claimed_width;       // 0: the header is left as it is
+  int claimed_height;
+  std::size_t keep;        // bytes of the file kept; 0: all
+  bool end_marker;         // an end-of-image marker after what is kept
+  const char* message;     // before " in file <path>"
+};
+
+void PrintTo(const Refused_case& c, std::ostream* os) { *os << c.name; }
+
+class Url_image_refused : public UrlImage, public testing::WithParamInterface<Refused_case> {};
+
+/* A header that claims more than the file holds, or a file cut short, is
+ * refused with one line and leaves the image empty, without the memory of
+ * the picture it claims (which libjpeg would fill with grey). */
+TEST_P(Url_image_refused, WithOneLineAndLittleMemory)
+{
+  const Refused_case& c = GetParam();
+  vesk_test::Jpeg_settings settings;
+  settings.arithmetic = c.arithmetic;
+  // Noise, so that the data is not all alike and cutting it loses rows.
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height * 3);
+  unsigned seed = 1;
+  for (std::uint8_t& p : pixels) p = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+  ASSERT_TRUE(vesk_test::write_jpeg(path("lie.jpg"), c.width, c.height, pixels,
+                                    Jpeg_space::rgb, settings));
+  std::string bytes = vesk_test::read_file(path("lie.jpg"));
+  if (c.claimed_width) {
+    ASSERT_TRUE(vesk_test::claim_size(bytes, c.claimed_width, c.claimed_height));
   }
-  vesk_test::write_file(file, bytes);
+  if (c.keep) bytes.resize(c.keep);
+  if (c.end_marker) bytes += "\xFF\xD9";
+  vesk_test::write_file(path("lie.jpg"), bytes);
+
   Url_image image;
-  image.set_url(file);
+  image.set_url(path("lie.jpg"));
   Cerr_capture err;
+  const long before = peak_kib();
   EXPECT_EQ(image.get_pixels(), nullptr);
   EXPECT_EQ(image.get_width(), 0);
-  EXPECT_EQ(err.str(), "Url_image::update(): image too large (60000x60000) in file " + file + "\n");
+  EXPECT_EQ(image.get_height(), 0);
+  EXPECT_LT(peak_kib() - before, 64 * 1024) << "KiB more at the peak";
+  EXPECT_EQ(err.str(), std::string(c.message) + " in file " + path("lie.jpg") + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Url_image_refused,
+  testing::Values(
+    // Refused from the header and the file's size, before anything is allocated.
+    Refused_case{"HuffmanHeaderClaimsMore", 8, 8, false, 18918, 18918, 0, false,
+                 "Url_image::update(): picture data ends early (18918x18918)"},
+    // Arithmetic coding has no such bound: the decoder finds the end.
+    Refused_case{"ArithmeticHeaderClaimsMore", 8, 8, true, 6000, 6000, 0, false,
+                 "Url_image::update(): picture data ends early (6000x6000)"},
+    Refused_case{"ArithmeticHeaderTooLargeToHold", 8, 8, true, 60000, 60000, 0, false,
+                 "Url_image::update(): image too large (60000x60000)"},
+    Refused_case{"FileCutShort", 256, 256, false, 0, 0, 20000, false,
+                 "Url_image::update(): picture data ends early (256x256)"},
+    Refused_case{"DataCutAtAMarker", 256, 256, false, 0, 0, 20000, true,
+                 "Url_image::update(): picture data ends early (256x256)"}),
+  Case_name());
+
+/* With a largest side, a large picture is decoded scaled down by k/8 (the
+ * largest k that fits), its colours in place; without one, whole. */
+TEST_F(UrlImage, DecodesALargePictureScaledToTheLargestSide)
+{
+  const std::string file = write_grid("large.jpg", 400, 240);
+  struct Row { int max_side, width, height; };
+  for (const Row& row : {Row{0, 400, 240}, Row{400, 400, 240}, Row{399, 350, 210},
+                         Row{100, 100, 60}, Row{60, 50, 30}}) {
+    SCOPED_TRACE(row.max_side);
+    Url_image image;
+    image.set_url(file);
+    image.set_max_side(row.max_side);
+    ASSERT_EQ(image.get_width(), row.width);
+    ASSERT_EQ(image.get_height(), row.height);
+    ASSERT_EQ(image.get_size(), static_cast<std::size_t>(row.width) * row.height * 3);
+    // Bottom row first: blue then white at the bottom, red then green at the top.
+    const unsigned char* pixels = image.get_pixels();
+    const std::size_t stride = static_cast<std::size_t>(row.width) * 3;
+    const std::size_t top = (row.height - 1) * stride;
+    EXPECT_TRUE(rgb_near(pixels + 3, 0, 0, 255));
+    EXPECT_TRUE(rgb_near(pixels + stride - 6, 255, 255, 255));
+    EXPECT_TRUE(rgb_near(pixels + top + 3, 255, 0, 0));
+    EXPECT_TRUE(rgb_near(pixels + top + stride - 6, 0, 255, 0));
+  }
 }
 
 // The little-endian 32-bit value at offset in bytes.

@@ -7,12 +7,10 @@
 #include "support/Cerr_capture.h"
 #include "tests/nodes/Scene_gl_test.h"
 
-#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <ostream>
 #include <set>
 #include <string>
@@ -207,42 +205,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "shot.bmp", "Failed to open file {dir}/missing/shot.bmp for writing!\n"}),
   Case_name());
 
-// The names in a directory, "." and ".." left out.
-std::set<std::string> listing(const std::string& dir)
-{
-  std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (const dirent* entry = readdir(d))
-      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-        names.insert(entry->d_name);
-    closedir(d);
-  }
-  return names;
-}
+using vesk_test::listing;
 
-/* Limits the size of the files this process writes, as a full disk would:
- * a write past the limit fails with EFBIG (the signal it would raise is
- * ignored). */
+/* Limits the size of the files this process writes, as a full disk would.
+ * The signal a write past the limit raises is left as it is: the snapshot
+ * must keep it from ending the process itself. */
 class File_size_limit {
 public:
-  explicit File_size_limit(rlim_t bytes) : m_handler(std::signal(SIGXFSZ, SIG_IGN))
+  explicit File_size_limit(rlim_t bytes)
   {
     getrlimit(RLIMIT_FSIZE, &m_saved);
     rlimit limit = m_saved;
     limit.rlim_cur = bytes;
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  ~File_size_limit()
-  {
-    setrlimit(RLIMIT_FSIZE, &m_saved);
-    std::signal(SIGXFSZ, m_handler);
-  }
+  ~File_size_limit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
   File_size_limit(const File_size_limit&) = delete;
   File_size_limit& operator=(const File_size_limit&) = delete;
 
 private:
   rlimit m_saved;
-  void (*m_handler)(int);
 };
 
 struct Full_disk_case {
@@ -252,6 +234,11 @@ struct Full_disk_case {
 };
 
 void PrintTo(const Full_disk_case& c, std::ostream* os) { *os << c.name; }
+
+// Every format a snapshot writes.
+const Full_disk_case s_file_formats[] = {
+  {"Ppm", "ppm", "snaphsot.ppm"}, {"Pgm", "pgm", "snaphsot.pgm"}, {"Pbm", "pbm", "snaphsot.pbm"},
+  {"Bmp", "bmp", "snaphsot.bmp"}, {"Jpeg", "jpg", "snaphsot.jpg"}};
 
 class Snapshot_full_disk : public SnapshotGl, public testing::WithParamInterface<Full_disk_case> {};
 
@@ -275,7 +262,7 @@ TEST_P(Snapshot_full_disk, KeepsTheEarlierFileAndLeavesNoPartialOne)
   vesk_test::Cerr_capture err;
   shoot(snapshot);
   EXPECT_EQ(err.str(), "");
-  EXPECT_GT(vesk_test::read_file(path(c.file)).size(), 600u);
+  EXPECT_GT(vesk_test::read_file(path(c.file)).size(), 500u);
   EXPECT_EQ(listing(m_dir), before);
   struct stat info;
   ASSERT_EQ(stat(path(c.file).c_str(), &info), 0);
@@ -286,23 +273,55 @@ TEST_P(Snapshot_full_disk, KeepsTheEarlierFileAndLeavesNoPartialOne)
 
 INSTANTIATE_TEST_SUITE_P(
   Rows, Snapshot_full_disk,
-  testing::Values(Full_disk_case{"Ppm", "ppm", "snaphsot.ppm"},
-                  Full_disk_case{"Pgm", "pgm", "snaphsot.pgm"},
-                  Full_disk_case{"Bmp", "bmp", "snaphsot.bmp"},
-                  Full_disk_case{"Jpeg", "jpg", "snaphsot.jpg"}),
+  testing::ValuesIn(s_file_formats),
   Case_name());
 
-TEST_F(SnapshotGl, ReplacesALinkToAFullDeviceWithTheWholeFile)
+class Snapshot_kept_file : public SnapshotGl, public testing::WithParamInterface<Full_disk_case> {};
+
+// The name is a link to a private file that has a second name: every format
+// writes the file the link names, which keeps its mode and both names.
+TEST_P(Snapshot_kept_file, IsWrittenWhereTheLinkPointsWithItsModeAndNames)
+{
+  const Full_disk_case& c = GetParam();
+  const std::string real = path(std::string("real.") + c.format);
+  const std::string second = path(std::string("second.") + c.format);
+  vesk_test::write_file(real, "keep");
+  ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+  ASSERT_EQ(link(real.c_str(), second.c_str()), 0);
+  ASSERT_EQ(symlink(("real." + std::string(c.format)).c_str(), path(c.file).c_str()), 0);
+  Snapshot* snapshot = load_with("dirName " + quoted(m_dir) + " fileFormat " + quoted(c.format));
+  const std::set<std::string> before = listing(m_dir);
+  vesk_test::Cerr_capture err;
+  shoot(snapshot);
+  EXPECT_EQ(err.str(), "");
+  struct stat info;
+  ASSERT_EQ(lstat(path(c.file).c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(info.st_nlink, 2u);
+  const std::string bytes = vesk_test::read_file(real);
+  EXPECT_GT(bytes.size(), 500u);  // past the header: a whole picture
+  EXPECT_EQ(vesk_test::read_file(second), bytes);
+  EXPECT_EQ(listing(m_dir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Snapshot_kept_file,
+  testing::ValuesIn(s_file_formats),
+  Case_name());
+
+// A link to a device is not a picture's place: refused, the link kept.
+TEST_F(SnapshotGl, RefusesALinkToADevice)
 {
   ASSERT_EQ(symlink("/dev/full", path("snaphsot.ppm").c_str()), 0);
   Snapshot* snapshot = load_with("dirName " + quoted(m_dir));
   vesk_test::Cerr_capture err;
   shoot(snapshot);
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(err.str(), "Failed to open file " + path("snaphsot.ppm") + " for writing!\n");
   struct stat info;
   ASSERT_EQ(lstat(path("snaphsot.ppm").c_str(), &info), 0);
-  ASSERT_TRUE(S_ISREG(info.st_mode));  // reading the device would never end
-  EXPECT_EQ(info.st_size, 33 + 64 * 64 * 3);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
 TEST_F(SnapshotGl, IsArmedThroughItsTriggerField)

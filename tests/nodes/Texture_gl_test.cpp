@@ -176,8 +176,9 @@ void PrintTo(const Oversize_case& c, std::ostream* os) { *os << c.name; }
 
 class Texture_oversize : public TextureGl, public testing::WithParamInterface<Oversize_case> {};
 
-// A picture half as large again as the GL's largest texture is brought
-// within it before any mipmap is built, and still shows its colours.
+// A picture half as large again as the GL's largest texture is decoded
+// within it (never whole) before any mipmap is built, and still shows its
+// colours.
 TEST_P(Texture_oversize, IsShrunkBeforeMipmapping)
 {
   GLint max_size = 0;
@@ -190,8 +191,15 @@ TEST_P(Texture_oversize, IsShrunkBeforeMipmapping)
   write_picture("big.jpg", wide ? length : 64, wide ? 64 : length, wide ? 2 : 1, wide ? 1 : 2,
                 {255, 0, 0, 0, 255, 0});
   s_mipmap_width = s_mipmap_height = -1;
-  load(box_scene(textured("url \"big.jpg\" veskMinFilter \"mipmapLinear\"")));
+  load(box_scene("Appearance { material Material { diffuseColor 1 1 1 }\n"
+                 "  texture DEF TEX ImageTexture { url \"big.jpg\" veskMinFilter \"mipmapLinear\" } }"));
   frame();
+  auto* texture = dynamic_cast<Image_texture_template<Texture>*>(m_graph->get_container("TEX"));
+  ASSERT_NE(texture, nullptr);
+  const int long_side = wide ? texture->get_url_image().get_width() :
+                               texture->get_url_image().get_height();
+  EXPECT_LE(long_side, max_size);
+  EXPECT_GE(long_side, max_size / 2);
   EXPECT_GT(s_mipmap_width, 0);
   EXPECT_LE(s_mipmap_width, max_size);
   EXPECT_LE(s_mipmap_height, max_size);

@@ -88,11 +88,17 @@ public:
     m_args.push_back(relative);
   }
 
+  //! The program's own file-size limit in bytes (set in it alone).
+  void limit_file_size(unsigned long bytes) { m_file_size_limit = bytes; }
+  //! The program is run as \p program (a path relative to the directory).
+  void run_as(const std::string& program) { m_args[0] = program; }
+
   //! Starts the program and waits for its window; false when none appears.
   bool start()
   {
     Run_options options;
     options.cwd = m_dir;
+    options.file_size_limit = m_file_size_limit;
     m_program.reset(new Program(m_args, options));
     m_window = m_program->find_window(m_title);
     return !m_window.empty();
@@ -133,6 +139,7 @@ private:
   std::vector<std::string> m_args;
   std::unique_ptr<Program> m_program;
   std::string m_window;
+  unsigned long m_file_size_limit = 0;
 };
 
 /*! The exact header of a P6 snapshot of a window of the given size, and
@@ -280,6 +287,73 @@ TEST(PlayerSnapshot, UnsupportedFormatLeavesAnExistingFileAlone)
   EXPECT_EQ(vesk_test::read_file(run.path("shot.png")), "an older picture");
 }
 
+using vesk_test::listing;
+
+struct Size_limit_case {
+  const char* name;
+  const char* key;        // what the user presses
+  const char* file;       // the file it writes, relative to the directory
+  const char* out;        // standard output it leaves, after the window's lines
+  const char* err;        // the one line on standard error
+};
+
+void PrintTo(const Size_limit_case& c, std::ostream* os) { *os << c.name; }
+
+class Player_size_limit : public testing::TestWithParam<Size_limit_case> {};
+
+/* Under a file-size limit (of the player alone) below the size of what a key
+ * writes: one line, the earlier file as it was, no other file, and the
+ * player goes on until Escape ends it with status 0. The snapshot key also
+ * arms a tiny snapshot, written after the large one: once it is there the
+ * large one was tried. */
+TEST_P(Player_size_limit, WriteThatCannotFinishIsOneLineAndTheEarlierFileStays)
+{
+  const Size_limit_case& c = GetParam();
+  Player_run run(snapshot_scene("fileName \"shot\"",
+                                "DEF KEY veskSingleKeySensor { key \"k\" }\n"
+                                "ROUTE KEY.press TO SNAP.trigger\n"
+                                "DEF TINY veskSnapshot { fileName \"tiny\"\n"
+                                "  image Image { width 2 height 2 } }\n"
+                                "ROUTE KEY.press TO TINY.trigger\n"),
+                 {"-W", "200", "-H", "100"});
+  // The exports go beside the program's path as typed.
+  ASSERT_EQ(mkdir(run.path("bin").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(player().c_str(), run.path("bin/player").c_str()), 0);
+  run.run_as("bin/player");
+  vesk_test::write_file(run.path(c.file), "an older picture");
+  const std::set<std::string> before = listing(run.dir());
+  const std::set<std::string> before_bin = listing(run.path("bin"));
+  run.limit_file_size(1000);  // a 200 x 100 picture or page takes more
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(run.wait_for_color(10, 10, 255, 0, 0));
+  run.program().key(run.window(), c.key);
+  if (std::string(c.key) == "k") EXPECT_TRUE(wait_for_file(run.path("tiny.ppm"), 31 + 2 * 2 * 3));
+  else EXPECT_TRUE(run.program().wait_for_output("Saving image to file"));
+  ASSERT_TRUE(run.program().running());
+  const Run_result result = run.quit();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.out.find("Done!"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+  EXPECT_EQ(vesk_test::read_file(run.path(c.file)), "an older picture");
+  std::set<std::string> after = listing(run.dir());
+  after.erase("tiny.ppm");
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(listing(run.path("bin")), before_bin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Keys, Player_size_limit,
+  testing::Values(
+    Size_limit_case{"SnapshotKey", "k", "shot.ppm", "",
+                    "Snapshot::write_image(): cannot write file ./shot.ppm (File too large)\n"},
+    Size_limit_case{"EncapsulatedPostScript", "E", "bin/player.eps",
+                    "Saving image to file bin/player.eps... \n",
+                    "Sim::export_ps(): cannot write file bin/player.eps (File too large)\n"},
+    Size_limit_case{"Pdf", "P", "bin/player.pdf", "Saving image to file bin/player.pdf... \n",
+                    "Sim::export_ps(): cannot write file bin/player.pdf (File too large)\n"}),
+  vesk_test::Case_name());
+
 // Red, green over blue, white.
 const std::vector<std::uint8_t> s_four_colors = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
 
@@ -363,6 +437,28 @@ TEST(PlayerTexture, UnreadableFilesAreReportedAndTheSceneKeepsDrawing)
   EXPECT_GE(missing, 1);
   EXPECT_GE(fifo, 1);
   EXPECT_EQ(corrupt, 1);
+}
+
+// A 300-byte JPEG whose header claims 18918 x 18918 pixels: one line, the
+// box drawn untextured at once, and Escape ends the player as usual.
+TEST(PlayerTexture, PictureWhoseDataEndsEarlyIsRefusedWithOneLine)
+{
+  const char* scene =
+    "#VRML V2.0 utf8\n"
+    "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 }\n"
+    "  texture ImageTexture { url \"lie.jpg\" veskMinFilter \"mipmapLinear\" } }\n"
+    "  geometry Box { } }\n";
+  Player_run run(scene, {"-W", "200", "-H", "100"});
+  ASSERT_TRUE(vesk_test::write_jpeg(run.path("lie.jpg"), 8, 8, std::vector<std::uint8_t>(192, 90)));
+  std::string bytes = vesk_test::read_file(run.path("lie.jpg"));
+  ASSERT_TRUE(vesk_test::claim_size(bytes, 18918, 18918));
+  vesk_test::write_file(run.path("lie.jpg"), bytes);
+  ASSERT_TRUE(run.start());
+  EXPECT_TRUE(run.wait_for_color(50, 50, 255, 255, 255));
+  const Run_result result = run.quit();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err,
+            "Url_image::update(): picture data ends early (18918x18918) in file ./lie.jpg\n");
 }
 
 } // namespace

@@ -25,6 +25,7 @@ bool write_jpeg(const std::string& path, int width, int height,
                         space == Jpeg_space::rgb ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, settings.quality, TRUE);
+  info.arith_code = settings.arithmetic ? TRUE : FALSE;
   if (settings.full_resolution) {
     for (int c = 0; c < info.num_components; ++c) {
       info.comp_info[c].h_samp_factor = 1;
@@ -40,6 +41,19 @@ bool write_jpeg(const std::string& path, int width, int height,
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
   return std::fclose(file) == 0;
+}
+
+bool claim_size(std::string& bytes, int width, int height)
+{
+  std::size_t sof = bytes.find("\xFF\xC0");                  // baseline
+  if (sof == std::string::npos) sof = bytes.find("\xFF\xC9");  // arithmetic
+  if (sof == std::string::npos || sof + 9 > bytes.size()) return false;
+  const int sizes[2] = {height, width};  // big-endian 16 bits each
+  for (int i = 0; i < 2; ++i) {
+    bytes[sof + 5 + 2 * i] = static_cast<char>(sizes[i] >> 8);
+    bytes[sof + 6 + 2 * i] = static_cast<char>(sizes[i] & 0xff);
+  }
+  return true;
 }
 
 std::vector<std::uint8_t> grid_picture(int width, int height, int columns, int rows,

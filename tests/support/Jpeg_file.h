@@ -15,6 +15,8 @@ struct Jpeg_settings {
   int quality = 100;
   //! Every component at full resolution; false: libjpeg's default chroma subsampling.
   bool full_resolution = true;
+  //! Arithmetic coding instead of Huffman coding.
+  bool arithmetic = false;
 };
 
 /*! Writes a JPEG file with libjpeg: \p pixels are rows from the top, with
@@ -24,6 +26,11 @@ struct Jpeg_settings {
 bool write_jpeg(const std::string& path, int width, int height,
                 const std::vector<std::uint8_t>& pixels, Jpeg_space space = Jpeg_space::rgb,
                 const Jpeg_settings& settings = {});
+
+/*! Makes the frame header of the JPEG file in \p bytes (baseline or
+ *  arithmetic-coded, as `write_jpeg` writes them) claim \p width x \p height
+ *  pixels; false when it has no such header. */
+bool claim_size(std::string& bytes, int width, int height);
 
 /*! Pixels of a \p width x \p height RGB picture split into a grid of
  *  \p columns x \p rows flat cells, coloured from \p colors row by row from

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -55,6 +57,12 @@ int spawn(const std::vector<std::string>& args, const Run_options& options,
     dup2(out, 1);
     dup2(err, 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
+    if (options.file_size_limit) {
+      rlimit limit;
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = options.file_size_limit;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
     for (const auto& name : options.unset_env) unsetenv(name.c_str());
     // The system's own tools (xdotool, import, sh) run without the sanitizer
     // runtime that a sanitized test build preloads into its own programs.
@@ -363,6 +371,18 @@ void write_file(const std::string& path, const std::string& text)
 {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
+}
+
+std::set<std::string> listing(const std::string& dir)
+{
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* entry = readdir(d))
+      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+        names.insert(entry->d_name);
+    closedir(d);
+  }
+  return names;
 }
 
 std::string temp_dir()

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct Run_options {
   std::vector<std::string> env;         //!< extra NAME=value entries
   std::vector<std::string> unset_env;   //!< names removed from the environment
   double timeout_seconds = 60;          //!< killed (SIGKILL) after this long
+  //! The program's file-size limit (RLIMIT_FSIZE) in bytes; 0: the test's own.
+  unsigned long file_size_limit = 0;
 };
 
 //! Runs \p args (args[0] is the program path) to completion.
@@ -142,6 +145,8 @@ std::string source(const std::string& relative);
 std::string read_file(const std::string& path);
 //! Writes a file (creating or truncating it).
 void write_file(const std::string& path, const std::string& text);
+//! The names in a directory, "." and ".." left out; empty when it cannot be read.
+std::set<std::string> listing(const std::string& dir);
 //! A fresh empty directory under the system's temporary directory.
 std::string temp_dir();
 
