@@ -147,3 +147,7 @@ vesk_add_test(test_exact_refusal
   SOURCES exact/Exact_refusal_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
 target_compile_options(test_exact_refusal PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+# Window sizes against what the GL draws into, for both programs.
+vesk_add_test(test_window_size_program SOURCES interaction/Window_size_program_test.cpp
+  LABELS program gl OWN_DISPLAY)
+add_dependencies(test_window_size_program player zonix)

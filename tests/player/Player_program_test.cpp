@@ -252,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "the argument ('-30') for option '--y' is invalid\n"},
     Option_case{"YBeyondInt", {"--y", "3000000000", "x.wrl"}, 1, "", false,
                 "the argument ('3000000000') for option '--y' is invalid\n"},
-    // X holds sizes in 16 bits and positions in 16 signed bits: larger
-    // values wrap, or reach the GL driver as a window it cannot hold.
+    // X addresses pixels with 16-bit signed coordinates: larger sizes and
+    // positions wrap, or reach the GL driver as a window it cannot hold.
     Option_case{"WidthBeyondSixteenBits", {"-W", "100000", "-H", "100000", "x.wrl"}, 1, "", false,
                 "the argument ('100000') for option '--width' is invalid\n"},
     Option_case{"HeightBeyondSixteenBits", {"-H", "70000", "x.wrl"}, 1, "", false,
