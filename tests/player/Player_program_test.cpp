@@ -697,7 +697,9 @@ TEST(PlayerInformation, CountsGeneratedMeshes)
     run_player(scene, "generated", {"--display-geometry-info", "true"});
   ASSERT_TRUE(result.shown);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  // The last ellipsoid's counts give it no mesh, and it says so.
+  EXPECT_EQ(result.err, "Ellipsoid::clean(): slices below 2, ellipsoid not drawn (1)\n"
+                        "Ellipsoid::clean(): stacks below 2, ellipsoid not drawn (1)\n");
   std::string expected = "./" + result.name + "\n";
   for (unsigned count : {32, 16, 256, 32, 6, 4, 6, 10, 6, 24, 60, 0, 0, 0})
     expected += "Geometry: Indexed_face_set, No. primitives: " + std::to_string(count) +
