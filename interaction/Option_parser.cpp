@@ -76,6 +76,8 @@ void Option_parser::operator()(int argc, char** argv)
   po::parsed_options command_line =
     po::command_line_parser(argc, argv).options(m_cmd_line_opts).positional(m_positional_opts).run();
   po::store(command_line, m_variable_map);
+  for (const po::option& option : command_line.options)
+    if (!option.unregistered) m_command_line_names.insert(option.string_key);
   const std::set<std::string> on_command_line = given_names(m_variable_map);
 
   std::ifstream file(".vesk.cfg");

@@ -10,6 +10,7 @@
 #include <boost/program_options/positional_options.hpp>
 #include <boost/program_options/variables_map.hpp>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ public:
   void configure(Scene_graph* sg);
 
   const boost::program_options::variables_map& get_variable_map() const { return m_variable_map; }
+  /*! Whether the option named @p name (its long name) was given on the
+   *  command line, rather than in the configuration file or not at all. */
+  bool is_on_command_line(const std::string& name) const { return m_command_line_names.count(name) != 0; }
   bool is_quite() const { return m_quite; }
   unsigned int get_verbose_level() const { return m_verbose_level; }
 
@@ -88,6 +92,8 @@ protected:
 
   boost::program_options::positional_options_description m_positional_opts;
   boost::program_options::variables_map m_variable_map;
+  //! The long names of the options the command line gave.
+  std::set<std::string> m_command_line_names;
 
   bool m_quite;
   unsigned int m_verbose_level;

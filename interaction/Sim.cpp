@@ -91,6 +91,8 @@ int Sim::s_export_format = GL2PS_EPS;
 bool Sim::s_do_double_buffer = true;
 long Sim::s_sim_time = 0;
 long Sim::s_start_tick_time = 0;
+long Sim::s_suspended_since = -1;
+long Sim::s_suspended_for = 0;
 long Sim::s_est_tick_duration = 0;
 long Sim::s_required_tick_duration = 0;
 bool Sim::s_full_screen = false;
@@ -174,7 +176,7 @@ void Sim::start()
   s_sim_time = 0;
   // The clock counts real time while simulating only: the time spent
   // stopped is not carried by the first tick.
-  s_start_tick_time = clock_us();
+  s_start_tick_time = running_clock_us();
   resume();
 }
 
@@ -184,9 +186,20 @@ void Sim::stop()
   suspend();
 }
 
-void Sim::resume() { glutIdleFunc(idle); }
+void Sim::resume()
+{
+  if (s_suspended_since >= 0) {
+    s_suspended_for += clock_us() - s_suspended_since;
+    s_suspended_since = -1;
+  }
+  glutIdleFunc(idle);
+}
 
-void Sim::suspend() { glutIdleFunc(nullptr); }
+void Sim::suspend()
+{
+  if (s_suspended_since < 0) s_suspended_since = clock_us();
+  glutIdleFunc(nullptr);
+}
 
 void Sim::next()
 {
@@ -197,7 +210,7 @@ void Sim::next()
 void Sim::idle()
 {
   if (s_simulating) {
-    const long now = clock_us();
+    const long now = running_clock_us();
     const long elapsed = now - s_start_tick_time;
     if (s_required_tick_duration - elapsed > 0) {
       Event_handler::process();
@@ -415,6 +428,13 @@ long Sim::clock_us()
   // than the clock on the wall.
   const auto since_epoch = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count());
+}
+
+long Sim::running_clock_us()
+{
+  const long now = clock_us();
+  const long suspended_now = s_suspended_since >= 0 ? now - s_suspended_since : 0;
+  return now - s_suspended_for - suspended_now;
 }
 
 } // namespace VESK

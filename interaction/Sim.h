@@ -85,9 +85,9 @@ public:
   //! gl2ps format of the next export.
   static int s_export_format;
   static bool s_do_double_buffer;
-  //! Simulation time, microseconds of real time spent simulating.
+  //! Simulation time, microseconds of real time spent simulating, not suspended.
   static long s_sim_time;
-  //! Monotonic clock at the last tick (or start), microseconds.
+  //! The running clock (`running_clock_us`) at the last tick (or start), microseconds.
   static long s_start_tick_time;
   //! Carried by every tick, microseconds.
   static long s_est_tick_duration;
@@ -133,9 +133,11 @@ public:
   static void start();
   //! Simulating off, `suspend()`.
   static void stop();
-  //! Installs the idle callback.
+  /*! Installs the idle callback; the running clock, stopped by `suspend`,
+   *  goes on from where it stood. */
   static void resume();
-  //! Removes the idle callback.
+  /*! Removes the idle callback and stops the running clock: the time until
+   *  the next `resume` is not simulated. */
   static void suspend();
   //! Required tick duration 0, then one idle step.
   static void next();
@@ -227,6 +229,14 @@ private:
   static void post_redisplay();
   //! A monotonic real-time clock, microseconds.
   static long clock_us();
+  /*! The monotonic clock less the time spent suspended, microseconds: it
+   *  stands still from `suspend` to `resume`. */
+  static long running_clock_us();
+
+  //! The monotonic clock when the idle callback was removed, or -1 while it is installed.
+  static long s_suspended_since;
+  //! Microseconds spent suspended before `s_suspended_since`.
+  static long s_suspended_for;
 };
 
 } // namespace VESK

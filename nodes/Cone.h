@@ -2,6 +2,7 @@
 #define VESK_CONE_H
 
 #include "nodes/Primitive.h"
+#include "nodes/Division_count.h"
 #include "nodes/Quadric.h"
 
 namespace VESK {
@@ -9,7 +10,12 @@ namespace VESK {
 class Container_proto;
 
 /*! @brief A cone along the y axis (tag "Cone"), apex at +height/2, base disk
- *  at -height/2 facing -y, drawn with the shared meshes of its dimensions. */
+ *  at -height/2 facing -y, drawn with the shared meshes of its dimensions.
+ *
+ * Slices are capped at `Quadric_mesh::s_max_divisions`, and fewer than 2
+ * draw nothing; fewer than 1 stack, or more than
+ * `Quadric_mesh::max_side_stacks`, draw no side. Each is said on one line
+ * (see `Division_count`). */
 class Cone : public Primitive {
 public:
   enum Field_id { BOTTOM_RADIUS = 2, HEIGHT, SIDE, BOTTOM, SLICES, STACKS };
@@ -66,6 +72,8 @@ private:
   int m_slices;
   bool m_is_side_visible;
   bool m_is_bottom_visible;
+  Division_count m_slices_taken{"Cone::draw", "slices", "cone"};
+  Division_count m_stacks_taken{"Cone::draw", "stacks", "side"};
   Quadric m_side;
   Quadric m_bottom;
 };

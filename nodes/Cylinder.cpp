@@ -2,6 +2,7 @@
 
 #include "core/Container_proto.h"
 #include "core/Field_declarer.h"
+#include "nodes/Quadric_mesh.h"
 
 #include <GL/gl.h>
 
@@ -78,24 +79,28 @@ const char* Cylinder::get_tag() const { return s_tag; }
 
 void Cylinder::draw_primitive(bool /* normals: the quadric always makes them */, bool tex_coords)
 {
+  const int slices = int(m_slices_taken.take(m_slices, 2, Quadric_mesh::s_max_divisions));
+  if (!slices) return;
   glPushMatrix();
   glRotatef(-90, 1, 0, 0);  // the quadric's +z becomes +y
-  if (m_is_body_visible) {
+  const int stacks = m_is_body_visible ? int(m_stacks_taken.take(
+    m_stacks, 1, Quadric_mesh::max_side_stacks(slices), Division_count::REFUSE)) : 0;
+  if (stacks) {
     glPushMatrix();
     glTranslatef(0, 0, -m_height / 2);
-    m_side.draw_cylinder(m_radius, m_radius, m_height, m_slices, m_stacks, tex_coords);
+    m_side.draw_cylinder(m_radius, m_radius, m_height, slices, stacks, tex_coords);
     glPopMatrix();
   }
   if (m_is_top_visible) {
     glPushMatrix();
     glTranslatef(0, 0, m_height / 2);
-    m_top.draw_disk(m_radius, m_slices, false, tex_coords);
+    m_top.draw_disk(m_radius, slices, false, tex_coords);
     glPopMatrix();
   }
   if (m_is_bottom_visible) {
     glPushMatrix();
     glTranslatef(0, 0, -m_height / 2);
-    m_bottom.draw_disk(m_radius, m_slices, true, tex_coords);
+    m_bottom.draw_disk(m_radius, slices, true, tex_coords);
     glPopMatrix();
   }
   glPopMatrix();

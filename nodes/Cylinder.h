@@ -2,6 +2,7 @@
 #define VESK_CYLINDER_H
 
 #include "nodes/Primitive.h"
+#include "nodes/Division_count.h"
 #include "nodes/Quadric.h"
 
 namespace VESK {
@@ -10,7 +11,12 @@ class Container_proto;
 
 /*! @brief A cylinder along the y axis centred at the origin (tag
  *  "Cylinder"), drawn with the shared meshes of its dimensions; its side, top
- *  and bottom are each drawn and picked only while visible. */
+ *  and bottom are each drawn and picked only while visible.
+ *
+ * Slices are capped at `Quadric_mesh::s_max_divisions`, and fewer than 2
+ * draw nothing; fewer than 1 stack, or more than
+ * `Quadric_mesh::max_side_stacks`, draw no side. Each is said on one line
+ * (see `Division_count`). */
 class Cylinder : public Primitive {
 public:
   enum Field_id { RADIUS = 2, HEIGHT, SIDE, BOTTOM, TOP, SLICES, STACKS };
@@ -72,6 +78,8 @@ private:
   bool m_is_bottom_visible;
   bool m_is_top_visible;
   bool m_is_body_visible;
+  Division_count m_slices_taken{"Cylinder::draw", "slices", "cylinder"};
+  Division_count m_stacks_taken{"Cylinder::draw", "stacks", "side"};
   Quadric m_side;
   Quadric m_top;
   Quadric m_bottom;

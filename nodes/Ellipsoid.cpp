@@ -79,9 +79,10 @@ const char* Ellipsoid::get_tag() const { return s_tag; }
 
 void Ellipsoid::clean()
 {
-  const unsigned long long s = m_slices;
-  const unsigned long long t = m_stacks;
-  if (s < 2 || t < 2) size_generated_mesh("Ellipsoid::clean", 0, 0, 0);
+  // No bound above: the mesh's size is checked with both counts.
+  const unsigned long long s = m_slices_taken.take(m_slices, 2);
+  const unsigned long long t = m_stacks_taken.take(m_stacks, 2);
+  if (s == 0 || t == 0) size_generated_mesh("Ellipsoid::clean", 0, 0, 0);
   else if (size_generated_mesh("Ellipsoid::clean", (t - 1) * s + 2, s * (5 * t - 2), s * t)) {
     const unsigned slices = m_slices;
     const unsigned stacks = m_stacks;

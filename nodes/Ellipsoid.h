@@ -1,6 +1,7 @@
 #ifndef VESK_ELLIPSOID_H
 #define VESK_ELLIPSOID_H
 
+#include "nodes/Division_count.h"
 #include "nodes/Indexed_face_set.h"
 
 namespace VESK {
@@ -15,7 +16,8 @@ class Scene_graph;
  * Its poles lie on ±x: `stacks` bands from pole to pole, `slices` vertices
  * around each of the stacks - 1 rings, (stacks - 1) slices + 2 vertices and
  * stacks slices polygons, counter-clockwise seen from outside. Fewer than
- * 2 stacks or 2 slices give an empty mesh.
+ * 2 stacks or 2 slices give an empty mesh, said on one line (see
+ * `Division_count`).
  */
 class Ellipsoid : public Indexed_face_set {
 public:
@@ -68,6 +70,8 @@ private:
   float m_depth;
   unsigned m_stacks;
   unsigned m_slices;
+  Division_count m_slices_taken{"Ellipsoid::clean", "slices", "ellipsoid"};
+  Division_count m_stacks_taken{"Ellipsoid::clean", "stacks", "ellipsoid"};
 };
 
 } // namespace VESK

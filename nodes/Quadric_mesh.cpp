@@ -13,12 +13,24 @@ namespace VESK {
 namespace {
 
 const double s_pi = 3.14159265358979323846;
-//! The most slices (and sphere stacks) a surface gets, as in GLU.
-const int s_max_divisions = 239;
+
+//! Vertices of a quad strip of slices + 1 vertex pairs per stack (fewer at
+//! a sphere's poles, one stack for a disk).
+unsigned long long strip_vertices(int slices, int stacks)
+{
+  return 2ull * static_cast<unsigned long long>(std::max(slices, 0) + 1) *
+         static_cast<unsigned long long>(std::max(stacks, 0));
+}
 
 } // namespace
 
 const unsigned long long Quadric_mesh::s_max_vertices = 1ull << 22;
+const int Quadric_mesh::s_max_divisions = 239;
+
+int Quadric_mesh::max_side_stacks(int slices)
+{
+  return static_cast<int>(s_max_vertices / strip_vertices(std::min(slices, s_max_divisions), 1));
+}
 
 //! What a mesh is made from: one mesh per distinct key.
 struct Quadric_mesh::Key {
@@ -57,11 +69,7 @@ std::shared_ptr<const Quadric_mesh> Quadric_mesh::find(const Key& key)
   for (auto it = meshes.begin(); it != meshes.end();)
     it = it->second.expired() ? meshes.erase(it) : std::next(it);
   auto mesh = std::make_shared<Quadric_mesh>();
-  // A quad strip of slices + 1 vertex pairs per stack (fewer at a sphere's
-  // poles, one stack for a disk).
-  const unsigned long long num_vertices =
-    2ull * static_cast<unsigned long long>(std::max(key.slices, 0) + 1) *
-    static_cast<unsigned long long>(std::max(key.stacks, 0));
+  const unsigned long long num_vertices = strip_vertices(key.slices, key.stacks);
   if (num_vertices > s_max_vertices) {
     static const char* const s_names[] = {"sphere", "cylinder", "disk"};
     std::cerr << "Quadric_mesh::" << s_names[key.kind] << "(): mesh too large ("

@@ -37,6 +37,11 @@ public:
 
   //! The most vertices a mesh is made with; far more than any scene draws.
   static const unsigned long long s_max_vertices;
+  //! The most slices (and sphere stacks) a surface is made with, as GLU caps them.
+  static const int s_max_divisions;
+  /*! The most stacks whose cylinder side of @p slices slices (capped as
+   *  above) stays within `s_max_vertices`. */
+  static int max_side_stacks(int slices);
 
   //! The mesh of `gluSphere` (outside orientation).
   static std::shared_ptr<const Quadric_mesh>

@@ -2,6 +2,7 @@
 
 #include "core/Container_proto.h"
 #include "core/Field_declarer.h"
+#include "nodes/Quadric_mesh.h"
 
 #include <GL/gl.h>
 
@@ -63,12 +64,15 @@ const char* Sphere::get_tag() const { return s_tag; }
 
 void Sphere::draw_primitive(bool /* normals: the quadric always makes them */, bool tex_coords)
 {
+  const long long slices = m_slices_taken.take(m_slices, 2, Quadric_mesh::s_max_divisions);
+  const long long stacks = m_stacks_taken.take(m_stacks, 1, Quadric_mesh::s_max_divisions);
+  if (!slices || !stacks) return;
   const bool moved = m_center != Vector3f(0, 0, 0);
   if (moved) {
     glPushMatrix();
     glTranslatef(m_center[0], m_center[1], m_center[2]);
   }
-  m_quadric.draw_sphere(m_radius, int(m_slices), int(m_stacks), tex_coords);
+  m_quadric.draw_sphere(m_radius, int(slices), int(stacks), tex_coords);
   if (moved) glPopMatrix();
 }
 

@@ -3,13 +3,18 @@
 
 #include "core/Vector3f.h"
 #include "nodes/Primitive.h"
+#include "nodes/Division_count.h"
 #include "nodes/Quadric.h"
 
 namespace VESK {
 
 class Container_proto;
 
-//! @brief A sphere (tag "Sphere"), drawn with the shared mesh of its dimensions.
+/*! @brief A sphere (tag "Sphere"), drawn with the shared mesh of its dimensions.
+ *
+ * Slices and stacks are capped at `Quadric_mesh::s_max_divisions`; fewer
+ * than 2 slices or 1 stack draw nothing. Either is said on one line (see
+ * `Division_count`). */
 class Sphere : public Primitive {
 public:
   enum Field_id { RADIUS = 3, STACKS, SLICES };
@@ -58,6 +63,8 @@ private:
   float m_radius;
   unsigned m_stacks;
   unsigned m_slices;
+  Division_count m_slices_taken{"Sphere::draw", "slices", "sphere"};
+  Division_count m_stacks_taken{"Sphere::draw", "stacks", "sphere"};
   Quadric m_quadric;
 };
 

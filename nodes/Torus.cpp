@@ -79,7 +79,10 @@ void Torus::clean()
   m_end_cap = false;
   m_loop = true;
   const unsigned long long num_coords = (unsigned long long)m_stacks * m_slices;
-  bool fits = m_stacks >= 1 && m_slices >= 2;
+  // No bound above: the mesh's size is checked with both counts.
+  const bool stacks_taken = m_stacks_taken.take(m_stacks, 1) != 0;
+  const bool slices_taken = m_slices_taken.take(m_slices, 2) != 0;
+  bool fits = stacks_taken && slices_taken;
   if (fits && num_coords > s_max_generated_coords) {
     // Refused before the circles are written, not after.
     std::cerr << "Torus::clean(): mesh too large (" << num_coords << " vertices)" << std::endl;

@@ -1,6 +1,7 @@
 #ifndef VESK_TORUS_H
 #define VESK_TORUS_H
 
+#include "nodes/Division_count.h"
 #include "nodes/Extrusion.h"
 
 namespace VESK {
@@ -16,7 +17,7 @@ class Scene_graph;
  * Every rebuild overwrites the extrusion's cross-section and spine, turns
  * the caps off and the loop on. Its quads wind inward and it is not solid,
  * so it is drawn two-sided. Fewer than 1 stack or 2 slices give an empty
- * mesh.
+ * mesh, said on one line (see `Division_count`).
  */
 class Torus : public Extrusion {
 public:
@@ -65,6 +66,8 @@ private:
   float m_spine_radius;
   unsigned m_stacks;
   unsigned m_slices;
+  Division_count m_slices_taken{"Torus::clean", "slices", "torus"};
+  Division_count m_stacks_taken{"Torus::clean", "stacks", "torus"};
 };
 
 } // namespace VESK

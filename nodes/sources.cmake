@@ -23,6 +23,7 @@ target_sources(vesk PRIVATE
   nodes/Primitive.cpp
   nodes/Quadric.cpp
   nodes/Quadric_mesh.cpp
+  nodes/Division_count.cpp
   nodes/Shape.cpp
   nodes/Sphere.cpp
   nodes/Spot_light.cpp

@@ -158,3 +158,7 @@ vesk_add_test(test_exact_conversion
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
 # Whole files written over what is on disk (links, modes, full disks, size limits).
 vesk_add_test(test_core_output_file SOURCES core/Output_file_test.cpp)
+# Window sizes against what the GL draws into, for both programs.
+vesk_add_test(test_window_size_program SOURCES interaction/Window_size_program_test.cpp
+  LABELS program gl OWN_DISPLAY)
+add_dependencies(test_window_size_program player zonix)

@@ -1,10 +1,23 @@
 #include "apps/common/Option_checks.h"
 
+#include "interaction/Option_parser.h"
+
+#include <GL/gl.h>
+#include <boost/program_options/cmdline.hpp>
+#include <boost/program_options/errors.hpp>
+
+#include <algorithm>
 #include <cmath>
 
 namespace VESK {
 
+namespace po = boost::program_options;
+
 namespace {
+
+//! X addresses pixels with 16-bit signed coordinates, and a window's size in
+//! 16 bits: a larger window wraps, or reaches the GL as one it cannot hold.
+const unsigned int s_max_x_coordinate = 32767;
 
 // The option library reads "-1" as an unsigned int near 4 billion, so the
 // sign is looked at too.
@@ -15,16 +28,14 @@ bool is_unsigned_at_most(const std::string& text, unsigned int value, unsigned i
 
 } // namespace
 
-// X keeps window positions in 16 signed bits and sizes in 16 unsigned bits:
-// a larger value wraps, or reaches the GL driver as a window it cannot hold.
 bool is_window_position(const std::string& text, const unsigned int& value)
 {
-  return is_unsigned_at_most(text, value, 32767);
+  return is_unsigned_at_most(text, value, s_max_x_coordinate);
 }
 
 bool is_window_size(const std::string& text, const unsigned int& value)
 {
-  return value > 0 && is_unsigned_at_most(text, value, 65535);
+  return value > 0 && is_unsigned_at_most(text, value, s_max_x_coordinate);
 }
 
 bool is_positive(const std::string& /* text */, const float& value)
@@ -37,6 +48,30 @@ bool is_field_of_view(const std::string& /* text */, const float& value)
   // Zero gives an infinite frustum, a negative angle a mirrored view, and
   // from a half turn on the frustum opens backwards.
   return value > 0 && value < static_cast<float>(M_PI);
+}
+
+Window_size_bound largest_window_size()
+{
+  // A window wider or taller than the largest viewport is drawn only in
+  // part, or, where the driver sizes its buffers from the window, not at
+  // all: uploading such a frame overruns them.
+  GLint viewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  const auto side = [](GLint gl) {
+    return std::min(static_cast<unsigned int>(std::max(gl, 0)), s_max_x_coordinate);
+  };
+  return {side(viewport[0]), side(viewport[1])};
+}
+
+std::string window_size_refusal(const Option_parser& parser, unsigned int width, unsigned int height)
+{
+  const Window_size_bound bound = largest_window_size();
+  const char* name = width > bound.m_width ? "width" : height > bound.m_height ? "height" : nullptr;
+  if (!name) return std::string();
+  po::invalid_option_value error(std::to_string(name[0] == 'w' ? width : height));
+  error.set_option_name(name);
+  error.set_prefix(parser.is_on_command_line(name) ? int(po::command_line_style::allow_long) : 0);
+  return error.what();
 }
 
 } // namespace VESK

@@ -1,5 +1,6 @@
 // The player: shows one scene file twice side by side.
 
+#include "apps/common/Option_checks.h"
 #include "apps/player/Player2_option_parser.h"
 #include "apps/player/Player2_scene.h"
 #include "interaction/Sim.h"
@@ -11,6 +12,7 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -43,6 +45,14 @@ int main(int argc, char** argv)
   VESK::Sim::instance();
   VESK::Sim::s_scene = &agent;
   VESK::Sim::init(&argc, argv);
+  // Only the GL, now running, knows the largest window it draws into.
+  const std::string refusal =
+    VESK::window_size_refusal(option_parser, option_parser.get_width(), option_parser.get_height());
+  if (!refusal.empty()) {
+    std::cerr << refusal << std::endl;
+    agent.destroy_scene();
+    return 1;
+  }
   if (!agent.is_loaded()) {
     // The loader has said why.
     agent.destroy_scene();

@@ -1,5 +1,6 @@
 // zonix: the Minkowski sum of two convex polyhedra in four views.
 
+#include "apps/common/Option_checks.h"
 #include "apps/zonix/Zonix_option_parser.h"
 #include "apps/zonix/Zonix_scene.h"
 #include "exact/Exgeo_init.h"
@@ -7,6 +8,7 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -41,6 +43,13 @@ int main(int argc, char** argv)
   VESK::Sim::instance();
   VESK::Sim::s_scene = &agent;
   VESK::Sim::init(&argc, argv);
+  // Only the GL, now running, knows the largest window it draws into.
+  const std::string refusal =
+    VESK::window_size_refusal(option_parser, option_parser.get_width(), option_parser.get_height());
+  if (!refusal.empty()) {
+    std::cerr << refusal << std::endl;
+    return 1;
+  }
   // A view that could not be built has been reported: no window runs over it.
   if (!agent.is_built()) return 1;
   // In batch mode an operand that could not be built fails the run.

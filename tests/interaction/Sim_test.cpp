@@ -20,9 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace VESK;
@@ -214,8 +216,8 @@ TEST_F(Sim_test, RequiredTickDurationHoldsTicksBackButStillDispatches)
   Sim::set_required_tick_duration(0);
 }
 
-// The simulation clock counts real time while simulating: a stop leaves its
-// time out, a suspension (the idle callback removed while simulating) does not.
+// The simulation clock counts real time while simulating: a stop and a
+// suspension (the idle callback removed while simulating) leave their time out.
 TEST_F(Sim_test, RestartAfterStopCountsOnlyTheTimeSinceTheRestart)
 {
   using Clock = std::chrono::steady_clock;
@@ -235,18 +237,37 @@ TEST_F(Sim_test, RestartAfterStopCountsOnlyTheTimeSinceTheRestart)
   EXPECT_LE(g_scene.m_ticks[1], bound) << "the time stopped was simulated";
 }
 
-TEST_F(Sim_test, TickAfterSuspensionCarriesTheWholeGap)
+// Whatever resumes a suspended simulation, r or pointer motion, the first
+// tick after it leaves out the time suspended.
+TEST_F(Sim_test, TickAfterSuspensionLeavesTheSuspendedTimeOut)
 {
-  Sim::start();
-  Sim::idle();
-  const long first = g_scene.m_ticks.at(0);
-  Sim::keyboard(window0(), 's', 0, 0);
-  // Waiting spends no processor time: a processor clock would not see it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  Sim::keyboard(window0(), 'r', 0, 0);
-  Sim::idle();
-  ASSERT_EQ(g_scene.m_ticks.size(), 2u);
-  EXPECT_GE(g_scene.m_ticks[1] - first, 200000);
+  using Clock = std::chrono::steady_clock;
+  const auto us = [](Clock::duration d) {
+    return long(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
+  };
+  const std::pair<const char*, std::function<void()>> resumers[] = {
+    {"r", [] { Sim::keyboard(window0(), 'r', 0, 0); }},
+    {"motion", [] { Sim::passive_motion(window0(), 1, 1); }},
+  };
+  for (const auto& resumer : resumers) {
+    SCOPED_TRACE(resumer.first);
+    g_scene.m_ticks.clear();
+    const Clock::time_point started = Clock::now();
+    Sim::start();
+    Sim::idle();
+    Sim::keyboard(window0(), 's', 0, 0);
+    const Clock::time_point suspended = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const Clock::time_point resuming = Clock::now();
+    resumer.second();
+    Sim::idle();
+    // At most the time simulated: all of it less the time known suspended.
+    const long bound = us(Clock::now() - started) - us(resuming - suspended) + 1;
+    ASSERT_EQ(g_scene.m_ticks.size(), 2u);
+    EXPECT_GE(g_scene.m_ticks[1], g_scene.m_ticks[0]);
+    EXPECT_LE(g_scene.m_ticks[1] - g_scene.m_ticks[0], bound) << "the time suspended was simulated";
+    Event_handler::process();
+  }
 }
 
 struct Key_case {

@@ -1,8 +1,11 @@
 // Drawing generated meshes for real: silhouettes, flat shading and
-// placement of ellipsoids, tori, extrusions and voxel pieces.
+// placement of ellipsoids, tori, extrusions and voxel pieces, and what every
+// round surface does with a division count it does not take as given.
 
 #include "core/Draw_action.h"
 #include "core/Node.h"
+#include "nodes/Sphere.h"
+#include "support/Cerr_capture.h"
 #include "support/Gl_test.h"
 #include "tests/nodes/Context_gl_test.h"
 #include "tests/nodes/Face_set_fixture.h"
@@ -164,6 +167,96 @@ TEST_F(GeneratedMeshGl, CreaseAngleZeroShadesFacesFlat)
   };
   EXPECT_LE(shades("Ellipsoid { width 2.4 height 2.4 depth 2.4 }"), 16u);
   EXPECT_GT(shades("Ellipsoid { width 2.4 height 2.4 depth 2.4 creaseAngle 1 }"), 40u);
+}
+
+// Division counts ----------------------------------------------------------
+
+enum Shows { DARK, LIT, EITHER };
+
+struct Division_case {
+  const char* name;
+  const char* geometry;
+  const char* err;  // every line, whole
+  Shows shows;      // what the node draws of itself from the front
+};
+
+// Each count a surface does not take as given is said on one line, once
+// however often the node is drawn: capped, or the surface (or the part the
+// count divides) not drawn. Counts in range say nothing.
+TEST_F(GeneratedMeshGl, DivisionCountsNotTakenAsGivenAreSaidOnce)
+{
+  const Division_case cases[] = {
+    {"SphereBeyondTheCap", "Sphere { slices 3000 stacks 3000 }",
+     "Sphere::draw(): slices capped at 239 (3000)\n"
+     "Sphere::draw(): stacks capped at 239 (3000)\n", LIT},
+    {"SphereSlicesBeyondInt", "Sphere { slices 3000000000 }",
+     "Sphere::draw(): slices capped at 239 (3000000000)\n", LIT},
+    {"SphereOneSlice", "Sphere { slices 1 }",
+     "Sphere::draw(): slices below 2, sphere not drawn (1)\n", DARK},
+    {"SphereNoStack", "Sphere { stacks 0 }",
+     "Sphere::draw(): stacks below 1, sphere not drawn (0)\n", DARK},
+    {"SphereAtTheCap", "Sphere { slices 239 stacks 239 }", "", LIT},
+    {"ConeBeyondTheCap", "Cone { slices 2000000000 }",
+     "Cone::draw(): slices capped at 239 (2000000000)\n", LIT},
+    {"ConeNegativeSlices", "Cone { slices -4 }",
+     "Cone::draw(): slices below 2, cone not drawn (-4)\n", DARK},
+    // The bottom disk, seen edge on, is still drawn.
+    {"ConeNoStack", "Cone { stacks 0 }", "Cone::draw(): stacks below 1, side not drawn (0)\n", EITHER},
+    {"ConeAtTheLeastStacks", "Cone { slices 3 stacks 1 }", "", LIT},
+    {"CylinderBeyondTheCap", "Cylinder { slices 5000 }",
+     "Cylinder::draw(): slices capped at 239 (5000)\n", LIT},
+    {"CylinderOneSlice", "Cylinder { slices 1 }",
+     "Cylinder::draw(): slices below 2, cylinder not drawn (1)\n", DARK},
+    // 20 slices: a side of more stacks would pass 2^22 vertices.
+    {"CylinderTooManyStacks", "Cylinder { stacks 200000 }",
+     "Cylinder::draw(): stacks above 99864, side not drawn (200000)\n", EITHER},
+    {"CylinderWithoutSideTakesAnyStacks", "Cylinder { stacks 0 side FALSE }", "", EITHER},
+    {"EllipsoidOneStack", "Ellipsoid { stacks 1 }",
+     "Ellipsoid::clean(): stacks below 2, ellipsoid not drawn (1)\n", DARK},
+    {"EllipsoidNoSlice", "Ellipsoid { slices 0 }",
+     "Ellipsoid::clean(): slices below 2, ellipsoid not drawn (0)\n", DARK},
+    {"EllipsoidAtTheLeast", "Ellipsoid { slices 2 stacks 2 }", "", EITHER},
+    {"TorusOneSlice", "Torus { slices 1 }", "Torus::clean(): slices below 2, torus not drawn (1)\n", DARK},
+    {"TorusNoStack", "Torus { stacks 0 slices 0 }",
+     "Torus::clean(): stacks below 1, torus not drawn (0)\n"
+     "Torus::clean(): slices below 2, torus not drawn (0)\n", DARK},
+  };
+  for (const Division_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear(0, 0, 0);
+    vesk_test::Cerr_capture err;
+    Loaded_scene scene(shape(s_white, c.geometry));
+    VESK::Node* node = scene.get<VESK::Node>("N");
+    ASSERT_NE(node, nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+      m_action.reset_pass_no();
+      node->draw(&m_action);
+    }
+    glFinish();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(err.str(), c.err);
+    if (c.shows != EITHER) {
+      EXPECT_EQ(lit_extent().x1 >= 0, c.shows == LIT);
+    }
+  }
+}
+
+// A count given anew after a count in range is said again.
+TEST_F(GeneratedMeshGl, DivisionCountGivenAgainIsSaidAgain)
+{
+  vesk_test::Cerr_capture err;
+  Loaded_scene scene(shape(s_white, "DEF S Sphere { slices 1 }"));
+  VESK::Node* node = scene.get<VESK::Node>("N");
+  VESK::Sphere* sphere = scene.get<VESK::Sphere>("S");
+  ASSERT_TRUE(node && sphere);
+  for (unsigned slices : {1u, 1u, 16u, 1u, 500u, 500u}) {
+    sphere->set_slices(slices);
+    m_action.reset_pass_no();
+    node->draw(&m_action);
+  }
+  EXPECT_EQ(err.str(), "Sphere::draw(): slices below 2, sphere not drawn (1)\n"
+                       "Sphere::draw(): slices below 2, sphere not drawn (1)\n"
+                       "Sphere::draw(): slices capped at 239 (500)\n");
 }
 
 } // namespace

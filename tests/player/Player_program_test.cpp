@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -75,6 +79,13 @@ vesk_test::Scene_run run_player(const std::string& scene, const std::string& ste
 }
 
 std::vector<std::string> lines(const std::string& text) { return vesk_test::lines(text); }
+
+// A fresh temporary directory, removed with what it holds when the test
+// ends, also when it fails.
+struct Scratch_dir {
+  const std::string path = vesk_test::temp_dir();
+  ~Scratch_dir() { std::filesystem::remove_all(path); }
+};
 
 // The window of a started player, or a failure.
 std::string window_of(Program& program, const std::string& title)
@@ -241,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "the argument ('-30') for option '--y' is invalid\n"},
     Option_case{"YBeyondInt", {"--y", "3000000000", "x.wrl"}, 1, "", false,
                 "the argument ('3000000000') for option '--y' is invalid\n"},
-    // X holds sizes in 16 bits and positions in 16 signed bits: larger
-    // values wrap, or reach the GL driver as a window it cannot hold.
+    // X addresses pixels with 16-bit signed coordinates: larger sizes and
+    // positions wrap, or reach the GL driver as a window it cannot hold.
     Option_case{"WidthBeyondSixteenBits", {"-W", "100000", "-H", "100000", "x.wrl"}, 1, "", false,
                 "the argument ('100000') for option '--width' is invalid\n"},
     Option_case{"HeightBeyondSixteenBits", {"-H", "70000", "x.wrl"}, 1, "", false,
@@ -686,7 +697,9 @@ TEST(PlayerInformation, CountsGeneratedMeshes)
     run_player(scene, "generated", {"--display-geometry-info", "true"});
   ASSERT_TRUE(result.shown);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  // The last ellipsoid's counts give it no mesh, and it says so.
+  EXPECT_EQ(result.err, "Ellipsoid::clean(): slices below 2, ellipsoid not drawn (1)\n"
+                        "Ellipsoid::clean(): stacks below 2, ellipsoid not drawn (1)\n");
   std::string expected = "./" + result.name + "\n";
   for (unsigned count : {32, 16, 256, 32, 6, 4, 6, 10, 6, 24, 60, 0, 0, 0})
     expected += "Geometry: Indexed_face_set, No. primitives: " + std::to_string(count) +
@@ -778,6 +791,61 @@ TEST(PlayerKeys, ExportBesideTheInvokedPath)
   EXPECT_NE(eps.find("%%EOF"), std::string::npos);
   EXPECT_NE(result.out.find("Saving image to file bin/player.eps... Done!\n"), std::string::npos)
     << result.out;
+}
+
+// The simulation clock ------------------------------------------------------
+
+// The simulation times of the ticks printed with verbose level 2.
+std::vector<long> tick_times(const std::string& out)
+{
+  const std::string prefix = "Handling Tick event: Sim time: ";
+  std::vector<long> times;
+  for (const std::string& line : lines(out))
+    if (line.compare(0, prefix.size(), prefix) == 0) times.push_back(std::atol(line.c_str() + prefix.size()));
+  return times;
+}
+
+// s suspends the simulation and r resumes it: the scene's time stands still
+// in between, so the first tick after r follows the last one before s by
+// about a frame, not by the two seconds the player was suspended.
+TEST(PlayerClock, TimeSpentSuspendedIsNotSimulated)
+{
+  const std::string scene = "#VRML V2.0 utf8\n"
+                            "DEF T TimeSensor { loop TRUE }\n" +
+                            std::string(s_box_scene).substr(std::string("#VRML V2.0 utf8\n").size());
+  Scratch_dir dir;
+  vesk_test::Scene_options options;
+  options.stem = "suspend";
+  options.run.cwd = dir.path;
+  std::size_t before_resume = 0;
+  options.while_shown = [&](Program& program, const std::string& window) {
+    ASSERT_TRUE(program.wait_for_output("Handling Tick event", 3));
+    program.key(window, "s");
+    // Ticks queued before the key may still print; then the count stands still.
+    std::size_t before = 0, now = tick_times(program.output_so_far()).size();
+    for (int i = 0; i < 60 && now != before; ++i) {
+      before = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      now = tick_times(program.output_so_far()).size();
+    }
+    ASSERT_EQ(now, before) << "the ticks did not stop";
+    // The suspension itself: two seconds of the wall clock.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    before_resume = tick_times(program.output_so_far()).size();
+    program.key(window, "r");
+    EXPECT_TRUE(program.wait_for_output("Handling Tick event", int(before_resume) + 1));
+  };
+  const vesk_test::Scene_run result = vesk_test::run_scene(scene, {player(), "-v", "2", "-W", "200", "-H", "100"}, options);
+  ASSERT_TRUE(result.shown);
+  EXPECT_EQ(result.status, 0);
+  const std::vector<long> times = tick_times(result.out);
+  ASSERT_GT(before_resume, 0u);
+  ASSERT_GT(times.size(), before_resume) << result.out;
+  const long last_suspended = times[before_resume - 1];
+  const long first_resumed = times[before_resume];
+  EXPECT_GE(first_resumed, last_suspended);
+  EXPECT_LT(first_resumed - last_suspended, 1000000)
+    << "the tick after r carries the time suspended: " << last_suspended << " then " << first_resumed;
 }
 
 } // namespace
