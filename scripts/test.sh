@@ -11,7 +11,20 @@ jobs=$(nproc)
 # slower to compile. CMAKE_ARGS may override the build type.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_BENCH=ON ${CMAKE_ARGS:-}
 cmake --build "$build" -j "$jobs"
+# The tests run with a temporary directory of their own (TMPDIR), which has to
+# be empty again when they end: whatever a test leaves there fails the run.
+run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vesk-tests.XXXXXX")
+remove_run_tmp() { chmod -R u+rwx "$run_tmp" 2>/dev/null || true; rm -rf "$run_tmp"; }
+trap remove_run_tmp EXIT
 # Every test binary is one CTest test. The program tests, which drive windows
 # with real input, each have an X server of their own and mostly wait on it,
 # so twice as many tests as processors run at once.
-bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j $((2 * jobs))
+status=0
+TMPDIR=$run_tmp bash scripts/with-display.sh \
+  ctest --test-dir "$build" --output-on-failure -j $((2 * jobs)) || status=$?
+if [ -n "$(ls -A "$run_tmp")" ]; then
+  echo "test.sh: the tests left this in their temporary directory $run_tmp:" >&2
+  (cd "$run_tmp" && find . -mindepth 1 -maxdepth 2 | sort | head -n 50) >&2
+  status=1
+fi
+exit $status

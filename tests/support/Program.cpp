@@ -96,29 +96,17 @@ int reap(int pid, double timeout_seconds)
   }
 }
 
-std::string temp_file(const char* stem)
-{
-  std::string path = std::string("/tmp/vesk_") + stem + "_XXXXXX";
-  std::vector<char> buf(path.begin(), path.end());
-  buf.push_back('\0');
-  int fd = mkstemp(buf.data());
-  if (fd < 0) throw std::runtime_error("mkstemp failed");
-  close(fd);
-  return std::string(buf.data());
-}
-
 } // namespace
 
 Run_result run(const std::vector<std::string>& args, const Run_options& options)
 {
-  std::string out = temp_file("out"), err = temp_file("err");
+  const Temp_dir files("run");
+  const std::string out = files.path("out"), err = files.path("err");
   int pid = spawn(args, options, out, err);
   Run_result result;
   result.status = reap(pid, options.timeout_seconds);
   result.out = read_file(out);
   result.err = read_file(err);
-  std::remove(out.c_str());
-  std::remove(err.c_str());
   return result;
 }
 
@@ -144,7 +132,7 @@ std::array<std::uint8_t, 3> Image_rgb::at(int x, int y) const
 }
 
 Program::Program(const std::vector<std::string>& args, const Run_options& options)
-  : m_out_path(temp_file("out")), m_err_path(temp_file("err"))
+  : m_out_path(m_files.path("out")), m_err_path(m_files.path("err"))
 {
   m_pid = spawn(args, options, m_out_path, m_err_path);
 }
@@ -157,8 +145,6 @@ Program::~Program()
     int raw;
     waitpid(m_pid, &raw, 0);
   }
-  std::remove(m_out_path.c_str());
-  std::remove(m_err_path.c_str());
 }
 
 std::string Program::find_window(const std::string& title, double timeout_seconds)
@@ -216,7 +202,8 @@ void Program::click(int button)
 
 Image_rgb Program::screenshot(const std::string& window)
 {
-  std::string path = temp_file("shot") + ".ppm";
+  const Temp_dir dir("shot");
+  const std::string path = dir.path("shot.ppm");
   run({"/usr/bin/import", "-silent", "-window", window, "-depth", "8", "ppm:" + path});
   Image_rgb image;
   std::ifstream in(path, std::ios::binary);
@@ -230,7 +217,6 @@ Image_rgb Program::screenshot(const std::string& window)
   } else {
     image = Image_rgb{};
   }
-  std::remove(path.c_str());
   return image;
 }
 
@@ -383,14 +369,6 @@ std::set<std::string> listing(const std::string& dir)
     closedir(d);
   }
   return names;
-}
-
-std::string temp_dir()
-{
-  char templ[] = "/tmp/vesk_dir_XXXXXX";
-  char* dir = mkdtemp(templ);
-  if (!dir) throw std::runtime_error("mkdtemp failed");
-  return dir;
 }
 
 } // namespace vesk_test

@@ -1,6 +1,8 @@
 #ifndef VESK_TEST_PROGRAM_H
 #define VESK_TEST_PROGRAM_H
 
+#include "support/Temp_dir.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -96,6 +98,7 @@ public:
   int pid() const { return m_pid; }
 
 private:
+  Temp_dir m_files{"program"}; //!< holds the two files below
   int m_pid = -1;
   std::string m_out_path;
   std::string m_err_path;
@@ -147,8 +150,6 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
 //! The names in a directory, "." and ".." left out; empty when it cannot be read.
 std::set<std::string> listing(const std::string& dir);
-//! A fresh empty directory under the system's temporary directory.
-std::string temp_dir();
 
 } // namespace vesk_test
 

@@ -1,9 +1,16 @@
-// Tests of the test harness itself: the GL fixture draws and reads back, and
-// the program helpers start a window, find it, send it keys and read it.
+// Tests of the test harness itself: the GL fixture draws and reads back, the
+// program helpers start a window, find it, send it keys and read it, and the
+// temporary directories go away with what made them.
 #include "support/Gl_test.h"
 #include "support/Program.h"
+#include "support/Temp_dir.h"
 
 #include <GL/gl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace vesk_test;
 
@@ -53,4 +60,58 @@ TEST(ProgramHelpers, DrivesAWindowLikeAUser)
   Run_result r = p.wait();
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "key a\n");
+}
+
+// The probe's tests make directories under TMPDIR and fail, throw or pass; each
+// directory lasts until its test (or suite, or the program) ends, and when
+// the probe exits nothing of them is left, read-only subdirectories included,
+// and what their links point to is untouched.
+TEST(TempDirs, LastTheirScopeAndLeaveNothing)
+{
+  const Temp_dir tmp("tmpdir");
+  const std::string kept = tmp.path("kept");
+  write_file(kept, "kept");
+  Run_options options;
+  options.env = {"TMPDIR=" + tmp.path()};
+  const Run_result r = run({built("tests/temp_dir_probe")}, options);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find("failing on purpose"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("thrown on purpose"), std::string::npos) << r.out;
+  int made = 0;
+  for (const std::string& line : lines(r.out)) {
+    if (line.rfind("made " + tmp.path() + "/vesk_", 0) == 0) ++made;
+    EXPECT_EQ(line.rfind("missing ", 0), std::string::npos) << line;
+    EXPECT_EQ(line.rfind("left ", 0), std::string::npos) << line;
+  }
+  // The program's, the suite's, three tests' and two tests' own.
+  EXPECT_EQ(made, 7) << r.out;
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
+    entries.push_back(entry.path().filename().string());
+  EXPECT_EQ(entries, std::vector<std::string>{"kept"});
+  EXPECT_EQ(read_file(kept), "kept");
+}
+
+TEST(TempDirs, FollowTmpdirAndOwnWhatTheyHold)
+{
+  std::string path;
+  {
+    const Temp_dir outer("outer");
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", outer.path().c_str(), 1);
+    {
+      Temp_dir inner("inner");
+      if (saved.empty()) unsetenv("TMPDIR"); else setenv("TMPDIR", saved.c_str(), 1);
+      path = inner.path();
+      EXPECT_EQ(path.rfind(outer.path() + "/vesk_inner_", 0), 0u) << path;
+      write_file(inner.path("file"), "x");
+      // A moved directory is removed once, by its new owner.
+      Temp_dir moved(std::move(inner));
+      EXPECT_EQ(moved.path(), path);
+      EXPECT_EQ(read_file(moved.path("file")), "x");
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::is_empty(outer.path()));
+  }
 }
