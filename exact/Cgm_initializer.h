@@ -74,6 +74,11 @@ public:
   /*! \return true once an arc could not be inserted (sticky). */
   bool error() const { return m_error; }
 
+  /*! Whether the error is written on std::cerr (the default) or only set:
+   * a node whose refusal of its input has been reported already builds
+   * the next input quietly. */
+  void set_quiet(bool quiet) { m_quiet = quiet; }
+
 protected:
   /*! Called with a piece of a square side that became part of an arc. */
   virtual void handle_new_boundary_edge(Halfedge_handle) {}
@@ -106,11 +111,13 @@ protected:
   /*! Forgets the sorted square sides (call when the arrangements are reset). */
   void reset_boundary_index();
 
-  /*! Reports the first error on one line of std::cerr and sets the flag. */
+  /*! Reports the first error on one line of std::cerr, unless quiet, and
+   * sets the flag. */
   void set_error(const std::string& function, const std::string& what);
 
   Cgm* m_cgm;
   bool m_error = false;
+  bool m_quiet = false;
 
 private:
   void record_boundary_vertex(Projected_normal& pn, unsigned c);

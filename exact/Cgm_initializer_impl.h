@@ -62,7 +62,7 @@ struct Cgm_location {
 template <class Cgm>
 void Cgm_initializer<Cgm>::set_error(const std::string& function, const std::string& what)
 {
-  if (!m_error) std::cerr << function << "(): " << what << std::endl;
+  if (!m_error && !m_quiet) std::cerr << function << "(): " << what << std::endl;
   m_error = true;
 }
 

@@ -207,7 +207,8 @@ Cubical_gaussian_map_geo::Cubical_gaussian_map_geo(bool proto) :
   m_num_edges(0),
   m_num_facets(0),
   m_cleaning(false),
-  m_bad_input_reported(false)
+  m_no_input_reported(false),
+  m_refusal_reported(false)
 {}
 
 Cubical_gaussian_map_geo::~Cubical_gaussian_map_geo()
@@ -295,7 +296,7 @@ void Cubical_gaussian_map_geo::set_attributes(Element* elem, Scene_graph* sg)
         continue;
       }
       std::cerr << "Invalid " << s_tag << " geometry nodes!" << std::endl;
-      m_bad_input_reported = true;
+      m_no_input_reported = true;
     }
     elem->mark_delete(mi);
   }
@@ -368,8 +369,8 @@ bool Cubical_gaussian_map_geo::gather_input(Build_input& input)
     // An operand that (through its own operands) is this sum is being cleaned.
     if (valid) valid = !m_children[0]->m_cleaning && !m_children[1]->m_cleaning;
     if (!valid) {
-      if (!m_bad_input_reported) std::cerr << "Invalid " << s_tag << " geometry nodes!" << std::endl;
-      m_bad_input_reported = true;
+      if (!m_no_input_reported) std::cerr << "Invalid " << s_tag << " geometry nodes!" << std::endl;
+      m_no_input_reported = true;
       return false;
     }
     input.sum = true;
@@ -382,10 +383,13 @@ bool Cubical_gaussian_map_geo::gather_input(Build_input& input)
   }
   const Coord_array* points = get_points();
   if (!points || m_coord_indices.empty()) {
-    if (!m_bad_input_reported)
-      std::cerr << "Cubical_gaussian_map_geo::clean(): no coordinates to build from ("
-                << get_name() << ")" << std::endl;
-    m_bad_input_reported = true;
+    // Coordinates without facets: a point, a segment, or faces of fewer
+    // than 3 vertices that the index list lost when it was read.
+    if (!m_no_input_reported)
+      std::cerr << "Cubical_gaussian_map_geo::clean(): "
+                << (points ? "has coordinates but no facets" : "no coordinates to build from")
+                << " (" << get_name() << ")" << std::endl;
+    m_no_input_reported = true;
     return false;
   }
   input.points.assign(points->get_vector(), points->get_vector() + points->size());
@@ -430,6 +434,7 @@ bool Cubical_gaussian_map_geo::construct(const Build_input& input)
   const std::clock_t start = std::clock();
   Cgm_geo_initializer_visitor visitor;
   Cgm_geo_map::Initializer initializer(*m_cgm, &visitor, get_name());
+  initializer.set_quiet(m_refusal_reported);
   bool built = false;
   const std::vector<int>& indices = input.indices;
   const unsigned size = static_cast<unsigned>(input.points.size());
@@ -443,7 +448,9 @@ bool Cubical_gaussian_map_geo::construct(const Build_input& input)
   }
   else {
     const Vector3f* points = input.points.data();
-    if (!admit_points(points, size, "Cubical_gaussian_map_geo::clean()", "map", get_name()))
+    if (m_refusal_reported ? first_non_finite(points, size) != size
+                           : !admit_points(points, size, "Cubical_gaussian_map_geo::clean()",
+                                           "map", get_name()))
       return false;
     Cgm_geo_map::Float_surface surface(points, points + size, size, indices.data(),
                                        indices.data() + indices.size(), input.primitives,
@@ -456,7 +463,11 @@ bool Cubical_gaussian_map_geo::construct(const Build_input& input)
 
 bool Cubical_gaussian_map_geo::add_children()
 {
-  return m_cgm->minkowski_sum(*m_children[0]->m_cgm, *m_children[1]->m_cgm, &m_time);
+  Cgm_geo_map& first = *m_children[0]->m_cgm;
+  Cgm_geo_map& second = *m_children[1]->m_cgm;
+  // The sum of a refused operand was refused with one line already.
+  if (m_refusal_reported && (first.is_empty() || second.is_empty())) return false;
+  return m_cgm->minkowski_sum(first, second, &m_time);
 }
 
 void Cubical_gaussian_map_geo::clean()
@@ -467,9 +478,9 @@ void Cubical_gaussian_map_geo::clean()
   const bool ready = gather_input(*input);
   if (ready && m_built_from && *m_built_from == *input) {
     // The same inputs: the last build, set aside or still in place, stands.
-    if (m_kept_cgm) {
-      m_cgm = std::move(m_kept_cgm);
-      m_draw_cache = std::move(m_kept_draw_cache);
+    if (m_restorable_cgm) {
+      m_cgm = std::move(m_restorable_cgm);
+      m_draw_cache = std::move(m_restorable_draw_cache);
     }
   }
   else if (ready && m_failed_from && *m_failed_from == *input) {
@@ -479,8 +490,9 @@ void Cubical_gaussian_map_geo::clean()
   }
   else {
     // A map set aside by clear() is freed once the outermost clean() ends.
-    if (m_kept_cgm) s_retired.maps.push_back(std::move(m_kept_cgm));
-    m_kept_draw_cache.reset();
+    for (std::unique_ptr<Cgm_geo_map>* set_aside : {&m_restorable_cgm, &m_stale_cgm})
+      if (*set_aside) s_retired.maps.push_back(std::move(*set_aside));
+    m_restorable_draw_cache.reset();
     m_built_from.reset();
     m_draw_cache.reset();
     m_primal_bound_valid = false;
@@ -488,15 +500,19 @@ void Cubical_gaussian_map_geo::clean()
     m_time = 0;
     m_build_serial = ++s_last_build_serial;
     // Input that can be built ends a bad episode: the next one is reported again.
-    if (ready) m_bad_input_reported = false;
+    if (ready) m_no_input_reported = false;
     const bool built = ready && (m_minkowski_mode ? add_children() : construct(*input));
     m_failed_from.reset();
     if (built) {
       finish_build();
       m_built_from = std::move(input);
+      m_refusal_reported = false;
     }
     else {
-      if (ready) m_failed_from = std::move(input);
+      if (ready) {
+        m_failed_from = std::move(input);
+        m_refusal_reported = true;
+      }
       m_cgm->clear();
       m_num_vertices = m_num_edges = m_num_facets = 0;
     }
@@ -521,12 +537,13 @@ void Cubical_gaussian_map_geo::finish_build()
 
 void Cubical_gaussian_map_geo::clear()
 {
-  if (m_kept_cgm) m_cgm->clear();  // cleared before: the set-aside build stays
+  // Cleared before: the build set aside stays set aside.
+  if (m_restorable_cgm || m_stale_cgm) m_cgm->clear();
   else if (m_built_from && build_stands()) {
     // Nothing changed (yet): set aside for clean(), which takes it back
     // when nothing changes before it.
-    m_kept_cgm = std::move(m_cgm);
-    m_kept_draw_cache = std::move(m_draw_cache);
+    m_restorable_cgm = std::move(m_cgm);
+    m_restorable_draw_cache = std::move(m_draw_cache);
     m_cgm.reset(new Cgm_geo_map);
   }
   else {
@@ -536,7 +553,7 @@ void Cubical_gaussian_map_geo::clear()
     m_built_from.reset();
     m_draw_cache.reset();
     if (!m_cgm->is_empty()) {
-      m_kept_cgm = std::move(m_cgm);
+      m_stale_cgm = std::move(m_cgm);
       m_cgm = s_retired.empty_map();
     }
   }

@@ -122,7 +122,10 @@ public:
   /*! Builds the map of the coordinates, or the sum of the first two
    *  children (cleaning them first), then the normals and primal counts,
    *  and clamps the marked indices to the counts. Bad input is reported on
-   *  one line of std::cerr and leaves an empty (clean) map.
+   *  one line of std::cerr and leaves an empty (clean) map. A refusal is
+   *  reported once an episode: until a build succeeds again, the builds
+   *  that are refused (an operand dragged while it is not convex, a sum
+   *  whose operand is refused) say nothing more.
    *
    *  When the inputs are those of the last build (the same coordinate
    *  values, exact points, index list and marked indices; or the same
@@ -220,8 +223,13 @@ private:
 
   std::unique_ptr<Cgm_geo_map> m_cgm;  // owned
   std::unique_ptr<Cgm_geo_draw_cache> m_draw_cache;  // owned; null until drawn after a rebuild
-  std::unique_ptr<Cgm_geo_map> m_kept_cgm;  // owned: the last build, set aside by clear()
-  std::unique_ptr<Cgm_geo_draw_cache> m_kept_draw_cache;  // owned: its drawing arrays
+  // owned: the last build, set aside by clear() while its inputs stood;
+  // clean() takes it back when they still stand
+  std::unique_ptr<Cgm_geo_map> m_restorable_cgm;
+  std::unique_ptr<Cgm_geo_draw_cache> m_restorable_draw_cache;  // owned: its drawing arrays
+  // owned: a build whose inputs changed, set aside by clear() never to be
+  // taken back; freed by the next clean() that builds
+  std::unique_ptr<Cgm_geo_map> m_stale_cgm;
   std::unique_ptr<Build_input> m_built_from;  // owned: the inputs of the last build; null when it failed
   std::unique_ptr<Build_input> m_failed_from;  // owned: the inputs of the last failed build, or null
   unsigned long m_build_serial;
@@ -265,7 +273,8 @@ private:
   unsigned m_num_edges;
   unsigned m_num_facets;
   bool m_cleaning;             // guards against a sum that is its own operand
-  bool m_bad_input_reported;   // the one message about the bad input of this episode was printed
+  bool m_no_input_reported;    // the one message of this episode without input to build from was printed
+  bool m_refusal_reported;     // a build was refused and said so; quiet until one succeeds
 };
 
 } // namespace VESK

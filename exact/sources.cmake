@@ -6,6 +6,7 @@ target_sources(vesk PRIVATE
   exact/Exact_coord_array.cpp
   exact/Exact_conversion.cpp
   exact/Exact_coord_minkowski.cpp
+  exact/Exact_coord_transformer.cpp
   exact/Exact_nef_polyhedron.cpp
   exact/Exact_polyhedral_cgm.cpp
   exact/Double_hull.cpp

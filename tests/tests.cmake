@@ -129,7 +129,7 @@ vesk_add_test(test_nef_gaussian_map_node
   SOURCES exact/Nef_gaussian_map_geo_test.cpp
   LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
 vesk_add_test(test_zonix_program
-  SOURCES zonix/Zonix_program_test.cpp ${PROJECT_SOURCE_DIR}/apps/zonix/Exact_coord_transformer.cpp
+  SOURCES zonix/Zonix_program_test.cpp
   LIBS vesk_cgm_oracle LABELS program OWN_DISPLAY)
 target_compile_options(test_zonix_program PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 add_dependencies(test_zonix_program zonix)
@@ -162,3 +162,7 @@ vesk_add_test(test_core_output_file SOURCES core/Output_file_test.cpp)
 vesk_add_test(test_window_size_program SOURCES interaction/Window_size_program_test.cpp
   LABELS program gl OWN_DISPLAY)
 add_dependencies(test_window_size_program player zonix)
+vesk_add_test(test_exact_coord_transformer
+  SOURCES exact/Exact_coord_transformer_test.cpp
+  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+target_compile_options(test_exact_coord_transformer PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})

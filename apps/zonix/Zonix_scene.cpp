@@ -2,9 +2,8 @@
 
 #include "apps/common/Frame_end.h"
 #include "apps/common/Window_lines.h"
-#include "apps/zonix/Exact_coord_transformer.h"
+#include "apps/zonix/Binding_listener.h"
 #include "apps/zonix/Gaussian_space.h"
-#include "apps/zonix/Sensor_guard.h"
 #include "apps/zonix/Zonix_option_parser.h"
 #include "core/Accumulation_interface.h"
 #include "core/Background_interface.h"
@@ -25,6 +24,7 @@
 #include "core/Transform.h"
 #include "core/Value_holder.h"
 #include "exact/Cubical_gaussian_map_geo.h"
+#include "exact/Exact_coord_transformer.h"
 #include "exact/Exact_polyhedron_geo.h"
 #include "interaction/Keyboard_event.h"
 #include "interaction/Navigation_info.h"
@@ -317,7 +317,7 @@ int Zonix_scene::init_work()
   std::cout << m_option_parser.get_full_name() << std::endl;
   // The scene's coordinate transformers turn the operands exactly: a turned
   // convex polytope stays one, with planar facets.
-  VESK::Container_factory::get_instance()->doregister(new Exact_coord_transformer(true));
+  VESK::Container_factory::get_instance()->doregister(new VESK::Exact_coord_transformer(true));
   m_work_graph = new Scene_graph(false);
   const int result = VESK::Loader::load(m_option_parser.get_full_name(), m_work_graph);
   if (result < 0) return result;
@@ -357,12 +357,14 @@ int Zonix_scene::init_aux()
   auto* appearance = find<VESK::Appearance>(m_work_graph, "ROBOT_APP");
   if (!appearance) appearance = new_appearance(graph);
   m_reflected_robot = adopt(graph, new VESK::Cubical_gaussian_map_geo(false));
+  // Named after the robot in what it reports; no DEF name in any graph.
+  m_reflected_robot->set_name("reflected ROBOT");
   m_reflected_robot->set_coord_array(m_robot->get_coord_array());
   m_reflected_robot->set_reverse_coord_indices(m_robot->get_coord_indices());
   m_reflected_robot->set_ccw(true);
   navigation_root->add_child(new_shape(graph, m_reflected_robot, appearance));
 
-  m_reflector = adopt(graph, new Exact_coord_transformer(false));
+  m_reflector = adopt(graph, new VESK::Exact_coord_transformer(false));
   m_reflector->set_reflection(true);
   m_reflector->set_input(m_robot->get_coord_array());
 
@@ -424,6 +426,8 @@ int Zonix_scene::init_conf()
   auto* appearance = find<VESK::Appearance>(m_work_graph, "CONF_APP");
   if (!appearance) appearance = new_appearance(graph);
   m_hull = adopt(graph, new VESK::Exact_polyhedron_geo(false));
+  // Named in what they report, as in the route messages; no DEF name in any graph.
+  m_hull->set_name("hull");
   m_hull->set_convex_hull(true);
   VESK::Shape* hull_shape = new_shape(graph, m_hull, appearance);
   m_coord_engine = adopt(graph, new VESK::Coord_minkowski(false));
@@ -443,6 +447,7 @@ int Zonix_scene::init_conf()
     return -1;
 
   m_minkowski_map = adopt(graph, new VESK::Cubical_gaussian_map_geo(false));
+  m_minkowski_map->set_name("Minkowski map");
   const std::string line_color = to_text(m_option_parser.get_dual_line_color());
   // The operands come later.
   const VESK::Element::Cont_list no_operands;
@@ -594,7 +599,8 @@ void Zonix_scene::activate(unsigned int quadrant)
 
 void Zonix_scene::guard_navigation()
 {
-  auto* guard = adopt(m_work_graph, new Sensor_guard([this] { silence_inactive_views(); }));
+  auto* listener =
+    adopt(m_work_graph, new Binding_listener([this] { silence_inactive_views(); }));
   std::vector<Container*> navigation;
   for (VESK::Bindable_node* node : m_work_graph->get_navigation_info_stack()->get_nodes())
     navigation.push_back(node);
@@ -605,7 +611,7 @@ void Zonix_scene::guard_navigation()
         navigation.begin() + i)
       continue;
     auto* route = new VESK::Route(false);
-    if (m_work_graph->route(navigation[i], "isBound", guard, "isBound", route))
+    if (m_work_graph->route(navigation[i], "isBound", listener, "isBound", route))
       m_work_graph->add_container(route);
     else
       delete route;  // not a bindable node: nothing binds it

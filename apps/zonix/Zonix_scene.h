@@ -138,7 +138,7 @@ private:
    *  (before the first, every view's do). */
   void activate(unsigned int quadrant);
   /*! Routes the "isBound" outputs of the work view's navigation nodes to a
-   *  guard that keeps the views other than the active one deaf. */
+   *  binding listener that keeps the views other than the active one deaf. */
   void guard_navigation();
   //! Stops the sensors of every view but the active one (none before the first).
   void silence_inactive_views();

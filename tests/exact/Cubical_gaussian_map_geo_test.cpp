@@ -12,6 +12,7 @@
 #include "nodes/Coord_array.h"
 #include "nodes/Array.h"
 #include "support/Cerr_capture.h"
+#include "support/Program.h"
 #include "tests/exact/Cgm_oracle.h"
 #include "tests/nodes/Face_set_fixture.h"
 
@@ -299,6 +300,15 @@ INSTANTIATE_TEST_SUITE_P(
              "Invalid veskCubicalGaussianMap geometry nodes!\n"},
     Bad_case{"NoCoordinates", "Shape { geometry DEF G veskCubicalGaussianMap { } }", "G",
              "Cubical_gaussian_map_geo::clean(): no coordinates to build from (G)\n"},
+    // Their one face of fewer than 3 vertices is dropped when the list is read.
+    Bad_case{"Segment",
+             "Shape { geometry DEF S veskCubicalGaussianMap { coord Coordinate { point [0 0 0, "
+             "1 0 0] } coordIndex [0 1 -1] } }",
+             "S", "Cubical_gaussian_map_geo::clean(): has coordinates but no facets (S)\n"},
+    Bad_case{"Point",
+             "Shape { geometry DEF P veskCubicalGaussianMap { coord Coordinate { point [1 2 3] } "
+             "coordIndex [0 -1] } }",
+             "P", "Cubical_gaussian_map_geo::clean(): has coordinates but no facets (P)\n"},
     // The tetrahedron without its last facet.
     Bad_case{"Open",
              "Shape { geometry DEF T veskCubicalGaussianMap { coord Coordinate { point [0 0 0, "
@@ -571,6 +581,45 @@ TEST_F(Cgm_node, SumSurvivesItsOperandsRebuilding)
   const std::string again = stat_of(*mink);  // cleans the operand first
   EXPECT_FALSE(a->is_dirty());
   EXPECT_EQ(polyhedron_counts(again), polyhedron_counts(first));
+}
+
+// A refused operand dragged on: each new input is refused again, but the
+// operand and the sum say so once an episode, until the operand builds again.
+TEST_F(Cgm_node, ReportsARefusalOnceUntilItBuildsAgain)
+{
+  Loaded_scene scene(fixture_scene("A", "cube") + fixture_scene("B", "octahedron") +
+                     shape("DEF MINK veskCubicalGaussianMap { geometries [USE A, USE B] }"));
+  auto* a = scene.get<Cubical_gaussian_map_geo>("A");
+  auto* mink = scene.get<Cubical_gaussian_map_geo>("MINK");
+  VESK::Coord_array& points = *a->get_coord_array();
+  VESK::Vector3f centre(0, 0, 0);
+  for (unsigned i = 0; i < points.size(); ++i) centre.add(points[i]);
+  centre.scale(1.0f / points.size());
+  const VESK::Vector3f corner = points[0];
+  // Corner 0 pulled towards the centre by t: a dent for t < 1, the cube for t = 1.
+  auto rebuild = [&](float t) {
+    VESK::Vector3f moved;
+    moved.sub(corner, centre);
+    moved.scale(t);
+    points[0].add(centre, moved);
+    a->clear();
+    mink->clear();
+    mink->clean();  // cleans the operand first
+    return a->get_num_vertices();
+  };
+  Cerr_capture err;
+  for (int episode = 0; episode < 2; ++episode) {
+    for (float t : {0.5f, 0.45f, 0.4f, 0.35f}) EXPECT_EQ(rebuild(t), 0u) << t;
+    EXPECT_TRUE(mink->is_empty());
+    EXPECT_EQ(rebuild(1), 8u);
+    EXPECT_FALSE(mink->is_empty());
+  }
+  const std::vector<std::string> lines = vesk_test::lines(err.str());
+  ASSERT_EQ(lines.size(), 4u) << err.str();
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 4), " (A)") << lines[0];
+  EXPECT_EQ(lines[1], "Polyhedral_cgm::minkowski_sum(): empty operand (first)");
+  EXPECT_EQ(lines[2], lines[0]);
+  EXPECT_EQ(lines[3], lines[1]);
 }
 
 // Rebuilding only what changed ----------------------------------------------

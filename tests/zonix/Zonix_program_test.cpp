@@ -2,10 +2,10 @@
 // in batch mode the statistics of the sums it builds, checked against CGAL's
 // convex hull of the pairwise vertex sums computed here.
 
-#include "apps/zonix/Exact_coord_transformer.h"
 #include "core/Rotation.h"
 #include "core/Vector3f.h"
 #include "exact/Cgm_oracle.h"
+#include "exact/Exact_coord_transformer.h"
 #include "support/Program.h"
 
 #include <CGAL/number_utils.h>
@@ -358,13 +358,15 @@ INSTANTIATE_TEST_SUITE_P(Zonix, ZonixBuild, testing::ValuesIn(s_build_cases),
 
 // Operands whose maps cannot be built. In batch mode the run fails and names
 // the operand; each refusal is reported once per map that was refused (the
-// robot's refusal also comes from its reflection in the aux view).
+// robot's refusal also comes from its reflection in the aux view), and every
+// line names the map it comes from.
 struct Refused_case {
   const char* name;
   const char* file;
   std::vector<std::pair<const char*, const char*>> edits;  // text replaced, in order
   const char* operand;
   bool verbose;
+  const char* reason = nullptr;  // a whole line of standard error saying why, or null
 };
 
 std::ostream& operator<<(std::ostream& out, const Refused_case& c) { return out << c.name; }
@@ -391,8 +393,13 @@ TEST_P(ZonixRefusedOperand, BatchFailsNamingTheOperand)
   // Once per refused map: the robot and its reflection, or the obstacle.
   const std::vector<std::string> err = vesk_test::lines(result.err);
   const long most = std::string(c.operand) == "ROBOT" ? 2 : 1;
-  for (const std::string& line : err)
+  for (const std::string& line : err) {
     EXPECT_LE(std::count(err.begin(), err.end(), line), most) << line;
+    EXPECT_FALSE(line.size() >= 2 && line.compare(line.size() - 2, 2, "()") == 0) << line;
+  }
+  if (c.reason) {
+    EXPECT_TRUE(has_line(result.err, c.reason)) << result.err;
+  }
 }
 
 const Refused_case s_refused_cases[] = {
@@ -418,6 +425,15 @@ const Refused_case s_refused_cases[] = {
    true},
   {"NonFiniteObstacleVerbose", "zonix_tetrahedra.wrl", {{"2 0.5 1.5 ]", "2 0.5 1e39 ]"}},
    "OBSTACLE", true},
+  // Coordinates whose one face has fewer than 3 vertices: no facets at all.
+  {"SegmentRobot", "zonix_prism_box.wrl",
+   {{"point [ 0 0 0,\n          1.6 0 0,", "point [ 0 0 0,\n          1.6 0 0 ] dropped ["},
+    {"coordIndex [ 2, 1, 0, -1,", "coordIndex [ 0, 1, -1 ] dropped [ 2, 1, 0, -1,"}},
+   "ROBOT", true, "Cubical_gaussian_map_geo::clean(): has coordinates but no facets (ROBOT)"},
+  {"PointRobot", "zonix_prism_box.wrl",
+   {{"point [ 0 0 0,", "point [ 0 0 0 ] dropped ["},
+    {"coordIndex [ 2, 1, 0, -1,", "coordIndex [ 0, -1 ] dropped [ 2, 1, 0, -1,"}},
+   "ROBOT", false, "Cubical_gaussian_map_geo::clean(): has coordinates but no facets (ROBOT)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Zonix, ZonixRefusedOperand, testing::ValuesIn(s_refused_cases),
@@ -525,7 +541,7 @@ std::string transformer_text(const float* t)
 
 std::vector<Point_3> turned(const std::vector<Point_3>& points, const float* t)
 {
-  return Exact_coord_transformer::turn(points, VESK::Rotation(t[0], t[1], t[2], t[3]),
+  return VESK::Exact_coord_transformer::turn(points, VESK::Rotation(t[0], t[1], t[2], t[3]),
                                        VESK::Vector3f(t[4], t[5], t[6]));
 }
 

@@ -23,15 +23,24 @@ namespace {
 
 std::string zonix() { return vesk_test::built("apps/zonix/zonix"); }
 
-// A copy of a sample, followed by @p extra scene text, under a name no
-// other window has as its title.
-std::string copy_sample(const std::string& dir, const std::string& name, const std::string& extra)
+typedef std::vector<std::pair<std::string, std::string>> Edits;
+
+// A copy of a sample with each text of @p edits replaced (the first place it
+// is found), followed by @p extra scene text, under a name no other window
+// has as its title; empty when a text to replace is not there.
+std::string copy_sample(const std::string& dir, const std::string& name, const std::string& extra,
+                        const Edits& edits = {})
 {
   static int count = 0;
   const std::string copy =
     "zonix-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".wrl";
-  vesk_test::write_file(dir + "/" + copy,
-                        vesk_test::read_file(vesk_test::source("data/vrml/" + name)) + extra);
+  std::string scene = vesk_test::read_file(vesk_test::source("data/vrml/" + name));
+  for (const auto& edit : edits) {
+    const std::string::size_type at = scene.find(edit.first);
+    if (at == std::string::npos) return "";
+    scene.replace(at, edit.first.size(), edit.second);
+  }
+  vesk_test::write_file(dir + "/" + copy, scene + extra);
   return copy;
 }
 
@@ -103,10 +112,11 @@ bool four_views_drawn(const Image_rgb& image)
 class ZonixView : public testing::Test {
 protected:
   void start(const std::vector<std::string>& extra, const std::string& sample,
-             const std::string& extra_scene = "")
+             const std::string& extra_scene = "", const Edits& edits = {})
   {
     m_dir = vesk_test::temp_dir();
-    const std::string name = copy_sample(m_dir, sample, extra_scene);
+    const std::string name = copy_sample(m_dir, sample, extra_scene, edits);
+    ASSERT_FALSE(name.empty()) << "an edit of " << sample << " did not apply";
     std::vector<std::string> args{zonix()};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(name);
@@ -281,6 +291,81 @@ INSTANTIATE_TEST_SUITE_P(Zonix, ZonixOperandDrags,
                            name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
                            return name;
                          });
+
+// A robot transformer whose rotation axis has length 0 turns nothing: an
+// upward right-button drag of the robot moves it, and the program goes on.
+TEST_F(ZonixView, ZeroAxisTurnMovesTheRobot)
+{
+  start({}, "zonix_prism_box.wrl", "",
+        {{"DEF ROBOT_TRANSFORMER CoordinateTransformer {",
+          "DEF ROBOT_TRANSFORMER CoordinateTransformer { rotation 0 0 0 3.14159"}});
+  const auto q1 = quadrant(1, 720, 576);
+  auto ready = [&](const Image_rgb& image) {
+    return separators_at(image, 360, 287) && robot_pixels(image, q1) > 50;
+  };
+  m_program->move(m_window, 180, 576 - 144);
+  const Image_rgb before = m_program->wait_for_frame(m_window, ready);
+  ASSERT_TRUE(ready(before));
+  m_program->key(m_window, "a");  // binds the robot's navigation
+  m_program->button(3, true);
+  for (int step = 1; step <= 8; ++step) m_program->move(m_window, 180, 576 - 144 - 6 * step);
+  m_program->button(3, false);
+  const Image_rgb after = m_program->wait_for_frame(m_window, [&](const Image_rgb& image) {
+    return ready(image) && !same_region(image, before, q1[0], q1[1], q1[2], q1[3]);
+  }, 20);
+  EXPECT_TRUE(ready(after));
+  EXPECT_FALSE(same_region(after, before, q1[0], q1[1], q1[2], q1[3]));
+  EXPECT_TRUE(m_program->running());
+}  // stop(): status 0, nothing on standard error
+
+// A robot that is not convex, dragged: every frame of the drag rebuilds the
+// robot, its reflection and the sum, each refused again, but each refusal is
+// on standard error once, as at the start, and names its map. A plain face
+// set of the same moved coordinates shows each frame of the drag.
+TEST_F(ZonixView, RefusedRobotDraggedIsReportedOnce)
+{
+  const char* outline =
+    "Shape { appearance USE ROBOT_APP geometry DEF OUTLINE IndexedFaceSet { coord USE ROBOT_COORD "
+    "coordIndex [ 2, 1, 0, -1, 3, 4, 5, -1, 0, 1, 4, 3, -1, 1, 2, 5, 4, -1, 2, 0, 3, 5, -1 ] } }\n"
+    "ROUTE ROBOT_TRANSFORMER.coord_changed TO OUTLINE.coord\n";
+  start({}, "zonix_prism_box.wrl", outline, {{"1.6 0 1.2", "1.6 0.3 1.2"}});
+  const auto q1 = quadrant(1, 720, 576);
+  auto ready = [&](const Image_rgb& image) {
+    return separators_at(image, 360, 287) && robot_pixels(image, q1) > 50;
+  };
+  m_program->move(m_window, 180, 576 - 144);
+  Image_rgb before = m_program->wait_for_frame(m_window, ready);
+  ASSERT_TRUE(ready(before));
+  m_program->key(m_window, "a");  // binds the robot's navigation
+  m_program->button(1, true);
+  int frames = 0;
+  for (int step = 1; step <= 10; ++step) {
+    m_program->move(m_window, 180 + 5 * step, 576 - 144 - 3 * step);
+    const Image_rgb frame = m_program->wait_for_frame(m_window, [&](const Image_rgb& image) {
+      return ready(image) && !same_region(image, before, q1[0], q1[1], q1[2], q1[3]);
+    }, 20);
+    if (!same_region(frame, before, q1[0], q1[1], q1[2], q1[3])) ++frames;
+    before = frame;
+  }
+  m_program->button(1, false);
+  EXPECT_GE(frames, 8);
+  m_program->key(m_window, "Escape");
+  const vesk_test::Run_result result = m_program->wait();
+  m_program.reset();
+  EXPECT_EQ(result.status, 0);
+  const std::vector<std::string> err = vesk_test::lines(result.err);
+  EXPECT_NE(std::find(err.begin(), err.end(),
+                      "Zonix_scene::init_scene(): cannot build the Gaussian map of the operand "
+                      "(ROBOT)"),
+            err.end())
+    << result.err;
+  // The robot's refusal, its reflection's, the sum's and the line above.
+  EXPECT_EQ(err.size(), 4u) << result.err;
+  for (const std::string& line : err) {
+    EXPECT_EQ(std::count(err.begin(), err.end(), line), 1) << line;
+    EXPECT_FALSE(line.size() >= 2 && line.compare(line.size() - 2, 2, "()") == 0) << line;
+  }
+}
 
 // A navigation bound or let go with the pointer over another view stays
 // deaf there: a drag in that view turns that view only, and never the

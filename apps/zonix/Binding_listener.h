@@ -1,5 +1,5 @@
-#ifndef VESK_APPS_ZONIX_SENSOR_GUARD_H
-#define VESK_APPS_ZONIX_SENSOR_GUARD_H
+#ifndef VESK_APPS_ZONIX_BINDING_LISTENER_H
+#define VESK_APPS_ZONIX_BINDING_LISTENER_H
 
 #include "core/Container.h"
 
@@ -10,13 +10,13 @@ class Container_proto;
 class Field_info;
 }
 
-/*! @brief A container whose one input field, "isBound", runs a callback
- *  whenever a value arrives: zonix routes the "isBound" outputs of the work
- *  view's navigation nodes to it, so that a navigation bound or unbound by a
- *  key while the pointer is over another view does not start listening to
- *  that view's drags.
+/*! @brief A container that listens to bindings: its one input field,
+ *  "isBound", runs a callback whenever a value arrives. zonix routes the
+ *  "isBound" outputs of the work view's navigation nodes to it, so that a
+ *  navigation bound or unbound by a key while the pointer is over another
+ *  view does not start listening to that view's drags.
  */
-class Sensor_guard : public VESK::Container {
+class Binding_listener : public VESK::Container {
 public:
   enum Field_id { IS_BOUND = 0 };
 
@@ -24,7 +24,7 @@ public:
   static VESK::Container_proto* s_prototype;
 
   //! @p on_change runs on every value routed to "isBound".
-  explicit Sensor_guard(std::function<void()> on_change);
+  explicit Binding_listener(std::function<void()> on_change);
   VESK::Container* clone() override;
 
   void init_prototype() override;
