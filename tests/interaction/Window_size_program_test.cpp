@@ -67,7 +67,9 @@ Run_result run_sized(const Program_kind& program, unsigned int width, unsigned i
   args.push_back("scene.wrl");
   Run_options options;
   options.cwd = dir;
-  options.timeout_seconds = 30;
+  // Long enough for a sanitized build on a loaded machine; a program that
+  // does not refuse runs until then.
+  options.timeout_seconds = 120;
   return vesk_test::run(args, options);
 }
 
