@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,13 +17,6 @@ using vesk_test::Run_options;
 using vesk_test::Run_result;
 
 namespace {
-
-// A fresh temporary directory, removed with what it holds when the test
-// ends, also when it fails.
-struct Scratch_dir {
-  const std::string path = vesk_test::temp_dir();
-  ~Scratch_dir() { std::filesystem::remove_all(path); }
-};
 
 // A program and a scene it shows: the player's fills its window blue.
 struct Program_kind {
@@ -102,8 +94,8 @@ TEST_F(Window_size, BeyondTheGlIsRefusedOnOneLine)
         const unsigned int width = fixed ? c.width : c.width_beyond ? largest(0) + c.width_beyond : 200;
         const unsigned int height = fixed ? c.height : c.height_beyond ? largest(1) + c.height_beyond : 60;
         const unsigned int value = std::string(c.option) == "width" ? width : height;
-        Scratch_dir dir;
-        const Run_result result = run_sized(*program, width, height, where, dir.path);
+        vesk_test::Temp_dir dir;
+        const Run_result result = run_sized(*program, width, height, where, dir.path());
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "the argument ('" + std::to_string(value) + "') for option '" +
                                 (where == COMMAND_LINE ? "--" : "") + c.option + "' is invalid\n");
@@ -135,9 +127,9 @@ TEST_F(Window_size, TheLargestWidthOpensAndDraws)
 {
   for (const Program_kind* program : {&s_player, &s_zonix}) {
     SCOPED_TRACE(program->name);
-    Scratch_dir dir;
+    vesk_test::Temp_dir dir;
     vesk_test::Scene_options options;
-    options.run.cwd = dir.path;
+    options.run.cwd = dir.path();
     options.stem = "largest";
     std::array<int, 4> geometry{};
     options.while_shown = [&](Program& running, const std::string& window) {

@@ -80,13 +80,6 @@ vesk_test::Scene_run run_player(const std::string& scene, const std::string& ste
 
 std::vector<std::string> lines(const std::string& text) { return vesk_test::lines(text); }
 
-// A fresh temporary directory, removed with what it holds when the test
-// ends, also when it fails.
-struct Scratch_dir {
-  const std::string path = vesk_test::temp_dir();
-  ~Scratch_dir() { std::filesystem::remove_all(path); }
-};
-
 // The window of a started player, or a failure.
 std::string window_of(Program& program, const std::string& title)
 {
@@ -813,10 +806,10 @@ TEST(PlayerClock, TimeSpentSuspendedIsNotSimulated)
   const std::string scene = "#VRML V2.0 utf8\n"
                             "DEF T TimeSensor { loop TRUE }\n" +
                             std::string(s_box_scene).substr(std::string("#VRML V2.0 utf8\n").size());
-  Scratch_dir dir;
+  vesk_test::Temp_dir dir;
   vesk_test::Scene_options options;
   options.stem = "suspend";
-  options.run.cwd = dir.path;
+  options.run.cwd = dir.path();
   std::size_t before_resume = 0;
   options.while_shown = [&](Program& program, const std::string& window) {
     ASSERT_TRUE(program.wait_for_output("Handling Tick event", 3));
