@@ -126,9 +126,11 @@ void Exact_coord_transformer::execute(Field_info* info)
   const Vector3f& move = get_translation();
   const auto* exact_input = dynamic_cast<const Exact_coord_array*>(input);
   const bool exact_in = exact_input && exact_input->get_num_exact_points() == count;
-  const std::array<std::int64_t, 4> q = integer_quaternion(get_rotation());
-  const bool unmoved =
-    q[1] == 0 && q[2] == 0 && q[3] == 0 && move[0] == 0 && move[1] == 0 && move[2] == 0;
+  bool unmoved = false;
+  if (!is_reflection()) {
+    const std::array<std::int64_t, 4> q = integer_quaternion(get_rotation());
+    unmoved = q[1] == 0 && q[2] == 0 && q[3] == 0 && move[0] == 0 && move[1] == 0 && move[2] == 0;
+  }
   if (!exact_in && (is_reflection() || unmoved)) {
     // Float points reflected or left in place are exact as floats (whatever
     // they hold): the maps see the same input as from the scene's own
