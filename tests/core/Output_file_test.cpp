@@ -215,7 +215,11 @@ Observation run_case(const Write_case& c, const std::string& dir)
           mount("tmpfs", where.c_str(), "tmpfs", 0, (std::string("size=") + c.disk_size).c_str()) != 0)
         o.problem = std::string("mount: ") + std::strerror(errno);
     }
-    if (o.problem.empty()) o = write_in_child(c, where);
+    // Paths relative to the directory, entered before any privilege is
+    // dropped: the temporary directory's parents need not admit the user.
+    if (o.problem.empty() && chdir(where.c_str()) != 0)
+      o.problem = std::string("chdir: ") + std::strerror(errno);
+    if (o.problem.empty()) o = write_in_child(c, ".");
     const std::string text = serialise(o);
     const ssize_t sent = write(channel[1], text.data(), text.size());
     _exit(sent == static_cast<ssize_t>(text.size()) ? 0 : 1);
