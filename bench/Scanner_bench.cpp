@@ -1,5 +1,6 @@
-// Scanning time of one long comment or string, for 1, 2, 4 and 8 MB: the
-// time per megabyte stays flat when scanning is linear in the file's size.
+// Scanning time of one long token (a comment, a string, a number, a DEF
+// name, a run of blanks) of 1, 4 and 16 MB: the time per megabyte stays flat
+// when scanning is linear in the file's size.
 
 #include "core/wrl_parser.h"
 #include "core/wrl_scanner.h"
@@ -34,27 +35,24 @@ void run(benchmark::State& state, const std::string& text)
                           static_cast<int64_t>(text.size()));
 }
 
-void BM_line_comment(benchmark::State& state)
+// A scene holding one token of state.range(0) megabytes of \p fill between
+// \p before and \p after.
+void BM_long_token(benchmark::State& state, const char* before, char fill, const char* after)
 {
   const std::size_t length = static_cast<std::size_t>(state.range(0)) * s_megabyte;
-  run(state, "#VRML V2.0 utf8\n#" + std::string(length, 'c') + "\nGroup {}\n");
+  run(state, std::string("#VRML V2.0 utf8\n") + before + std::string(length, fill) + after);
 }
 
-void BM_block_comment(benchmark::State& state)
-{
-  const std::size_t length = static_cast<std::size_t>(state.range(0)) * s_megabyte;
-  run(state, "#VRML V2.0 utf8\n/*" + std::string(length, 'c') + "*/ Group {}\n");
-}
+#define LONG_TOKEN(name, before, fill, after) \
+  BENCHMARK_CAPTURE(BM_long_token, name, before, fill, after) \
+    ->RangeMultiplier(4)->Range(1, 16)->Unit(benchmark::kMillisecond)
 
-void BM_string(benchmark::State& state)
-{
-  const std::size_t length = static_cast<std::size_t>(state.range(0)) * s_megabyte;
-  run(state, "#VRML V2.0 utf8\nWorldInfo { title \"" + std::string(length, 's') + "\" }\n");
-}
-
-BENCHMARK(BM_line_comment)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_block_comment)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_string)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::kMillisecond);
+LONG_TOKEN(line_comment, "#", 'c', "\nGroup {}\n");
+LONG_TOKEN(block_comment, "/*", 'c', "*/ Group {}\n");
+LONG_TOKEN(string, "WorldInfo { title \"", 's', "\" }\n");
+LONG_TOKEN(number, "WorldInfo { info 1.", '5', " }\n");
+LONG_TOKEN(def_name, "DEF ", 'n', " Group {}\n");
+LONG_TOKEN(blanks, "Group {", ' ', "}\n");
 
 } // namespace
 

@@ -6,7 +6,6 @@
 #include <climits>
 #include <cmath>
 #include <iostream>
-#include <limits>
 
 namespace VESK {
 
@@ -116,9 +115,8 @@ bool read_integers(const std::string& text, std::vector<long>& values, std::stri
 
 bool read_numbers(const std::string& text, float* v, std::size_t n)
 {
-  const double max = std::numeric_limits<float>::max();
-  return read_into(text, v, n, &Number_reader::next_number,
-                   [max](double value) { return std::fabs(value) <= max; });
+  Number_reader::Result (Number_reader::*read)(float&) = &Number_reader::next_number;
+  return read_into(text, v, n, read, [](float value) { return std::isfinite(value); });
 }
 
 bool read_integers(const std::string& text, short* v, std::size_t n)

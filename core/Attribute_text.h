@@ -26,7 +26,8 @@ unsigned get_num_tokens(const std::string& text);
  *  sign, then digits with an optional fraction ("." and digits, possibly
  *  none) or "." and at least one digit, then an optional exponent (e or E,
  *  optional sign, digits); or 0x or 0X followed by hexadecimal digits. It is
- *  rounded as `strtod` rounds it. Numbers are separated by the characters
+ *  rounded once as `strtod` rounds it, or `strtof` where it is read into a
+ *  float. Numbers are separated by the characters
  *  that separate the tokens `get_num_tokens` counts. An integer is a number
  *  without fraction or exponent. */
 /// @{

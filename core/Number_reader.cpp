@@ -65,19 +65,37 @@ bool is_decimal_number(const char* p, const char* end)
   return p == end;
 }
 
-// A decimal number as strtod reads it.
-double decimal_value(const char* begin, const char* end)
+// The value strtod (for double) or strtof (for float) reads from the text.
+double strto(const std::string& text, double) { return std::strtod(text.c_str(), nullptr); }
+float strto(const std::string& text, float) { return std::strtof(text.c_str(), nullptr); }
+
+// The number [begin, end), a decimal number or a hexadecimal constant, as
+// strtod or strtof reads it: rounded once, straight from its digits, to the
+// nearest T (ties to even).
+template <typename T>
+T number_value(const char* begin, const char* end, bool hex)
 {
-  // from_chars takes no leading '+'.
-  const char* digits = *begin == '+' ? begin + 1 : begin;
-  double value = 0;
-  const std::from_chars_result result = std::from_chars(digits, end, value);
+  // from_chars takes neither a leading '+' nor the hexadecimal prefix.
+  const char* digits = hex ? begin + 2 : *begin == '+' ? begin + 1 : begin;
+  T value = 0;
+  const std::from_chars_result result =
+    std::from_chars(digits, end, value, hex ? std::chars_format::hex : std::chars_format::general);
   if (result.ec == std::errc() && result.ptr == end) return value;
-  // Beyond the range of double: strtod's infinity, or its smallest values.
-  return std::strtod(std::string(begin, end).c_str(), nullptr);
+  // Beyond the range of T: strtod's or strtof's infinity, or its smallest values.
+  return strto(std::string(begin, end), T());
 }
 
 } // namespace
+
+template <typename T>
+Number_reader::Result Number_reader::next_real(T& value)
+{
+  if (!next_token()) return END;
+  const bool hex = is_hex(m_token, m_token_end);
+  if (!hex && !is_decimal_number(m_token, m_token_end)) return NOT_A_NUMBER;
+  value = number_value<T>(m_token, m_token_end, hex);
+  return READ;
+}
 
 Number_reader::Number_reader(const std::string& text) :
   m_next(text.data()),
@@ -96,20 +114,9 @@ bool Number_reader::next_token()
   return m_token != m_token_end;
 }
 
-Number_reader::Result Number_reader::next_number(double& value)
-{
-  if (!next_token()) return END;
-  if (is_hex(m_token, m_token_end)) {
-    // Exact up to 2^53; beyond that, digit by digit to the nearest double.
-    double result = 0;
-    for (const char* p = m_token + 2; p != m_token_end; ++p) result = result * 16 + hex_digit_value(*p);
-    value = result;
-    return READ;
-  }
-  if (!is_decimal_number(m_token, m_token_end)) return NOT_A_NUMBER;
-  value = decimal_value(m_token, m_token_end);
-  return READ;
-}
+Number_reader::Result Number_reader::next_number(double& value) { return next_real(value); }
+
+Number_reader::Result Number_reader::next_number(float& value) { return next_real(value); }
 
 Number_reader::Result Number_reader::next_integer(long& value)
 {

@@ -16,9 +16,11 @@ namespace VESK {
  *  A number is written as the scene scanner reads it: an optional sign, then
  *  digits with an optional fraction ("." and digits, possibly none) or "."
  *  and at least one digit, then an optional exponent (e or E, optional sign,
- *  digits); or 0x or 0X followed by hexadecimal digits. It is rounded as
- *  `strtod` rounds it (a value beyond the range of double becomes an
- *  infinity). An integer is a number without fraction or exponent.
+ *  digits); or 0x or 0X followed by hexadecimal digits. It is rounded once,
+ *  from all its digits, as `strtod` rounds it (`strtof` for a float): to
+ *  the nearest value, ties to even, hexadecimal constants beyond 2^53
+ *  included; a value beyond the range becomes an infinity. An integer is a
+ *  number without fraction or exponent.
  *
  *  The text is not copied: it is expected to outlive the reader, unchanged.
  */
@@ -38,6 +40,9 @@ public:
 
   //! The next token as a number into \p value (unchanged unless `READ`).
   Result next_number(double& value);
+  /*! As above, rounded once to float, as `strtof` rounds it (not through a
+   *  double, whose rounding could move a value onto a tie between floats). */
+  Result next_number(float& value);
   /*! The next token as an integer within the range of long into \p value
    *  (unchanged unless `READ`); a token beyond that range is `NOT_A_NUMBER`. */
   Result next_integer(long& value);
@@ -48,6 +53,9 @@ public:
 private:
   //! Moves to the next token; \return false when none is left.
   bool next_token();
+  //! `next_number` for double or float.
+  template <typename T>
+  Result next_real(T& value);
 
   const char* m_next;        // where the next token is looked for
   const char* m_end;         // the end of the text

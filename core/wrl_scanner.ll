@@ -165,6 +165,14 @@ void delete_text(std::string* text)
 } // namespace wrl
 } // namespace VESK
 
+// Each read fills the free part of the input buffer, not a fixed share of
+// it. A token that does not fit is scanned again from its start once more
+// input is read; the buffer doubles whenever the token fills it, so these
+// rescans grow geometrically and a token of any length costs time linear in
+// its length. (Reads of a fixed size would rescan it every few kilobytes:
+// quadratic time.)
+#define YY_READ_BUF_SIZE (1 << 30)
+
 // A fresh scanner starts with no run, no literal and no deferred line end.
 #define YY_USER_INIT VESK::wrl::reset_scan(yyin);
 
@@ -236,9 +244,7 @@ LINE_END    \n\r|\r\n|\n
   VESK::wrl::count_deferred_line_ends(yylineno);
 
   /* Header lines, comments and strings are scanned in pieces of at most 64
-     characters: a token longer than the input buffer is scanned again from
-     its start each time the buffer is refilled, so one long token would
-     cost time quadratic in its length. */
+     characters, so that a long one does not grow the input buffer. */
 
 <INITIAL>{
 "#VRML V2.0"          { BEGIN(HEADER_LINE); }

@@ -11,6 +11,13 @@ namespace VESK {
  * and unsigned int are left uninitialised), so callers resize first and fill
  * afterwards. Shrinking keeps the storage and the first elements.
  *
+ * New storage is advised to large pages (`advise_large_pages`) before any
+ * element is written. A caller that writes every element at once (a reader
+ * filling an array from a long list of numbers) grows it with
+ * `resize_to_fill`, which leaves even the vectors unwritten: the pages of a
+ * large array are then first touched by the caller's writes, one fault per
+ * large page.
+ *
  * Instantiated for float, unsigned int, `Vector2f`, `Vector3f` and `Rotation`.
  */
 template <class T>
@@ -31,6 +38,10 @@ public:
   /*! Makes the array hold \p n elements. Growing beyond the capacity loses
    *  every element; otherwise the first \p n are kept. */
   void resize(unsigned n);
+  /*! As `resize`, but growing beyond the capacity leaves every element
+   *  uninitialised, vectors included.
+   *  \pre the caller writes each of the \p n elements before it is read. */
+  void resize_to_fill(unsigned n);
   //! Frees the storage; size and capacity become 0.
   void clear();
 
@@ -46,9 +57,13 @@ public:
   const T* end() const { return m_vector + m_size; }
 
 private:
+  /*! Gives the array room for \p n elements, none of them constructed,
+   *  when its capacity is below \p n. \return whether it did. */
+  bool reserve_uninitialised(unsigned n);
+
   unsigned m_size;
   unsigned m_capacity;
-  T* m_vector;  // owned, allocated with new[]
+  T* m_vector;  // owned, allocated with ::operator new
 };
 
 } // namespace VESK

@@ -47,17 +47,19 @@ void Array_node<Derived, T, Width>::set_attributes(Element* elem, Scene_graph* /
   for (auto ai = elem->str_attrs_begin(); ai != elem->str_attrs_end(); ++ai) {
     if (elem->get_name(ai) != Derived::s_attribute) continue;
     const std::string& text = elem->get_value(ai);
-    // Sized from the count of tokens, filled as the numbers are read.
+    // Sized from the count of tokens, filled as the numbers are read: every
+    // element is written unless a token is not a number, and then none is
+    // kept.
     const unsigned tokens = get_num_tokens(text);
     const unsigned count = tokens / Width;
     ++m_change_count;
-    m_array.resize(count);
+    m_array.resize_to_fill(count);
     Number_reader reader(text);
     unsigned read = 0;
-    double value;
+    float value;
     Number_reader::Result result;
     while ((result = reader.next_number(value)) == Number_reader::READ) {
-      if (read < count * Width) m_array[read / Width][read % Width] = static_cast<float>(value);
+      if (read < count * Width) m_array[read / Width][read % Width] = value;
       ++read;
     }
     if (result == Number_reader::NOT_A_NUMBER) {

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +119,32 @@ TEST_F(AttributeReading, EveryNumberFormOfTheScannerIsRead)
   EXPECT_EQ(indices[0], 0u);
   EXPECT_EQ(indices[1], 1u);
   EXPECT_EQ(indices[2], 1u);
+  EXPECT_EQ(m_err, "");
+}
+
+// A float attribute is rounded once, as strtof rounds its text: not to a
+// double first, which can land on a tie between two floats and round it the
+// wrong way, and hexadecimal constants beyond 2^53 from all their digits.
+TEST_F(AttributeReading, FloatsRoundOnceAsStrtof)
+{
+  const std::vector<std::string> tokens = {
+    "0x10000010000000001", "1.00000005960464477539062500001", "0x200000000000011",
+    "0x1000003", "-0.1", "16777217.000000001"};
+  std::string list;
+  for (const std::string& token : tokens) list += token + " ";
+  load("DEF K Coordinate { point [ " + list + "] }\n"
+       "DEF T Transform { translation " + tokens[0] + " " + tokens[1] + " " + tokens[2] + " }\n");
+  Coord_array* k = named<Coord_array>("K");
+  Transform* t = named<Transform>("T");
+  ASSERT_TRUE(k && t);
+  ASSERT_EQ(k->size(), 2u);
+  Vector3f translation;
+  t->get_translation(translation);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const float expected = std::strtof(tokens[i].c_str(), nullptr);
+    EXPECT_EQ((*k)[static_cast<unsigned>(i / 3)][i % 3], expected) << tokens[i];
+    if (i < 3) EXPECT_EQ(translation[i], expected) << tokens[i];
+  }
   EXPECT_EQ(m_err, "");
 }
 

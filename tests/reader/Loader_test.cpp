@@ -325,6 +325,33 @@ TEST_F(Loader, AttributeTextsAsTheNodeReceivesThem)
   EXPECT_EQ(probe.m_lists[1].second[2], nullptr);
 }
 
+// Tokens of a megabyte and more, far beyond the scanner's input buffer,
+// come through whole: a DEF name, numbers in each form, a run of blanks.
+TEST_F(Loader, TokensOfMegabytesAreReadWhole)
+{
+  const std::size_t length = std::size_t(1) << 20;
+  const std::string name = "N" + std::string(length, 'n');
+  const std::string zeros(length, '0');
+  const std::string one = "1" + zeros + "e-" + std::to_string(length);
+  const std::string two = "0x" + zeros + "2";
+  const std::string three = "3." + zeros;
+  const std::string blanks(length, ' ');
+  ASSERT_EQ(load(header + "DEF " + name + " Transform { translation " + one + blanks + two +
+                 blanks + three + " }\n" + "BagProbe { numbers " + one + blanks + two + " }\n"),
+            0);
+  EXPECT_EQ(m_err, "");
+  Transform* transform = named<Transform>(name);
+  ASSERT_NE(transform, nullptr);
+  VESK::Vector3f translation;
+  transform->get_translation(translation);
+  EXPECT_EQ(translation, VESK::Vector3f(1, 2, 3));
+  std::vector<Bag_probe*> probes = owned<Bag_probe>();
+  ASSERT_EQ(probes.size(), 1u);
+  ASSERT_EQ(probes[0]->m_texts.size(), 1u);
+  EXPECT_EQ(probes[0]->m_texts[0].first, "numbers");
+  EXPECT_TRUE(probes[0]->m_texts[0].second == one + " " + two) << "the text of the numbers differs";
+}
+
 TEST_F(Loader, ProtoBodiesAreCreatedButNotPlaced)
 {
   ASSERT_EQ(load(header +

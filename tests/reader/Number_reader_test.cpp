@@ -1,5 +1,5 @@
 // Numbers of attribute texts are converted once, straight from the text,
-// and must round exactly as strtod (and strtol) do.
+// and must round exactly as strtod, strtof (and strtol) do.
 
 #include "core/Number_reader.h"
 
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ios>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,25 +27,37 @@ std::uint64_t bits(double value)
   return result;
 }
 
-// The number strtod reads from the whole of text, as the old reader did.
-double strtod_value(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+std::uint32_t bits(float value)
+{
+  std::uint32_t result;
+  std::memcpy(&result, &value, sizeof result);
+  return result;
+}
 
-// Reads text, which must be one number, and checks it bit for bit against
-// strtod, and its float against strtod's rounded to float.
-void expect_rounds_as_strtod(const std::string& text)
+// Reads text, which must be one number, as a T and checks it bit for bit
+// against \p strto's reading.
+template <typename T, typename Strto>
+void expect_reads_as(const std::string& text, Strto strto)
 {
   Number_reader reader(text);
-  double value = -42;
+  T value = -42;
   ASSERT_EQ(reader.next_number(value), Number_reader::READ) << "[" << text << "]";
-  const double expected = strtod_value(text);
-  EXPECT_EQ(bits(value), bits(expected)) << text << ": " << value << " against " << expected;
-  EXPECT_EQ(static_cast<float>(value), static_cast<float>(expected)) << text;
+  const T expected = strto(text.c_str(), nullptr);
+  EXPECT_EQ(bits(value), bits(expected))
+    << text << ": " << std::hexfloat << value << " against " << expected;
   EXPECT_EQ(reader.next_number(value), Number_reader::END) << text;
+}
+
+// Reads text as a double and as a float, against strtod and strtof.
+void expect_rounds_as_strtod(const std::string& text)
+{
+  expect_reads_as<double>(text, [](const char* s, char** end) { return std::strtod(s, end); });
+  expect_reads_as<float>(text, [](const char* s, char** end) { return std::strtof(s, end); });
 }
 
 struct Edge_case {
   const char* name;
-  const char* text;
+  std::string text;
 };
 
 void PrintTo(const Edge_case& c, std::ostream* out) { *out << c.name; }
@@ -89,6 +102,30 @@ const Edge_case edge_cases[] = {
   {"FloatTie", "1.00000005960464477539062500"},
   {"FloatSubnormal", "1e-45"},
   {"LongIntegerBeyondLong", "99999999999999999999"},
+  // A value just above a tie between two floats: a double holds the tie,
+  // so rounding through a double would round it down.
+  {"FloatTieBrokenBeyondDouble", "1.00000005960464477539062500001"},
+  {"FloatTieBrokenBelow", "1.00000005960464477539062499999"},
+  // Hexadecimal constants are rounded once, from all their digits.
+  {"HexSmall", "0x1F"},
+  {"HexUpperCase", "0XABCDEF"},
+  {"HexLeadingZeros", "0x0000000000000000000000000000001"},
+  {"HexExactAtTwoTo53", "0x20000000000001"},
+  {"HexTieToEvenAboveTwoTo53", "0x20000000000003"},
+  {"HexStickyBitBreaksTie", "0x200000000000011"},
+  {"HexTieToEvenDown", "0x200000000000010"},
+  {"HexTieToEvenUp", "0x200000000000030"},
+  {"HexAllOnesRoundsUp", "0xFFFFFFFFFFFFFFFF"},
+  {"HexStickyBitFarBelow", "0x10000000000000800000000000000000001"},
+  {"HexFloatTie", "0x1000001"},
+  {"HexFloatAboveTie", "0x1000003"},
+  {"HexFloatTieBrokenBeyondDouble", "0x10000010000000001"},
+  // (2^53 - 1) 2^971 and (2^24 - 1) 2^104, then the ties above them.
+  {"HexLargestDouble", "0xFFFFFFFFFFFFF8" + std::string(242, '0')},
+  {"HexTieRoundsToInfinity", "0xFFFFFFFFFFFFFC" + std::string(242, '0')},
+  {"HexLargestFloat", "0xFFFFFF" + std::string(26, '0')},
+  {"HexFloatTieRoundsToInfinity", "0xFFFFFF8" + std::string(25, '0')},
+  {"HexBeyondDouble", "0x1" + std::string(300, '0')},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, NumberReaderEdges, testing::ValuesIn(edge_cases),
@@ -119,6 +156,27 @@ TEST(NumberReader, RandomNumbersRoundAsStrtod)
       for (int d = 0; d < after; ++d) number += static_cast<char>('0' + random() % 10);
     }
     if (random() % 2) number += "e" + std::to_string(exponent(random));
+    expect_rounds_as_strtod(number);
+  }
+}
+
+// Random hexadecimal constants of every length up to beyond the range of
+// double, their digits mostly runs of 0 and F (where ties and carries are)
+// and some of any digit.
+TEST(NumberReader, RandomHexConstantsRoundAsStrtod)
+{
+  std::mt19937_64 random(20261216);
+  std::uniform_int_distribution<int> length(1, 40), long_length(200, 300);
+  const char digits[] = "0123456789abcdefABCDEF";
+  for (int i = 0; i < 20000; ++i) {
+    std::string number = random() % 2 ? "0x" : "0X";
+    const int n = i % 100 == 0 ? long_length(random) : length(random);
+    const int kind = static_cast<int>(random() % 3);
+    for (int d = 0; d < n; ++d) {
+      if (kind == 0) number += digits[random() % 22];
+      else if (kind == 1) number += random() % 8 == 0 ? "18"[random() % 2] : "0F"[random() % 2];
+      else number += d == 0 ? "18"[random() % 2] : random() % 16 == 0 ? '1' : '0';
+    }
     expect_rounds_as_strtod(number);
   }
 }
