@@ -3,6 +3,8 @@
 
 #include "exact/Double_hull.h"
 
+#include "exact/Exact_conversion.h"
+
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Gmpq.h>
 #include <CGAL/Polyhedron_3.h>
@@ -14,6 +16,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -43,12 +46,19 @@ const std::size_t s_thinning_size = 20000;
 const std::size_t s_sample_size = 8192;
 //! Cells along a side of each face of the cube that sorts directions.
 const int s_cells = 24;
-//! Relative margin that every computed bound gives away, far above the
-//! rounding errors of the few operations behind it.
+/*! Relative margin (about 2^-23) that every bound gives away. The inner
+ *  region is computed in a frame scaled by a power of two where it is
+ *  about as large as 1, so that every double operation behind a bound works
+ *  on normal numbers with a relative error of at most 2^-53: the few dozen
+ *  of them add up to less than 2^-40, and the cone of a cell, with the
+ *  rounding of the cell a direction is sorted into, is off by less than
+ *  2^-40 radians. The margin is far above both, at every scale of input. */
 const double s_margin = 1e-7;
-//! Beyond this magnitude (or below its inverse, for the inner radius) no
-//! point is dropped: squares must neither overflow nor vanish.
-const double s_largest = 1e100;
+/*! The smallest distance, in the scaled frame, from the centre to a facet
+ *  of the inner polytope for which points are dropped: the squares of
+ *  distances that are compared stay far above the subnormal range, where
+ *  rounding is no longer relative. */
+const double s_smallest = 0x1p-300;
 
 /*! The cube-map cell of the direction \p v: face (0 to 5) times s_cells^2
  *  plus the row and column on it. \pre v is not zero */
@@ -80,25 +90,49 @@ std::array<double, 3> direction(int face, double u, double w)
   return d;
 }
 
+//! \return q * 2^k, exactly.
+CGAL::Gmpq times_power_of_two(const CGAL::Gmpq& q, long k)
+{
+  mpq_t r;
+  mpq_init(r);
+  if (k >= 0) mpq_mul_2exp(r, q.mpq(), mp_bitcnt_t(k));
+  else mpq_div_2exp(r, q.mpq(), mp_bitcnt_t(-k));
+  const CGAL::Gmpq result(r);
+  mpq_clear(r);
+  return result;
+}
+
+/*! \return e with 2^(e-1) < |q| < 2^(e+1), whatever the size of q.
+ *  \pre q is not zero */
+long binary_exponent(const CGAL::Gmpq& q)
+{
+  mpq_srcptr r = q.mpq();
+  return long(mpz_sizeinbase(mpq_numref(r), 2)) - long(mpz_sizeinbase(mpq_denref(r), 2));
+}
+
 /*! @brief A region strictly inside the hull of some of the points: around
  *  a centre, a radius for each cube-map cell of directions below which
  *  every point in that cell's directions is strictly inside.
  *
- * The inner polytope's facet planes are computed in rationals, so that the
- * centre is proved strictly inside each and its distances to them are
- * correctly rounded; the cone of each cell is widened and every radius
+ * The region lives in a frame where a point p is at p * 2^-e - c: the
+ * power of two makes the inner polytope about as large as 1, whatever the
+ * scale of the input, and c is the centre. The inner polytope's facet
+ * planes are computed in rationals, so that the centre is proved strictly
+ * inside each, and are rounded to doubles only after an exact scaling that
+ * brings them near 1. The cone of each cell is widened and every radius
  * shrunk by a margin far above the rounding of the double operations that
  * follow. */
 class Inner_region {
 public:
-  //! \return whether a region was found (the sample spans space)
+  //! \return whether a region was found (the sample spans space and is not too thin)
   template <class T> bool build(const T* xyz, std::size_t n)
   {
     const Point_at<T> point{xyz};
     std::vector<Point_3> sample;
     const std::size_t stride = std::max<std::size_t>(1, n / s_sample_size);
     for (std::size_t i = 0; i < n; i += stride) sample.push_back(point(i));
-    // The extreme points along the axes make the sample reach out.
+    // The extreme points along the axes make the sample reach out: every
+    // point lies in the sample's bounding box.
     for (int axis = 0; axis < 3; ++axis) {
       std::size_t low = 0, high = 0;
       for (std::size_t i = 1; i < n; ++i) {
@@ -108,46 +142,72 @@ public:
       sample.push_back(point(low));
       sample.push_back(point(high));
     }
-    for (const Point_3& p : sample)
-      for (int i = 0; i < 3; ++i)
-        if (!(std::fabs(p[i]) < s_largest)) return false;
     if (Double_hull::span(sample.begin(), sample.end()) != Double_hull::SOLID) return false;
     Polyhedron inner;
     CGAL::convex_hull_3(sample.begin(), sample.end(), inner);
 
+    // The frame's power of two: the box of the inner polytope, halved so
+    // that its extent cannot overflow, then clamped so that 2^-e is a
+    // normal double (the scaled extent then stays within [2^-52, 4]).
+    double half_extent = 0;
+    for (int i = 0; i < 3; ++i) {
+      double low = HUGE_VAL, high = -HUGE_VAL;
+      for (auto v = inner.vertices_begin(); v != inner.vertices_end(); ++v) {
+        low = std::min(low, v->point()[i]);
+        high = std::max(high, v->point()[i]);
+      }
+      half_extent = std::max(half_extent, high * 0.5 - low * 0.5);
+    }
+    if (!(half_extent > 0)) return false;
+    const int e = std::max(-1022, std::min(1022, std::ilogb(half_extent) + 1));
+    m_scale = std::ldexp(1.0, -e);
+
+    // The centre: the mean of the inner polytope's scaled vertices.
     double c[3] = {0, 0, 0};
     for (auto v = inner.vertices_begin(); v != inner.vertices_end(); ++v)
-      for (int i = 0; i < 3; ++i) c[i] += v->point()[i];
-    for (double& x : c) x /= double(inner.size_of_vertices());
-    for (int i = 0; i < 3; ++i) m_centre[i] = c[i];
+      for (int i = 0; i < 3; ++i) c[i] += v->point()[i] * m_scale;
+    for (int i = 0; i < 3; ++i) {
+      m_centre[i] = c[i] / double(inner.size_of_vertices());
+      if (!std::isfinite(m_centre[i])) return false;
+    }
 
-    // Each facet: its outer unit normal and the centre's distance to it.
+    // Each facet in the frame: its outer unit normal and the centre's
+    // distance to it. The plane is computed in rationals in the input's own
+    // coordinates, where the centre is at c * 2^e, and rounded only after
+    // an exact scaling that brings the largest coordinate of its normal
+    // within (1/2, 2): the squares of the rounded normal and the distance
+    // in the frame stay normal doubles.
     std::vector<std::array<double, 4>> planes;
-    const CGAL::Gmpq cx(c[0]), cy(c[1]), cz(c[2]);
+    CGAL::Gmpq centre[3];
+    for (int i = 0; i < 3; ++i) centre[i] = times_power_of_two(exact_value(m_centre[i]), e);
     for (auto f = inner.facets_begin(); f != inner.facets_end(); ++f) {
       auto h = f->halfedge();
       const Point_3 &p = h->vertex()->point(), &q = h->next()->vertex()->point(),
                     &r = h->next()->next()->vertex()->point();
-      const CGAL::Gmpq px(p.x()), py(p.y()), pz(p.z());
-      const CGAL::Gmpq ux = CGAL::Gmpq(q.x()) - px, uy = CGAL::Gmpq(q.y()) - py,
-                       uz = CGAL::Gmpq(q.z()) - pz;
-      const CGAL::Gmpq vx = CGAL::Gmpq(r.x()) - px, vy = CGAL::Gmpq(r.y()) - py,
-                       vz = CGAL::Gmpq(r.z()) - pz;
-      const CGAL::Gmpq a = uy * vz - uz * vy, b = uz * vx - ux * vz, n = ux * vy - uy * vx;
-      // The outer normal (a, b, n): the centre is strictly behind the plane.
-      const CGAL::Gmpq side = a * (cx - px) + b * (cy - py) + n * (cz - pz);
-      if (CGAL::sign(side) != CGAL::NEGATIVE) return false;
-      const double da = CGAL::to_double(a), db = CGAL::to_double(b), dn = CGAL::to_double(n);
-      const double length = std::sqrt(da * da + db * db + dn * dn);
-      const double distance = -CGAL::to_double(side) / length;
-      if (!(length > 0) || !std::isfinite(length) || !(distance > 0)) return false;
-      planes.push_back({da / length, db / length, dn / length, distance});
+      const CGAL::Gmpq px = exact_value(p.x()), py = exact_value(p.y()), pz = exact_value(p.z());
+      const CGAL::Gmpq ux = exact_value(q.x()) - px, uy = exact_value(q.y()) - py,
+                       uz = exact_value(q.z()) - pz;
+      const CGAL::Gmpq vx = exact_value(r.x()) - px, vy = exact_value(r.y()) - py,
+                       vz = exact_value(r.z()) - pz;
+      const CGAL::Gmpq normal[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+      // The outer normal: the centre strictly behind the plane.
+      const CGAL::Gmpq distance =
+        normal[0] * (px - centre[0]) + normal[1] * (py - centre[1]) + normal[2] * (pz - centre[2]);
+      if (CGAL::sign(distance) != CGAL::POSITIVE) return false;
+      long top = LONG_MIN;
+      for (const CGAL::Gmpq& x : normal)
+        if (CGAL::sign(x) != CGAL::ZERO) top = std::max(top, binary_exponent(x));
+      double d[3];
+      for (int i = 0; i < 3; ++i) d[i] = CGAL::to_double(times_power_of_two(normal[i], -top));
+      const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      const double away = CGAL::to_double(times_power_of_two(distance, -top - e)) / length;
+      if (!(away >= s_smallest)) return false;
+      planes.push_back({d[0] / length, d[1] / length, d[2] / length, away});
     }
 
     double inner_radius = HUGE_VAL;
     for (const auto& plane : planes) inner_radius = std::min(inner_radius, plane[3]);
     inner_radius *= 1 - s_margin;
-    if (!(inner_radius > 1 / s_largest)) return false;
     m_inner_square = inner_radius * inner_radius;
 
     // Each cell: its axis and the angle of its cone, widened; then the
@@ -188,17 +248,23 @@ public:
     return true;
   }
 
-  //! Whether the point (\p px, \p py, \p pz) is proved strictly inside the hull.
+  /*! Whether the point (\p px, \p py, \p pz) is proved strictly inside the
+   *  hull. Scaling by the power of two is exact unless it underflows, the
+   *  subtraction is exact when its result is subnormal, so the offset is
+   *  within a relative 2^-52 (and an absolute 2^-1074) of the true one;
+   *  every point lies in the sample's box, so nothing overflows. */
   bool inside(double px, double py, double pz) const
   {
-    const double x = px - m_centre[0], y = py - m_centre[1], z = pz - m_centre[2];
+    const double x = px * m_scale - m_centre[0], y = py * m_scale - m_centre[1],
+                 z = pz * m_scale - m_centre[2];
     const double square = x * x + y * y + z * z;
     if (square < m_inner_square) return true;
     return square < m_square[cell_of(x, y, z)];
   }
 
 private:
-  double m_centre[3];
+  double m_scale;       // 2^-e of the frame
+  double m_centre[3];   // in the frame
   double m_inner_square;
   std::vector<double> m_square;  // per cell, the square of its radius
 };
@@ -218,12 +284,13 @@ template <class T> Double_hull::Span Double_hull::build_from(const T* xyz, std::
   m_vertices.clear();
   m_triangles.clear();
   const Span result = span(point_iterator(xyz, 0), point_iterator(xyz, n));
-  if (result != SOLID) return result;
+  if (result != SOLID && result != PLANAR) return result;
 
-  // Only the points that may be on the hull's boundary are made points.
+  // Only the points that may be on the hull's boundary are made points; a
+  // flat set has no inside to drop points from.
   std::vector<Point_3> kept;
   Inner_region region;
-  if (n >= s_thinning_size && region.build(xyz, n)) {
+  if (result == SOLID && n >= s_thinning_size && region.build(xyz, n)) {
     for (std::size_t i = 0; i < n; ++i) {
       const double x = xyz[3 * i], y = xyz[3 * i + 1], z = xyz[3 * i + 2];
       if (!region.inside(x, y, z)) kept.emplace_back(x, y, z);
@@ -246,7 +313,7 @@ template <class T> Double_hull::Span Double_hull::build_from(const T* xyz, std::
     m_triangles.push_back({index[&*h->vertex()], index[&*h->next()->vertex()],
                            index[&*h->next()->next()->vertex()]});
   }
-  return SOLID;
+  return result;
 }
 
 bool Double_hull::exact_double(const CGAL::Gmpq& q, double& d)

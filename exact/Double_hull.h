@@ -16,11 +16,13 @@ namespace VESK {
  *  is the one exact rationals give, without rational arithmetic.
  *
  * Large inputs are first thinned: the hull of a regular sample of the
- * points is an inner polytope, and every point that a bound proved with
- * exact arithmetic places strictly inside it is dropped, since it can be
+ * points is an inner polytope, and every point that a bound proved at every
+ * scale of input places strictly inside it is dropped, since it can be
  * neither a vertex of the hull nor on its boundary. Then CGAL's
  * `convex_hull_3` over exact predicates takes what remains. Like it, the
- * result has the extreme points as vertices and triangular facets.
+ * result has the extreme points as vertices and triangular facets; points
+ * that all lie on one plane give the polygon of their extreme points, cut
+ * into triangles that all face one side, with an open border.
  */
 class Double_hull {
 public:
@@ -30,8 +32,9 @@ public:
   //! What the points allow.
   enum Span {
     SOLID,           //!< four points that span space: the hull is a solid
-    TOO_FEW_POINTS,  //!< fewer than four points, or all of them equal
-    FLAT             //!< every point on one plane (or one line)
+    PLANAR,          //!< three points that span a plane, which holds every point: a polygon
+    TOO_FEW_POINTS,  //!< fewer than three points, or all of them equal
+    COLLINEAR        //!< every point on one line: no hull
   };
 
   Double_hull();
@@ -40,14 +43,14 @@ public:
   /*! Computes the hull of the \p n points whose coordinates \p xyz holds
    *  (x, y, z of each in turn), which it reads in place. \pre each
    *  coordinate is finite \return what the points allow; the hull is empty
-   *  unless SOLID */
+   *  unless SOLID or PLANAR */
   Span build(const float* xyz, std::size_t n);
   Span build(const double* xyz, std::size_t n);
 
   //! The vertices of the hull, each an input point.
   const std::vector<Point>& vertices() const { return m_vertices; }
   /*! The facets, as indices into `vertices()`, counter-clockwise seen from
-   *  outside. */
+   *  outside (for a polygon, from the side it faces). */
   const std::vector<Triangle>& triangles() const { return m_triangles; }
 
   /*! \return whether \p q is exactly a finite double, which is then
@@ -69,7 +72,7 @@ template <class Iterator>
 Double_hull::Span Double_hull::span(Iterator first, Iterator last)
 {
   Iterator it = first;
-  for (int n = 0; n < 4; ++n, ++it)
+  for (int n = 0; n < 3; ++n, ++it)
     if (it == last) return TOO_FEW_POINTS;
   it = first;
   const auto& p = *first;
@@ -77,10 +80,10 @@ Double_hull::Span Double_hull::span(Iterator first, Iterator last)
   if (it == last) return TOO_FEW_POINTS;
   const auto& q = *it;
   while (it != last && collinear(p, q, *it)) ++it;
-  if (it == last) return FLAT;
+  if (it == last) return COLLINEAR;
   const auto& r = *it;
   while (it != last && coplanar(p, q, r, *it)) ++it;
-  return it == last ? FLAT : SOLID;
+  return it == last ? PLANAR : SOLID;
 }
 
 } // namespace VESK

@@ -62,14 +62,18 @@ typedef CGAL::Polyhedron_3<Exact_kernel, My_items> Polyhedron;
 //! \p q through double, then float.
 float to_float(const Exact_number_type& q) { return static_cast<float>(CGAL::to_double(q)); }
 
-/*! The polyhedron's hull of [first, last), empty unless the points span
- *  space. \return what the points allow */
+//! Whether the points span a plane or space, so that they have a hull.
+bool has_hull(Double_hull::Span span)
+{ return span == Double_hull::SOLID || span == Double_hull::PLANAR; }
+
+/*! The polyhedron's hull of [first, last): a solid, a polygon of triangles
+ *  for points on one plane, else empty. \return what the points allow */
 template <class Iterator>
 Double_hull::Span hull_of(Iterator first, Iterator last, Polyhedron& polyhedron)
 {
   polyhedron.clear();
   const Double_hull::Span span = Double_hull::span(first, last);
-  if (span == Double_hull::SOLID) CGAL::convex_hull_3(first, last, polyhedron);
+  if (has_hull(span)) CGAL::convex_hull_3(first, last, polyhedron);
   return span;
 }
 
@@ -84,7 +88,7 @@ public:
     builder.begin_surface(m_hull.vertices().size(), m_hull.triangles().size(),
                           3 * m_hull.triangles().size());
     for (const Double_hull::Point& p : m_hull.vertices())
-      builder.add_vertex(Exact_point(p[0], p[1], p[2]));
+      builder.add_vertex(Exact_point(exact_value(p[0]), exact_value(p[1]), exact_value(p[2])));
     for (const Double_hull::Triangle& t : m_hull.triangles())
       builder.add_facet(t.begin(), t.end());
     builder.end_surface();
@@ -101,7 +105,7 @@ template <class T> Double_hull::Span hull_of(const T* xyz, std::size_t n, Polyhe
   polyhedron.clear();
   Double_hull hull;
   const Double_hull::Span span = hull.build(xyz, n);
-  if (span != Double_hull::SOLID) return span;
+  if (!has_hull(span)) return span;
   Build_hull build(hull);
   polyhedron.delegate(build);
   return span;
@@ -275,7 +279,7 @@ void Exact_polyhedron_geo::convex_hull()
   if (span == Double_hull::TOO_FEW_POINTS)
     std::cerr << "Exact_polyhedron_geo::convex_hull(): too few points for a solid hull ("
               << get_name() << ")" << std::endl;
-  else if (span == Double_hull::FLAT)
+  else if (span == Double_hull::COLLINEAR)
     std::cerr << "Exact_polyhedron_geo::convex_hull(): flat points, no solid hull ("
               << get_name() << ")" << std::endl;
 
@@ -309,6 +313,16 @@ int Exact_polyhedron_geo::oriented_side(const Exact_point& p) const
 {
   const Polyhedron& polyhedron = m_polyhedron->polyhedron;
   if (polyhedron.size_of_facets() == 0) return 1;
+  if (!polyhedron.is_closed()) {
+    // A polygon has no inside: a point is on one of its triangles or outside.
+    for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
+      auto h = f->halfedge();
+      const Exact_kernel::Triangle_3 triangle(h->vertex()->point(), h->next()->vertex()->point(),
+                                              h->next()->next()->vertex()->point());
+      if (triangle.has_on(p)) return 0;
+    }
+    return 1;
+  }
   bool on_boundary = false;
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
     const CGAL::Oriented_side side = f->plane().oriented_side(p);

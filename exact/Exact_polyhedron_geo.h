@@ -23,9 +23,12 @@ class Scene_graph;
  * has some, else over the float coordinates, each taken at exactly its
  * value. Where every coordinate is exactly a double (every float is), the
  * hull is decided by exact predicates on the doubles; otherwise on
- * rationals. Fewer than four points that span space (no coordinates, an
- * empty, collinear or coplanar set) give an empty polyhedron and one line
- * on std::cerr naming the node and the reason.
+ * rationals. Points that all lie on one plane give the polygon of their
+ * extreme points, cut into triangles that face one side, with an open
+ * border, as CGAL's `convex_hull_3` builds it. Points that span no plane
+ * (no coordinates, fewer than three points, all equal or all on one line)
+ * give an empty polyhedron and one line on std::cerr naming the node and
+ * the reason.
  *
  * It rebuilds lazily: a new coordinate array (routed into "coord") or an
  * "invalidate" event only clears it; the next draw, pick, bound request or
@@ -91,8 +94,9 @@ public:
 
   /*! The side of \p p: +1 when some facet's plane has it on its positive
    *  (outer) side or when there is no facet, else 0 when it lies on some
-   *  facet's plane, else -1 (strictly inside the hull). Uses the polyhedron
-   *  as it stands. */
+   *  facet's plane, else -1 (strictly inside the hull). A polygon, which has
+   *  no inside, gives 0 for a point on it and +1 for any other. Uses the
+   *  polyhedron as it stands. */
   int oriented_side(const Exact_point& p) const;
 
   /// \name Counts of the polyhedron as it stands

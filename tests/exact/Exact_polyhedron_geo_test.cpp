@@ -2,14 +2,18 @@
 // statistics, its side test and bound, and what it draws.
 
 #include "core/Field.h"
+#include "core/Isect_action.h"
 #include "core/Sphere_bound.h"
 #include "core/Value_holder_specific.h"
 #include "core/Vector3f.h"
+#include "exact/Double_hull.h"
+#include "exact/Exact_conversion.h"
 #include "exact/Exact_coord_array.h"
 #include "exact/Exact_kernel.h"
 #include "exact/Exact_polyhedron_geo.h"
 #include "exact/Exgeo_init.h"
 #include "nodes/Coord_array.h"
+#include "nodes/Coord_minkowski.h"
 #include "nodes/Shape.h"
 #include "support/Cerr_capture.h"
 #include "tests/nodes/Context_gl_test.h"
@@ -22,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -104,8 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
     Hull_case{"FlagFalse",
               "convexHull \"false\" coord Coordinate { point [" + std::string(s_cube_corners) + "] }",
               "0 / 0 / 0"},
+    // CGAL's polygon: one side, cut into triangles, its border open.
     Hull_case{"Coplanar", "convexHull TRUE coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 1 1 0] }",
-              "0 / 0 / 0"},
+              "4 / 5 / 2"},
     Hull_case{"Collinear", "convexHull TRUE coord Coordinate { point [0 0 0, 1 1 1, 2 2 2, 3 3 3] }",
               "0 / 0 / 0"},
     Hull_case{"OnePoint", "convexHull TRUE coord Coordinate { point [1 2 3, 1 2 3] }", "0 / 0 / 0"},
@@ -113,12 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
     Hull_case{"NoCoordinates", "convexHull TRUE", "0 / 0 / 0"}),
   [](const ::testing::TestParamInfo<Hull_case>& info) { return info.param.name; });
 
-// Points that allow no solid hull leave the node empty and say why, once
-// per rebuild, naming the node; a solid hull says nothing.
+// Points that span no plane leave the node empty and say why, once per
+// rebuild, naming the node; a solid or a polygon says nothing.
 struct Refusal_case {
   const char* name;
-  const char* coord;  // the node's coordinate field, if any
-  const char* error;  // what std::cerr gets
+  const char* coord;   // the node's coordinate field, if any
+  const char* error;   // what std::cerr gets
+  const char* counts;  // vertices, edges, facets in the statistics
 };
 
 std::ostream& operator<<(std::ostream& out, const Refusal_case& c) { return out << c.name; }
@@ -136,31 +143,46 @@ TEST_P(Exact_hull_refusal, SaysWhyTheHullIsEmpty)
   Stream_capture out(std::cout);
   node->print_stat();
   EXPECT_EQ(err.str(), c.error);
-  EXPECT_NE(out.str().find(*c.error ? "Primal, no. vertices: 0,  no. edges: 0,  no. facets: 0\n"
-                                    : "Primal, no. vertices: 4,  no. edges: 6,  no. facets: 4\n"),
-            std::string::npos)
+  EXPECT_NE(out.str().find(std::string("Primal, ") + c.counts + "\n"), std::string::npos)
     << out.str();
 }
+
+const char* const s_flat_line =
+  "Exact_polyhedron_geo::convex_hull(): flat points, no solid hull (MINK_CH)\n";
+const char* const s_too_few_line =
+  "Exact_polyhedron_geo::convex_hull(): too few points for a solid hull (MINK_CH)\n";
+const char* const s_empty_counts = "no. vertices: 0,  no. edges: 0,  no. facets: 0";
 
 INSTANTIATE_TEST_SUITE_P(
   Cases, Exact_hull_refusal,
   ::testing::Values(
-    Refusal_case{"Solid", "coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 0 0 1] }", ""},
+    Refusal_case{"Solid", "coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 0 0 1] }", "",
+                 "no. vertices: 4,  no. edges: 6,  no. facets: 4"},
+    // A unit square and its centre: CGAL's polygon of two triangles.
     Refusal_case{"Coplanar", "coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 1 1 0, .5 .5 0] }",
-                 "Exact_polyhedron_geo::convex_hull(): flat points, no solid hull (MINK_CH)\n"},
-    Refusal_case{"Collinear", "coord Coordinate { point [0 0 0, 1 1 1, 2 2 2, 3 3 3] }",
-                 "Exact_polyhedron_geo::convex_hull(): flat points, no solid hull (MINK_CH)\n"},
+                 "", "no. vertices: 4,  no. edges: 5,  no. facets: 2"},
     Refusal_case{"CoplanarExact",
-                 "coord ExactCoordinate { ratPoint [\"0 0 0 1 0 0 0 1/3 0 1/7 1/3 0\"] }",
-                 "Exact_polyhedron_geo::convex_hull(): flat points, no solid hull (MINK_CH)\n"},
+                 "coord ExactCoordinate { ratPoint [\"0 0 0 1 0 0 0 1/3 0 1/7 1/3 0\"] }", "",
+                 "no. vertices: 4,  no. edges: 5,  no. facets: 2"},
+    Refusal_case{"ThreePoints", "coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] }", "",
+                 "no. vertices: 3,  no. edges: 3,  no. facets: 1"},
+    Refusal_case{"Collinear", "coord Coordinate { point [0 0 0, 1 1 1, 2 2 2, 3 3 3] }",
+                 s_flat_line, s_empty_counts},
+    Refusal_case{"ThreeCollinear", "coord Coordinate { point [0 0 0, 1 1 1, 3 3 3] }",
+                 s_flat_line, s_empty_counts},
+    Refusal_case{"CollinearExact", "coord ExactCoordinate { ratPoint [\"0 0 0 1/3 1/3 1/3 "
+                                   "2/3 2/3 2/3 1/7 1/7 1/7\"] }",
+                 s_flat_line, s_empty_counts},
     Refusal_case{"Equal", "coord Coordinate { point [1 2 3, 1 2 3, 1 2 3, 1 2 3, 1 2 3] }",
-                 "Exact_polyhedron_geo::convex_hull(): too few points for a solid hull (MINK_CH)\n"},
-    Refusal_case{"ThreePoints", "coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] }",
-                 "Exact_polyhedron_geo::convex_hull(): too few points for a solid hull (MINK_CH)\n"},
+                 s_too_few_line, s_empty_counts},
+    Refusal_case{"TwoPoints", "coord Coordinate { point [0 0 0, 1 0 0] }", s_too_few_line,
+                 s_empty_counts},
     Refusal_case{"NoPoints", "coord Coordinate { }",
-                 "Exact_polyhedron_geo::convex_hull(): no coordinates to build from (MINK_CH)\n"},
+                 "Exact_polyhedron_geo::convex_hull(): no coordinates to build from (MINK_CH)\n",
+                 s_empty_counts},
     Refusal_case{"NoCoordinates", "",
-                 "Exact_polyhedron_geo::convex_hull(): no coordinates to build from (MINK_CH)\n"}),
+                 "Exact_polyhedron_geo::convex_hull(): no coordinates to build from (MINK_CH)\n",
+                 s_empty_counts}),
   [](const ::testing::TestParamInfo<Refusal_case>& info) { return info.param.name; });
 
 // Against an independent hull: CGAL's over its exact-constructions kernel
@@ -211,7 +233,9 @@ TEST(ExactPolyhedron, AgreesWithAnIndependentHull)
 
 //! Checks \p node, rebuilt, against CGAL's hull of \p points over its
 //! exact-constructions kernel: the counts, every oracle vertex on the
-//! node's boundary, the centroid of those vertices inside.
+//! node's boundary, the centroid of those vertices inside a solid and on a
+//! polygon, and points off the polygon's plane on either side or on it
+//! beyond a vertex outside it.
 template <class Point>
 void expect_oracle_hull(Exact_polyhedron_geo& node, const std::vector<Point>& points,
                         const std::string& what)
@@ -239,7 +263,26 @@ void expect_oracle_hull(Exact_polyhedron_geo& node, const std::vector<Point>& po
   const FT count(double(oracle.number_of_vertices()));
   const VESK::Exact_point centroid(exact(sum[0] / count), exact(sum[1] / count),
                                    exact(sum[2] / count));
-  EXPECT_EQ(node.oriented_side(centroid), -1) << what;
+  if (CGAL::is_closed(oracle)) {
+    EXPECT_EQ(node.oriented_side(centroid), -1) << what;
+    return;
+  }
+  EXPECT_EQ(node.oriented_side(centroid), 0) << what;
+  const auto h = oracle.halfedge(*oracle.faces().begin());
+  const auto normal = CGAL::normal(oracle.point(oracle.source(h)), oracle.point(oracle.target(h)),
+                                   oracle.point(oracle.target(oracle.next(h))));
+  for (int side : {-1, 1}) {
+    const VESK::Exact_point off(exact(sum[0] / count + FT(side) * normal.x()),
+                                exact(sum[1] / count + FT(side) * normal.y()),
+                                exact(sum[2] / count + FT(side) * normal.z()));
+    EXPECT_EQ(node.oriented_side(off), 1) << what << ", side " << side;
+  }
+  // On the plane, beyond a vertex: outside the polygon.
+  const Point& corner = *oracle.points().begin();
+  const VESK::Exact_point beyond(exact(2 * corner.x() - sum[0] / count),
+                                 exact(2 * corner.y() - sum[1] / count),
+                                 exact(2 * corner.z() - sum[2] / count));
+  EXPECT_EQ(node.oriented_side(beyond), 1) << what;
 }
 
 // Large inputs, which the node thins before the hull, against the oracle:
@@ -328,6 +371,290 @@ TEST(ExactPolyhedron, LargeInputsAgreeWithAnIndependentHull)
     node.set_coord_array(&coord);
     expect_oracle_hull(node, points, name);
   }
+}
+
+//! \p p as a point of CGAL's exact-constructions kernel.
+CGAL::Exact_predicates_exact_constructions_kernel::Point_3 epeck_point(const VESK::Exact_point& p)
+{
+  typedef CGAL::Exact_predicates_exact_constructions_kernel::FT FT;
+  return {FT(mpq_class(p.x().mpq())), FT(mpq_class(p.y().mpq())), FT(mpq_class(p.z().mpq()))};
+}
+
+struct Planar_case {
+  std::string name;
+  std::vector<VESK::Exact_point> points;
+  bool floats;  // given as float coordinates, else as exact ones
+};
+
+std::ostream& operator<<(std::ostream& out, const Planar_case& c) { return out << c.name; }
+
+//! Flat inputs on every path of the hull: floats, few and many (the many
+//! reach the size at which the hull thins its input); exact dyadic
+//! rationals, decided on doubles; exact thirds, decided on rationals.
+std::vector<Planar_case> planar_cases()
+{
+  typedef VESK::Exact_number_type Q;
+  std::vector<Planar_case> cases;
+  auto from_floats = [](const std::vector<Vector3f>& floats) {
+    std::vector<VESK::Exact_point> points;
+    for (const Vector3f& p : floats) points.emplace_back(double(p[0]), double(p[1]), double(p[2]));
+    return points;
+  };
+  // A square with its centre and the middles of its sides.
+  cases.push_back({"Square",
+                   from_floats({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0),
+                                Vector3f(0, 1, 0), Vector3f(.5f, .5f, 0), Vector3f(.5f, 0, 0),
+                                Vector3f(1, .5f, 0), Vector3f(.5f, 1, 0), Vector3f(0, .5f, 0)}),
+                   true});
+  std::vector<Vector3f> polygon;
+  for (int i = 0; i < 1000; ++i)
+    polygon.emplace_back(float(std::cos(i * 2 * M_PI / 1000)), float(std::sin(i * 2 * M_PI / 1000)),
+                         0.5f);
+  cases.push_back({"RegularPolygon", from_floats(polygon), true});
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> coordinate(-1, 1);
+  std::vector<Vector3f> disc;
+  while (disc.size() < 30000) {
+    const Vector3f p(coordinate(random), coordinate(random), -2);
+    if (p[0] * p[0] + p[1] * p[1] <= 1) disc.push_back(p);
+  }
+  cases.push_back({"Disc", from_floats(disc), true});
+  // The disc in the tilted plane z = (x + 2y) / 4, its coordinates doubles.
+  std::vector<VESK::Exact_point> tilted;
+  for (const Vector3f& p : disc) {
+    const double x = std::ldexp(std::round(std::ldexp(double(p[0]), 20)), -20);
+    const double y = std::ldexp(std::round(std::ldexp(double(p[1]), 20)), -20);
+    tilted.emplace_back(x, y, (x + 2 * y) / 4);
+  }
+  cases.push_back({"TiltedDyadicDisc", tilted, false});
+  // Thirds in the plane x + y + z = 1, around a disc.
+  std::vector<VESK::Exact_point> thirds;
+  for (int i = -40; i <= 40; ++i)
+    for (int j = -40; j <= 40; ++j)
+      if (i * i + j * j <= 1600) thirds.emplace_back(Q(i, 3), Q(j, 3), Q(1) - Q(i, 3) - Q(j, 3));
+  std::shuffle(thirds.begin(), thirds.end(), random);
+  cases.push_back({"ThirdsInATiltedPlane", thirds, false});
+  return cases;
+}
+
+class Planar_hull : public ::testing::TestWithParam<Planar_case> {};
+
+// Points on one plane give CGAL's polygon: its counts, its vertices on the
+// node's boundary, the node's own points on it and points off its plane
+// outside; nothing on std::cerr.
+TEST_P(Planar_hull, IsThePolygonCgalBuilds)
+{
+  const Planar_case& c = GetParam();
+  std::unique_ptr<VESK::Coord_array> coord;
+  if (c.floats) {
+    coord.reset(new VESK::Coord_array);
+    coord->resize(unsigned(c.points.size()));
+    for (unsigned i = 0; i < coord->size(); ++i)
+      (*coord)[i].set(float(CGAL::to_double(c.points[i].x())), float(CGAL::to_double(c.points[i].y())),
+                      float(CGAL::to_double(c.points[i].z())));
+  }
+  else {
+    auto* exact = new VESK::Exact_coord_array;
+    exact->get_exact_points() = c.points;
+    exact->resize(unsigned(c.points.size()));
+    coord.reset(exact);
+  }
+  std::vector<CGAL::Exact_predicates_exact_constructions_kernel::Point_3> points;
+  for (const VESK::Exact_point& p : c.points) points.push_back(epeck_point(p));
+  Exact_polyhedron_geo node;
+  node.set_convex_hull(true);
+  node.set_coord_array(coord.get());
+  Stream_capture err(std::cerr);
+  expect_oracle_hull(node, points, c.name);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_FALSE(node.is_empty());
+  for (std::size_t i = 0; i < c.points.size(); i += 97) EXPECT_EQ(node.oriented_side(c.points[i]), 0) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Planar_hull, ::testing::ValuesIn(planar_cases()),
+                         [](const ::testing::TestParamInfo<Planar_case>& info) {
+                           return info.param.name;
+                         });
+
+// The configuration-space hull of zonix: the pairwise float sums of two flat
+// point sets in parallel planes, routed from the sum engine, are a polygon.
+TEST(ExactPolyhedron, FlatPairwiseSumsMakeCgalsPolygon)
+{
+  std::ostringstream a, b;
+  for (int i = 0; i < 150; ++i) {
+    const double t = i * 2 * M_PI / 150;
+    a << std::cos(t) << " " << 0.5 * std::sin(t) << " 0.5, ";
+    b << 0.3 * std::cos(3 * t) << " " << 0.2 * std::sin(5 * t) << " -0.25, ";
+  }
+  Loaded_scene scene("DEF A Coordinate { point [" + a.str() + "] }\n"
+                     "DEF B Coordinate { point [" + b.str() + "] }\n"
+                     "DEF M CoordinateMinkowski { coord1 USE A coord2 USE B }\n"
+                     "Shape { geometry DEF MINK_CH ExactPolyhedron { convexHull TRUE } }\n"
+                     "ROUTE M.coord_changed TO MINK_CH.coord\n");
+  auto* engine = scene.get<VESK::Coord_minkowski>("M");
+  auto* node = scene.get<Exact_polyhedron_geo>("MINK_CH");
+  ASSERT_TRUE(engine && node);
+  engine->execute();
+  const VESK::Coord_array* sums = engine->get_output();
+  ASSERT_TRUE(sums != nullptr && node->get_coord_array() == sums);
+  ASSERT_EQ(sums->size(), 22500u);
+  std::vector<CGAL::Exact_predicates_exact_constructions_kernel::Point_3> points;
+  for (unsigned i = 0; i < sums->size(); ++i) {
+    const Vector3f& p = (*sums)[i];
+    points.emplace_back(p[0], p[1], p[2]);
+  }
+  Stream_capture err(std::cerr);
+  expect_oracle_hull(*node, points, "sums");
+  EXPECT_EQ(err.str(), "");
+}
+
+typedef std::array<double, 3> Double_point;
+
+/*! A cube of side 2^(k+1), turned about a skew axis: its corners, inner
+ *  points and, outside the centre of each face, a dome of 7 x 7 points at
+ *  most \p bump times the half side above the face; 20,480 points in all,
+ *  enough to be thinned before the hull. The domes sit at odd positions,
+ *  where a sample of every other point does not see them: only the bounds
+ *  of the thinning keep them. */
+std::vector<Double_point> turned_cube(int k, double bump)
+{
+  const double axis[3] = {1 / std::sqrt(14.0), 2 / std::sqrt(14.0), 3 / std::sqrt(14.0)};
+  const double c = std::cos(0.7), s = std::sin(0.7), t = 1 - c;
+  double turn[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) turn[i][j] = t * axis[i] * axis[j] + (i == j ? c : 0);
+  turn[0][1] -= s * axis[2]; turn[1][0] += s * axis[2];
+  turn[0][2] += s * axis[1]; turn[2][0] -= s * axis[1];
+  turn[1][2] -= s * axis[0]; turn[2][1] += s * axis[0];
+
+  std::vector<Double_point> seen, domes;
+  for (int i = 0; i < 8; ++i) seen.push_back({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0});
+  for (int face = 0; face < 6; ++face)
+    for (int u = -3; u <= 3; ++u)
+      for (int v = -3; v <= 3; ++v) {
+        const double a = u * 0.05, b = v * 0.05;
+        Double_point p;
+        p[face / 2] = (face % 2 ? -1 : 1) * (1 + bump * (1 - (a * a + b * b) / 0.08));
+        p[(face / 2 + 1) % 3] = a;
+        p[(face / 2 + 2) % 3] = b;
+        domes.push_back(p);
+      }
+  std::mt19937 random(unsigned(k + 2000));
+  std::uniform_real_distribution<double> coordinate(-1, 1);
+  std::vector<Double_point> local;
+  for (std::size_t i = 0; local.size() < 20480; ++i) {
+    local.push_back(i < seen.size() ? seen[i] : Double_point{coordinate(random), coordinate(random), coordinate(random)});
+    local.push_back(i < domes.size() ? domes[i] : Double_point{coordinate(random), coordinate(random), coordinate(random)});
+  }
+
+  std::vector<Double_point> points;
+  for (const Double_point& p : local) {
+    Double_point q;
+    for (int i = 0; i < 3; ++i)
+      q[i] = std::ldexp(turn[i][0] * p[0] + turn[i][1] * p[1] + turn[i][2] * p[2], k);
+    points.push_back(q);
+  }
+  return points;
+}
+
+/*! The vertices of CGAL's hull of \p points over its exact-constructions
+ *  kernel. The hull is taken of the points scaled by 2^-k, which is exact
+ *  for the points of `turned_cube(k, ...)` (checked) and keeps the oracle's
+ *  own filters fast at the ends of the double range. */
+std::set<Double_point> oracle_vertices(const std::vector<Double_point>& points, int k)
+{
+  typedef CGAL::Exact_predicates_exact_constructions_kernel K;
+  std::vector<K::Point_3> exact;
+  for (const Double_point& p : points) {
+    Double_point q;
+    for (int i = 0; i < 3; ++i) {
+      q[i] = std::ldexp(p[i], -k);
+      EXPECT_EQ(std::ldexp(q[i], k), p[i]);
+    }
+    exact.emplace_back(q[0], q[1], q[2]);
+  }
+  CGAL::Surface_mesh<K::Point_3> oracle;
+  CGAL::convex_hull_3(exact.begin(), exact.end(), oracle);
+  std::set<Double_point> vertices;
+  for (const K::Point_3& p : oracle.points())
+    vertices.insert({std::ldexp(CGAL::to_double(p.x()), k), std::ldexp(CGAL::to_double(p.y()), k),
+                     std::ldexp(CGAL::to_double(p.z()), k)});
+  return vertices;
+}
+
+struct Scale_case {
+  const char* name;
+  int k;        // the cube's half side is 2^k
+  double bump;  // the domes' height, relative to the half side
+};
+
+std::ostream& operator<<(std::ostream& out, const Scale_case& c) { return out << c.name; }
+
+class Thinned_hull : public ::testing::TestWithParam<Scale_case> {};
+
+// The thinning that drops points proved inside before the hull, over the
+// whole range of double exponents (subnormal coordinates at the low end,
+// coordinates near the largest double at the high end, squared facet
+// normals that fall into the subnormals or overflow between) and domes from
+// clearly to barely out of the faces: the hull has exactly the independent
+// hull's vertices.
+TEST_P(Thinned_hull, KeepsEveryVertex)
+{
+  const Scale_case& c = GetParam();
+  const std::vector<Double_point> points = turned_cube(c.k, c.bump);
+  VESK::Double_hull hull;
+  EXPECT_EQ(hull.build(points.front().data(), points.size()), VESK::Double_hull::SOLID);
+  const std::set<Double_point> vertices(hull.vertices().begin(), hull.vertices().end());
+  const std::set<Double_point> expected = oracle_vertices(points, c.k);
+  EXPECT_EQ(vertices.size(), hull.vertices().size());
+  EXPECT_EQ(vertices.size(), expected.size());
+  EXPECT_TRUE(vertices == expected);
+  EXPECT_EQ(hull.triangles().size(), 2 * expected.size() - 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Scales, Thinned_hull,
+  ::testing::Values(Scale_case{"Subnormal", -1060, 1e-3},
+                    Scale_case{"SubnormalBarelyOut", -1060, 1e-9},
+                    Scale_case{"Tiny", -540, 1e-3},
+                    Scale_case{"Small", -300, 1e-3},
+                    Scale_case{"SquaresJustSubnormal", -269, 1e-3},
+                    Scale_case{"SquaresJustSubnormalBarelyOut", -269, 1e-9},
+                    Scale_case{"SquaresNearSubnormal", -268, 1e-3},
+                    Scale_case{"SquaresNearSubnormal2", -267, 1e-3},
+                    Scale_case{"Lower", -100, 1e-3},
+                    Scale_case{"Unit", 0, 1e-3},
+                    Scale_case{"UnitBarelyOut", 0, 1e-9},
+                    Scale_case{"Higher", 100, 1e-3},
+                    Scale_case{"SquaresOverflow", 260, 1e-3},
+                    Scale_case{"Large", 300, 1e-3},
+                    Scale_case{"Huge", 540, 1e-3},
+                    Scale_case{"NearTheLargest", 1022, 1e-3},
+                    Scale_case{"NearTheLargestBarelyOut", 1022, 1e-9}),
+  [](const ::testing::TestParamInfo<Scale_case>& info) { return info.param.name; });
+
+// The same through the node, the points given as exact dyadic rationals.
+TEST(ExactPolyhedron, ExactDyadicHullKeepsEveryVertexAtEveryScale)
+{
+  typedef CGAL::Exact_predicates_exact_constructions_kernel K;
+  for (int k : {-269, -268, -267, 0})
+    for (double bump : {1e-3, 1e-9}) {
+      const std::vector<Double_point> points = turned_cube(k, bump);
+      VESK::Exact_coord_array coord;
+      std::vector<K::Point_3> oracle;
+      for (const Double_point& p : points) {
+        coord.get_exact_points().emplace_back(VESK::exact_value(p[0]), VESK::exact_value(p[1]),
+                                              VESK::exact_value(p[2]));
+        oracle.emplace_back(p[0], p[1], p[2]);
+      }
+      coord.resize(unsigned(points.size()));
+      Exact_polyhedron_geo node;
+      node.set_convex_hull(true);
+      node.set_coord_array(&coord);
+      std::ostringstream what;
+      what << "2^" << k << ", dome " << bump;
+      expect_oracle_hull(node, oracle, what.str());
+    }
 }
 
 TEST(ExactPolyhedron, OrientedSideOfCentroidVertexAndFarPoint)
@@ -459,6 +786,48 @@ TEST_F(ExactPolyhedronGl, DrawsTheHullOnlyWithTheFlag)
 {
   EXPECT_EQ(draw("convexHull TRUE"), square());
   EXPECT_EQ(draw("convexHull FALSE"), std::string(std::size_t(width() * height()), '.'));
+}
+
+// A flat hull, the square [-0.5, 0.5]^2 at z = 0 given with its centre and a
+// point on a side, seen along -z: it covers the square, lit by the light
+// that shines down -z (every facet's normal faces the viewer); picking
+// draws the same square; its bound is the square's circle.
+TEST_F(ExactPolyhedronGl, FlatHullIsDrawnPickedAndBounded)
+{
+  Loaded_scene scene(
+    "DEF S Shape { appearance Appearance { material Material { diffuseColor 1 1 1 "
+    "ambientIntensity 0 specularColor 0 0 0 emissiveColor 0 0 0 } }\n"
+    "  geometry DEF H ExactPolyhedron { convexHull TRUE coord Coordinate { point [\n"
+    "  -.5 -.5 0, .5 -.5 0, .5 .5 0, -.5 .5 0, 0 0 0, .25 -.5 0] } } }\n");
+  auto* shape = scene.get<VESK::Shape>("S");
+  auto* node = scene.get<Exact_polyhedron_geo>("H");
+  ASSERT_TRUE(shape && node);
+  Stream_capture out(std::cout);
+  Stream_capture err(std::cerr);
+  light_down_z();
+  clear(0, 0, 0);
+  m_action.reset_pass_no();
+  shape->draw(&m_action);
+  glFinish();
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  EXPECT_EQ(coverage(), square());
+
+  clear(0, 0, 0);
+  VESK::Isect_action pick;
+  pick.set_context(m_context.get());
+  m_context->draw_light_enable(false);
+  glColor3f(1, 1, 1);
+  node->isect(&pick);
+  glFinish();
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  EXPECT_EQ(coverage(), square());
+
+  bool changed = false;
+  const VESK::Sphere_bound* bound = node->get_sphere_bound(changed);
+  EXPECT_TRUE(changed);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(bound->get_center()[i], 0, 1e-6f);
+  EXPECT_NEAR(bound->get_radius(), std::sqrt(0.5f), 1e-6f);
+  EXPECT_EQ(err.str(), "");
 }
 
 // Facet normals of hulls whose plane coefficients lie outside the range of a
