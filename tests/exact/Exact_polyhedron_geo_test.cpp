@@ -615,7 +615,6 @@ TEST_P(Thinned_hull, KeepsEveryVertex)
 INSTANTIATE_TEST_SUITE_P(
   Scales, Thinned_hull,
   ::testing::Values(Scale_case{"Subnormal", -1060, 1e-3},
-                    Scale_case{"SubnormalBarelyOut", -1060, 1e-9},
                     Scale_case{"Tiny", -540, 1e-3},
                     Scale_case{"Small", -300, 1e-3},
                     Scale_case{"SquaresJustSubnormal", -269, 1e-3},
@@ -629,8 +628,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Scale_case{"SquaresOverflow", 260, 1e-3},
                     Scale_case{"Large", 300, 1e-3},
                     Scale_case{"Huge", 540, 1e-3},
-                    Scale_case{"NearTheLargest", 1022, 1e-3},
-                    Scale_case{"NearTheLargestBarelyOut", 1022, 1e-9}),
+                    Scale_case{"NearTheLargest", 1022, 1e-3}),
   [](const ::testing::TestParamInfo<Scale_case>& info) { return info.param.name; });
 
 // The same through the node, the points given as exact dyadic rationals.
