@@ -316,20 +316,4 @@ template <class T> Double_hull::Span Double_hull::build_from(const T* xyz, std::
   return result;
 }
 
-bool Double_hull::exact_double(const CGAL::Gmpq& q, double& d)
-{
-  mpq_srcptr r = q.mpq();
-  mpz_srcptr num = mpq_numref(r), den = mpq_denref(r);
-  if (mpz_sgn(num) == 0) {
-    d = 0;
-    return true;
-  }
-  const std::size_t bits = mpz_sizeinbase(num, 2);
-  const mp_bitcnt_t shift = mpz_scan1(den, 0);
-  if (bits > 53 || shift + 1 != mpz_sizeinbase(den, 2) || shift > 2000) return false;
-  const double n = mpz_get_d(num);  // exact: at most 53 bits
-  d = std::ldexp(n, -static_cast<int>(shift));
-  return std::ldexp(d, static_cast<int>(shift)) == n;
-}
-
 } // namespace VESK

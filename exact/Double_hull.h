@@ -5,10 +5,6 @@
 #include <cstddef>
 #include <vector>
 
-namespace CGAL {
-class Gmpq;
-}
-
 namespace VESK {
 
 /*! @brief The convex hull of points whose coordinates are finite doubles,
@@ -52,10 +48,6 @@ public:
   /*! The facets, as indices into `vertices()`, counter-clockwise seen from
    *  outside (for a polygon, from the side it faces). */
   const std::vector<Triangle>& triangles() const { return m_triangles; }
-
-  /*! \return whether \p q is exactly a finite double, which is then
-   *  stored in \p d */
-  static bool exact_double(const CGAL::Gmpq& q, double& d);
 
   /*! What the points [\p first, \p last) allow, decided by the kernel of
    *  their type (its `collinear` and `coplanar`, found by argument). */

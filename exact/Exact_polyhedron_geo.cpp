@@ -118,8 +118,8 @@ bool exact_doubles(const std::vector<Exact_point>& points, std::vector<double>& 
   xyz.resize(3 * points.size());
   double* c = xyz.data();
   for (const Exact_point& p : points) {
-    if (!Double_hull::exact_double(p.x(), c[0]) || !Double_hull::exact_double(p.y(), c[1]) ||
-        !Double_hull::exact_double(p.z(), c[2]))
+    if (!exact_double(p.x(), c[0]) || !exact_double(p.y(), c[1]) ||
+        !exact_double(p.z(), c[2]))
       return false;
     c += 3;
   }
