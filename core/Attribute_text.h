@@ -32,7 +32,10 @@ unsigned get_num_tokens(const std::string& text);
  *  without fraction or exponent. */
 /// @{
 
-/*! Reads the numbers of \p text into \p values (replacing its content).
+/*! Reads the numbers of \p text into \p values (replacing its content),
+ *  each rounded once to double. A caller that narrows them to float rounds
+ *  a second time, which can differ by one unit in the last place from
+ *  rounding the text straight to float (the pointer form below does that).
  *  \return false when a token is not a number; \p values then holds the
  *  numbers before it, and \p bad_token, when given, that token. */
 bool read_numbers(const std::string& text, std::vector<double>& values,
