@@ -47,18 +47,17 @@ vesk_add_test(test_core_scene_graph SOURCES core/Scene_graph_test.cpp LABELS gl)
 vesk_add_test(test_core_group SOURCES core/Group_test.cpp core/Transform_test.cpp)
 vesk_add_test(test_core_cull_context SOURCES core/Cull_context_test.cpp LABELS gl)
 vesk_add_test(test_nodes_face_set SOURCES nodes/Indexed_face_set_test.cpp)
-# The exact hull oracle, compiled once for every test that checks sums by it.
-add_library(vesk_cgm_oracle STATIC exact/Cgm_oracle.cpp)
-target_compile_options(vesk_cgm_oracle PRIVATE -Wall -Wextra ${VESK_CGAL_NO_VPTR_CHECK})
-target_link_libraries(vesk_cgm_oracle PUBLIC vesk vesk_test_support CGAL::CGAL ${GMPXX_LIBRARY}
-  ${GMP_LIBRARY})
 vesk_add_test(test_cgm
   SOURCES exact/Cubical_gaussian_map_3_test.cpp
           exact/Polyhedral_cgm_initializer_test.cpp exact/Polyhedral_cgm_overlay_test.cpp
           exact/Filtered_rational_kernel_test.cpp exact/Cgm_lattice_test.cpp
           exact/Cgm_record_allocator_test.cpp exact/Cgm_segment_traits_2_test.cpp
-  LIBS vesk_cgm_oracle)
+  EXACT LIBS vesk_cgm_oracle)
 target_compile_options(test_cgm PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
+# Exact tests that include no CGAL header: the precompiled CGAL headers would
+# cost them more to load than they save.
+set_property(SOURCE exact/Cgm_record_allocator_test.cpp exact/Gaussian_map_attribute_reader_test.cpp
+             exact/Polyhedron_nodes_test.cpp PROPERTY SKIP_PRECOMPILE_HEADERS ON)
 vesk_add_test(test_nodes_face_set_gl SOURCES nodes/Indexed_face_set_gl_test.cpp LABELS gl)
 vesk_add_test(test_core_scene_graph_frame SOURCES core/Scene_graph_frame_test.cpp LABELS gl)
 vesk_add_test(test_player_program SOURCES player/Player_program_test.cpp LABELS program OWN_DISPLAY)
@@ -66,21 +65,21 @@ add_dependencies(test_player_program player)
 vesk_add_test(test_player_scene SOURCES player/Player_scene_test.cpp LIBS player_lib)
 vesk_add_test(test_cgm_node
   SOURCES exact/Cubical_gaussian_map_geo_test.cpp exact/Gaussian_map_attribute_reader_test.cpp
-  LIBS vesk_cgm_oracle)
+  EXACT LIBS vesk_cgm_oracle)
 target_compile_options(test_cgm_node PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_player_cgm_program SOURCES player/Player_cgm_program_test.cpp LABELS program OWN_DISPLAY)
 add_dependencies(test_player_cgm_program player)
 vesk_add_test(test_cgm_node_gl SOURCES exact/Cubical_gaussian_map_geo_gl_test.cpp LABELS gl
-  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+  EXACT)
 target_compile_options(test_cgm_node_gl PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_nodes_coord_engine SOURCES nodes/Coord_engine_test.cpp)
 vesk_add_test(test_exact_coord
   SOURCES exact/Exact_coord_test.cpp
-  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+  EXACT)
 target_compile_options(test_exact_coord PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_exact_polyhedron
   SOURCES exact/Exact_polyhedron_geo_test.cpp
-  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
+  EXACT LABELS gl)
 target_compile_options(test_exact_polyhedron PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_interaction_sensors SOURCES interaction/Sensor_test.cpp)
 vesk_add_test(test_player_sensors SOURCES player/Sensor_program_test.cpp LABELS program OWN_DISPLAY)
@@ -105,7 +104,7 @@ vesk_add_test(test_nodes_text_gl SOURCES nodes/Text_gl_test.cpp LABELS gl)
 # hull and the cubical map alone).
 vesk_add_test(test_nef_gaussian_map
   SOURCES exact/Nef_gaussian_map_test.cpp exact/Sphere_point_predicates_test.cpp
-  LIBS vesk_cgm_oracle)
+  EXACT LIBS vesk_cgm_oracle)
 if(NOT VESK_SANITIZE)
   add_library(vesk_nef_oracle STATIC exact/Nef_minkowski_oracle.cpp)
   target_include_directories(vesk_nef_oracle PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -116,21 +115,21 @@ endif()
 target_compile_options(test_nef_gaussian_map PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_build_surface
   SOURCES exact/Build_surface_test.cpp
-  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+  EXACT)
 target_compile_options(test_build_surface PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_exact_nodes
   SOURCES exact/Polyhedron_nodes_test.cpp exact/Triangulation_geo_test.cpp
-  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
+  EXACT LABELS gl)
 target_compile_options(test_exact_nodes PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_player_exact_program SOURCES player/Player_exact_program_test.cpp
   LABELS program OWN_DISPLAY)
 add_dependencies(test_player_exact_program player)
 vesk_add_test(test_nef_gaussian_map_node
   SOURCES exact/Nef_gaussian_map_geo_test.cpp
-  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY} LABELS gl)
+  EXACT LABELS gl)
 vesk_add_test(test_zonix_program
   SOURCES zonix/Zonix_program_test.cpp
-  LIBS vesk_cgm_oracle LABELS program OWN_DISPLAY)
+  EXACT LIBS vesk_cgm_oracle LABELS program OWN_DISPLAY)
 target_compile_options(test_zonix_program PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 add_dependencies(test_zonix_program zonix)
 vesk_add_test(test_zonix_view SOURCES zonix/Zonix_view_test.cpp LABELS program OWN_DISPLAY)
@@ -145,7 +144,7 @@ vesk_add_test(test_reader_nesting SOURCES reader/Nesting_gl_test.cpp LABELS gl)
 # Non-finite float coordinates meeting every exact-geometry node.
 vesk_add_test(test_exact_refusal
   SOURCES exact/Exact_refusal_test.cpp
-  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+  EXACT)
 target_compile_options(test_exact_refusal PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 # Every bundled sample in each program's default window: its items lie wholly
 # inside every view.
@@ -155,7 +154,7 @@ add_dependencies(test_sample_framing player zonix)
 # Rationals back to doubles where they are exactly one, at every exponent.
 vesk_add_test(test_exact_conversion
   SOURCES exact/Exact_conversion_test.cpp
-  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+  EXACT)
 # Whole files written over what is on disk (links, modes, full disks, size limits).
 vesk_add_test(test_core_output_file SOURCES core/Output_file_test.cpp)
 # Window sizes against what the GL draws into, for both programs.
@@ -164,5 +163,5 @@ vesk_add_test(test_window_size_program SOURCES interaction/Window_size_program_t
 add_dependencies(test_window_size_program player zonix)
 vesk_add_test(test_exact_coord_transformer
   SOURCES exact/Exact_coord_transformer_test.cpp
-  LIBS CGAL::CGAL ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+  EXACT)
 target_compile_options(test_exact_coord_transformer PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
