@@ -171,7 +171,9 @@ TEST_F(ZonixView, FourQuadrantsWithSeparators)
 TEST_F(ZonixView, DragChangesItsQuadrantOnly)
 {
   start({}, "zonix_tetrahedra.wrl");
-  auto ready = [](const Image_rgb& image) { return separators_at(image, 360, 287); };
+  // Compare from a frame with all four views drawn: one caught earlier, on a
+  // slow machine, differs from the later frames in the views still to come.
+  auto ready = [](const Image_rgb& image) { return four_views_drawn(image); };
   m_program->move(m_window, 180, 576 - 144);
   const Image_rgb before = m_program->wait_for_frame(m_window, ready);
   m_program->button(1, true);
