@@ -453,11 +453,18 @@ Image_rgb Program::wait_for_frame(const std::string& window,
 {
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration<double>(timeout_seconds);
+  // A frame counts as drawn once the window has shown it unchanged for this
+  // long: a program under load can pause longer than one poll between the
+  // frames of a redraw.
+  const auto settle = std::chrono::milliseconds(400);
   Image_rgb last = screenshot(window);
+  auto shown_since = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() < deadline && running()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Image_rgb shot = screenshot(window);
-    const bool steady = shot.width > 0 && shot == last;
+    const auto now = std::chrono::steady_clock::now();
+    if (shot.width == 0 || !(shot == last)) shown_since = now;
+    const bool steady = shot.width > 0 && now - shown_since >= settle;
     last = std::move(shot);
     if (steady && ready(last)) break;
   }
