@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -18,6 +20,9 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -40,45 +45,276 @@ int decode_status(int raw)
   return -1;
 }
 
-// Starts args with stdout and stderr sent to the given files; returns the pid.
-int spawn(const std::vector<std::string>& args, const Run_options& options,
-          const std::string& out_path, const std::string& err_path)
+// Whether args[0] is one of the system's own tools (xdotool, sh).
+bool system_tool(const std::string& path)
 {
-  if (args.empty()) throw std::invalid_argument("spawn: no program");
+  return path.rfind("/usr/bin/", 0) == 0 || path.rfind("/bin/", 0) == 0;
+}
+
+// The NAME of a NAME=value entry (all of it when there is no '=').
+std::string env_name(const std::string& entry)
+{
+  return entry.substr(0, entry.find('='));
+}
+
+// The child's environment: ours, less options.unset_env, then options.env,
+// each entry of which replaces the variable of its name (an entry without
+// '=' removes it).
+std::vector<std::string> child_environment(const std::vector<std::string>& args,
+                                           const Run_options& options)
+{
+  std::set<std::string> dropped(options.unset_env.begin(), options.unset_env.end());
+  // The system's own tools run without the sanitizer runtime that a
+  // sanitized test build preloads into its own programs.
+  if (system_tool(args[0])) dropped.insert("LD_PRELOAD");
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (!dropped.count(env_name(*e))) env.emplace_back(*e);
+  for (const std::string& entry : options.env) {
+    const std::string name = env_name(entry);
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [&](const std::string& e) { return env_name(e) == name; }),
+              env.end());
+    if (entry.find('=') != std::string::npos) env.push_back(entry);
+  }
+  return env;
+}
+
+constexpr int output_flags = O_WRONLY | O_CREAT | O_TRUNC;
+
+// The fork path, for what posix_spawn cannot do: a file-size limit. Everything
+// the child needs is made before the fork; the child only makes system calls.
+pid_t fork_with_limit(char* const argv[], char* const envp[], const Run_options& options,
+                      const std::string& out_path, const std::string& err_path)
+{
+  rlimit limit;
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = options.file_size_limit;
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (pid == 0) {
     setpgid(0, 0);
     int in = open("/dev/null", O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = open(out_path.c_str(), output_flags, 0644);
+    int err = open(err_path.c_str(), output_flags, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(127);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
-    if (options.file_size_limit) {
-      rlimit limit;
-      getrlimit(RLIMIT_FSIZE, &limit);
-      limit.rlim_cur = options.file_size_limit;
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
-    }
-    for (const auto& name : options.unset_env) unsetenv(name.c_str());
-    // The system's own tools (xdotool, import, sh) run without the sanitizer
-    // runtime that a sanitized test build preloads into its own programs.
-    if (args[0].rfind("/usr/bin/", 0) == 0 || args[0].rfind("/bin/", 0) == 0)
-      unsetenv("LD_PRELOAD");
-    for (const auto& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
-    auto argv = c_args(args);
-    execv(argv[0], argv.data());
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    execve(argv[0], argv, envp);
     _exit(127);
   }
   return pid;
 }
 
-// Waits for pid until the deadline; kills its process group after that.
-int reap(int pid, double timeout_seconds)
+/* Starts args (no PATH search) in a process group of its own, stdin from
+ * /dev/null, stdout and stderr sent to the given files, in options.cwd;
+ * returns the pid, or -1 when the program could not be started (a missing
+ * program, a file that cannot be opened, a working directory that cannot be
+ * entered): a run whose exit status counts as 127. posix_spawn spares the
+ * copy of the test's address space that fork makes, which a sanitized test
+ * process pays for dearly. */
+pid_t spawn(const std::vector<std::string>& args, const Run_options& options,
+            const std::string& out_path, const std::string& err_path)
 {
+  if (args.empty()) throw std::invalid_argument("spawn: no program");
+  const std::vector<std::string> env = child_environment(args, options);
+  auto argv = c_args(args);
+  auto envp = c_args(env);
+  if (options.file_size_limit)
+    return fork_with_limit(argv.data(), envp.data(), options, out_path, err_path);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attr);
+  int failed = posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  failed = failed ? failed : posix_spawnattr_setpgroup(&attr, 0);
+  failed = failed ? failed : posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  failed = failed ? failed
+                  : posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), output_flags, 0644);
+  failed = failed ? failed
+                  : posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), output_flags, 0644);
+  if (!failed && !options.cwd.empty())
+    failed = posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str());
+  if (failed) {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    throw std::runtime_error(std::string("posix_spawn setup: ") + std::strerror(failed));
+  }
+  pid_t pid = -1;
+  // A child that fails before or at exec makes posix_spawn return its error,
+  // with the child already reaped.
+  if (posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  return pid;
+}
+
+// The exit status of a program that could not be started, as a shell gives it.
+constexpr int not_started = 127;
+
+// The test's own connection to $DISPLAY for reading windows, opened on first
+// use and closed at exit; null when there is no display.
+class X_connection {
+public:
+  static Display* get()
+  {
+    static X_connection connection;
+    return connection.m_display;
+  }
+  ~X_connection()
+  {
+    if (m_display) XCloseDisplay(m_display);
+  }
+
+private:
+  X_connection() : m_display(XOpenDisplay(nullptr)) {}
+  Display* m_display;
+};
+
+/* Records X protocol errors on our connection instead of ending the process
+ * (Xlib's default), for as long as it lives; errors on other connections (the
+ * test's GLUT window) go to the handler that was there before. */
+class X_error_trap {
+public:
+  explicit X_error_trap(Display* display) : m_display(display)
+  {
+    s_active = this;
+    m_previous = XSetErrorHandler(&X_error_trap::handle);
+  }
+  ~X_error_trap()
+  {
+    XSync(m_display, False); // collect the errors of what we sent
+    XSetErrorHandler(m_previous);
+    s_active = nullptr;
+  }
+  X_error_trap(const X_error_trap&) = delete;
+  X_error_trap& operator=(const X_error_trap&) = delete;
+
+  //! Whether any request sent so far failed.
+  bool failed()
+  {
+    XSync(m_display, False);
+    return m_failed;
+  }
+
+private:
+  static int handle(Display* display, XErrorEvent* event)
+  {
+    if (s_active && display == s_active->m_display) {
+      s_active->m_failed = true;
+      return 0;
+    }
+    return s_active && s_active->m_previous ? s_active->m_previous(display, event) : 0;
+  }
+
+  static X_error_trap* s_active;
+  Display* m_display;
+  XErrorHandler m_previous = nullptr;
+  bool m_failed = false;
+};
+
+X_error_trap* X_error_trap::s_active = nullptr;
+
+// One channel of a TrueColor pixel, given by its mask, read as 0..255.
+class Channel {
+public:
+  explicit Channel(unsigned long mask)
+  {
+    if (!mask) return;
+    while (!((mask >> m_shift) & 1)) ++m_shift;
+    m_max = mask >> m_shift;
+  }
+  std::uint8_t operator()(unsigned long pixel) const
+  {
+    const unsigned long value = (pixel >> m_shift) & m_max;
+    if (m_max == 255 || !m_max) return static_cast<std::uint8_t>(value);
+    return static_cast<std::uint8_t>((value * 255 + m_max / 2) / m_max);
+  }
+
+private:
+  int m_shift = 0;
+  unsigned long m_max = 0;
+};
+
+// The window named by its X id in decimal, as xdotool prints it, or "root"
+// for the whole screen; 0 when the text names no window.
+Window window_id(Display* display, const std::string& window)
+{
+  if (window == "root") return DefaultRootWindow(display);
+  if (window.empty() || window.find_first_not_of("0123456789") != std::string::npos) return 0;
+  errno = 0;
+  const unsigned long id = std::strtoul(window.c_str(), nullptr, 10);
+  return errno ? 0 : static_cast<Window>(id);
+}
+
+/* Reads what the window shows on screen, the parts outside the screen left
+ * out; an empty image when it cannot be read (no such window, not mapped,
+ * no display). */
+Image_rgb capture_window(const std::string& window)
+{
+  Display* display = X_connection::get();
+  if (!display) return {};
+  const Window xid = window_id(display, window);
+  if (!xid) return {};
+
+  X_error_trap trap(display);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xid, &attributes) || trap.failed() ||
+      attributes.map_state != IsViewable)
+    return {};
+  const Visual* visual = attributes.visual;
+  if (visual->c_class != TrueColor && visual->c_class != DirectColor) return {};
+  // The part of the window on its screen, in window coordinates.
+  int root_x = 0, root_y = 0;
+  Window child;
+  if (!XTranslateCoordinates(display, xid, attributes.root, 0, 0, &root_x, &root_y, &child) ||
+      trap.failed())
+    return {};
+  const int x0 = std::max(0, -root_x), y0 = std::max(0, -root_y);
+  const int x1 = std::min(attributes.width, WidthOfScreen(attributes.screen) - root_x);
+  const int y1 = std::min(attributes.height, HeightOfScreen(attributes.screen) - root_y);
+  if (x1 <= x0 || y1 <= y0) return {};
+
+  XImage* shot = XGetImage(display, xid, x0, y0, x1 - x0, y1 - y0, AllPlanes, ZPixmap);
+  if (trap.failed() || !shot) {
+    if (shot) XDestroyImage(shot);
+    return {};
+  }
+  Image_rgb image;
+  image.width = shot->width;
+  image.height = shot->height;
+  image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+  const Channel red(visual->red_mask), green(visual->green_mask), blue(visual->blue_mask);
+  // Pixels of 32 bits in our own byte order (a 24-bit screen's) are read
+  // straight from the image; any other layout through Xlib, pixel by pixel.
+  const std::uint32_t one = 1;
+  const bool lsb_host = *reinterpret_cast<const std::uint8_t*>(&one) == 1;
+  const bool direct = shot->bits_per_pixel == 32 &&
+                      shot->byte_order == (lsb_host ? LSBFirst : MSBFirst);
+  std::uint8_t* to = image.rgb.data();
+  for (int y = 0; y < image.height; ++y) {
+    const char* row = shot->data + static_cast<std::size_t>(y) * shot->bytes_per_line;
+    for (int x = 0; x < image.width; ++x) {
+      std::uint32_t word = 0;
+      if (direct) std::memcpy(&word, row + 4 * static_cast<std::size_t>(x), 4);
+      const unsigned long pixel = direct ? word : XGetPixel(shot, x, y);
+      *to++ = red(pixel);
+      *to++ = green(pixel);
+      *to++ = blue(pixel);
+    }
+  }
+  XDestroyImage(shot);
+  return image;
+}
+
+// Waits for pid until the deadline; kills its process group after that.
+int reap(pid_t pid, double timeout_seconds)
+{
+  if (pid < 0) return not_started;
   auto deadline = std::chrono::steady_clock::now() +
                   std::chrono::milliseconds(static_cast<long>(timeout_seconds * 1000));
   int raw = 0;
@@ -135,6 +371,12 @@ Program::Program(const std::vector<std::string>& args, const Run_options& option
   : m_out_path(m_files.path("out")), m_err_path(m_files.path("err"))
 {
   m_pid = spawn(args, options, m_out_path, m_err_path);
+  if (m_pid < 0) { // never started: nothing to wait for or kill
+    m_done = true;
+    m_result.status = not_started;
+    m_result.out = read_file(m_out_path);
+    m_result.err = read_file(m_err_path);
+  }
 }
 
 Program::~Program()
@@ -202,22 +444,7 @@ void Program::click(int button)
 
 Image_rgb Program::screenshot(const std::string& window)
 {
-  const Temp_dir dir("shot");
-  const std::string path = dir.path("shot.ppm");
-  run({"/usr/bin/import", "-silent", "-window", window, "-depth", "8", "ppm:" + path});
-  Image_rgb image;
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  in >> magic >> image.width >> image.height >> maxval;
-  in.get();
-  if (magic == "P6" && maxval == 255 && image.width > 0 && image.height > 0) {
-    image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
-    in.read(reinterpret_cast<char*>(image.rgb.data()), image.rgb.size());
-  } else {
-    image = Image_rgb{};
-  }
-  return image;
+  return capture_window(window);
 }
 
 Image_rgb Program::wait_for_frame(const std::string& window,
@@ -226,11 +453,18 @@ Image_rgb Program::wait_for_frame(const std::string& window,
 {
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration<double>(timeout_seconds);
+  // A frame counts as drawn once the window has shown it unchanged for this
+  // long: a program under load can pause longer than one poll between the
+  // frames of a redraw.
+  const auto settle = std::chrono::milliseconds(400);
   Image_rgb last = screenshot(window);
+  auto shown_since = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() < deadline && running()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Image_rgb shot = screenshot(window);
-    const bool steady = shot.width > 0 && shot == last;
+    const auto now = std::chrono::steady_clock::now();
+    if (shot.width == 0 || !(shot == last)) shown_since = now;
+    const bool steady = shot.width > 0 && now - shown_since >= settle;
     last = std::move(shot);
     if (steady && ready(last)) break;
   }

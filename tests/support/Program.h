@@ -35,7 +35,7 @@ Run_result run(const std::vector<std::string>& args, const Run_options& options 
 //! Splits \p text into lines without their line ends.
 std::vector<std::string> lines(const std::string& text);
 
-//! An image read from a binary PPM file.
+//! An 8-bit RGB image.
 struct Image_rgb {
   int width = 0;
   int height = 0;
@@ -51,7 +51,7 @@ bool has_content(const Image_rgb& image);
 
 /*! A program running in the background on the test display, driven as a user
  *  would: find its window by title, send keys and pointer moves with xdotool,
- *  take screenshots with ImageMagick's import. */
+ *  read its window's pixels through the test's own X connection. */
 class Program {
 public:
   explicit Program(const std::vector<std::string>& args, const Run_options& options = {});
@@ -72,7 +72,9 @@ public:
   //! Clicks a mouse button.
   void click(int button);
 
-  //! Captures the window's contents.
+  /*! Captures what the window (its X id in decimal, or "root" for the whole
+   *  screen) shows on the screen, as 8-bit RGB; an empty image when it cannot
+   *  be read (no such window, or not mapped). */
   Image_rgb screenshot(const std::string& window);
   /*! Waits for a drawn frame: takes screenshots of the window until one is
    *  accepted by \p ready and equals the one before it (nothing is being

@@ -7,10 +7,19 @@
 
 #include <GL/gl.h>
 
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <GL/glut.h>
+#include <GL/glx.h> // last: Xlib's macros (None, Status) stay out of the headers above
 
 using namespace vesk_test;
 
@@ -30,12 +39,147 @@ TEST_F(GlFixture, ReadsBackWhatWasDrawn)
   EXPECT_TRUE(color_near(read_pixel(width() - 3, height() - 3), 0, 0, 255));
 }
 
+// A screenshot of the fixture's own window holds exactly what the window
+// shows: four quarters of colours whose channels all differ, top row first.
+TEST_F(GlFixture, ScreenshotsReadWhatTheWindowShows)
+{
+  using Rgb = std::array<std::uint8_t, 3>;
+  struct Quarter {
+    int right, top; // which half of the window, across and up
+    Rgb colour;
+  };
+  const Quarter quarters[] = {
+    {0, 0, {255, 0, 0}}, {1, 0, {0, 255, 0}}, {0, 1, {0, 0, 255}}, {1, 1, {12, 34, 200}}};
+  const int w = width(), h = height();
+  glEnable(GL_SCISSOR_TEST);
+  for (const Quarter& q : quarters) {
+    glScissor(q.right * w / 2, q.top * h / 2, w / 2, h / 2);
+    glClearColor(q.colour[0] / 255.0f, q.colour[1] / 255.0f, q.colour[2] / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glutSwapBuffers();
+  glFinish();
+  const std::string window = std::to_string(glXGetCurrentDrawable());
+
+  Program any({"/bin/sleep", "60"}); // screenshots need a Program; this one waits
+  const Image_rgb shot = any.wait_for_frame(window, [&](const Image_rgb& image) {
+    return image.width == w && image.height == h;
+  });
+  ASSERT_EQ(shot.width, w);
+  ASSERT_EQ(shot.height, h);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int right = x >= w / 2, top = y < h / 2;
+      const Rgb want = quarters[right + 2 * top].colour;
+      if (shot.at(x, y) != want && ++wrong <= 3)
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(shot.at(x, y)[0]) << " "
+                      << int(shot.at(x, y)[1]) << " " << int(shot.at(x, y)[2]) << ", not "
+                      << int(want[0]) << " " << int(want[1]) << " " << int(want[2]);
+    }
+  EXPECT_EQ(wrong, 0);
+
+  // The whole screen shows the window where it is.
+  Display* display = glXGetCurrentDisplay();
+  const Image_rgb root = any.screenshot("root");
+  EXPECT_EQ(root.width, DisplayWidth(display, DefaultScreen(display)));
+  EXPECT_EQ(root.height, DisplayHeight(display, DefaultScreen(display)));
+  const int x = glutGet(GLUT_WINDOW_X), y = glutGet(GLUT_WINDOW_Y);
+  EXPECT_EQ(root.at(x, y), quarters[2].colour) << "top left at " << x << ", " << y;
+  EXPECT_EQ(root.at(x + w - 1, y + h - 1), quarters[1].colour) << "bottom right";
+}
+
+// A window that cannot be read gives an empty screenshot, and the test goes on.
+TEST(ProgramHelpers, ScreenshotsOfNoWindowAreEmpty)
+{
+  Program probe({built("tests/window_probe"), "probe gone", "0", "0", "255"});
+  const std::string gone = probe.find_window("probe gone");
+  ASSERT_FALSE(gone.empty());
+  EXPECT_TRUE(has_content(probe.wait_for_frame(gone, has_content)));
+  probe.key(gone, "Escape");
+  ASSERT_EQ(probe.wait().status, 0);
+  // The server destroys the window once it sees the probe's connection close.
+  Image_rgb shot = probe.screenshot(gone);
+  for (int i = 0; i < 100 && shot.width > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shot = probe.screenshot(gone);
+  }
+  EXPECT_EQ(shot, Image_rgb{}) << "window " << gone;
+  for (const std::string id : {"", "0", "probe", "12x", "-5",
+                               "4294967295",             // has bits no X id has
+                               "99999999999999999999"}) // out of range
+    EXPECT_EQ(probe.screenshot(id), Image_rgb{}) << "window '" << id << "'";
+}
+
 TEST(ProgramHelpers, RunReportsStatusAndOutput)
 {
   Run_result r = run({"/bin/sh", "-c", "echo out; echo err >&2; exit 3"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "out\n");
   EXPECT_EQ(r.err, "err\n");
+}
+
+// What cannot be started ends with status 127, as a shell reports it; what
+// runs too long is killed.
+TEST(ProgramHelpers, RunStartsWhatItCanAndCountsTheRest)
+{
+  const Temp_dir dir("cwd");
+  const std::string here = std::filesystem::canonical(dir.path()).string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string cwd;
+    double timeout_seconds;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+    {"a missing program", {dir.path("missing")}, "", 60, 127, ""},
+    {"a directory", {dir.path()}, "", 60, 127, ""},
+    {"a missing working directory", {"/bin/pwd"}, dir.path("missing"), 60, 127, ""},
+    {"a working directory", {"/bin/pwd"}, dir.path(), 60, 0, here + "\n"},
+    {"a signal", {"/bin/sh", "-c", "kill -TERM $$"}, "", 60, 128 + SIGTERM, ""},
+    {"a timeout", {"/bin/sleep", "30"}, "", 0.3, 128 + SIGKILL, ""},
+  };
+  for (const Case& c : cases) {
+    Run_options options;
+    options.cwd = c.cwd;
+    options.timeout_seconds = c.timeout_seconds;
+    const Run_result r = run(c.args, options);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.out, c.out) << c.what;
+  }
+  Program missing({dir.path("missing")});
+  EXPECT_FALSE(missing.running());
+  EXPECT_EQ(missing.find_window("missing", 1), "");
+  EXPECT_EQ(missing.wait().status, 127);
+}
+
+// The program's environment is the test's, less what is unset, with the
+// given entries added or put in place of those of the same name.
+TEST(ProgramHelpers, RunSetsTheEnvironment)
+{
+  setenv("VESK_ENV_KEPT", "kept", 1);
+  setenv("VESK_ENV_GONE", "gone", 1);
+  setenv("VESK_ENV_CHANGED", "old", 1);
+  Run_options options;
+  options.unset_env = {"VESK_ENV_GONE"};
+  options.env = {"VESK_ENV_CHANGED=new", "VESK_ENV_ADDED=a=b"};
+  const Run_result r = run({"/usr/bin/env"}, options);
+  unsetenv("VESK_ENV_KEPT");
+  unsetenv("VESK_ENV_GONE");
+  unsetenv("VESK_ENV_CHANGED");
+  std::multiset<std::string> ours;
+  for (const std::string& line : lines(r.out))
+    if (line.rfind("VESK_ENV_", 0) == 0) ours.insert(line);
+  EXPECT_EQ(ours, (std::multiset<std::string>{"VESK_ENV_ADDED=a=b", "VESK_ENV_CHANGED=new",
+                                              "VESK_ENV_KEPT=kept"}));
+  // The system's tools run without what the test preloads into its own programs.
+  const bool preloading = std::getenv("LD_PRELOAD") != nullptr;
+  if (!preloading) setenv("LD_PRELOAD", "", 1);
+  EXPECT_EQ(run({"/bin/sh", "-c", "echo \"${LD_PRELOAD-unset}\""}).out, "unset\n");
+  if (!preloading) unsetenv("LD_PRELOAD");
 }
 
 TEST(ProgramHelpers, DrivesAWindowLikeAUser)
