@@ -566,14 +566,24 @@ void Zonix_scene::handle(VESK::Keyboard_event* event)
     VESK::Passive_motion_event::unsubscribe(this);
     // Before the pointer chose a view, the key's own: the work view.
     if (m_active_quadrant == 0) activate(1);
+    restart_accumulation();
     break;
   case '4':
     if (m_view_mode == 4) return;
     m_view_mode = 4;
     VESK::Passive_motion_event::subscribe(this);
+    restart_accumulation();
     break;
   default: break;
   }
+}
+
+void Zonix_scene::restart_accumulation()
+{
+  VESK::Configuration* configuration = m_work_graph ? m_work_graph->get_configuration() : nullptr;
+  VESK::Accumulation_interface* accumulation =
+    configuration ? configuration->get_accumulation() : nullptr;
+  if (accumulation && accumulation->is_active()) accumulation->enactivate();
 }
 
 void Zonix_scene::handle(VESK::Passive_motion_event* event)

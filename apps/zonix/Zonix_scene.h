@@ -146,6 +146,11 @@ private:
    *  viewport, so that navigation in that quadrant uses them. */
   void restore_active_view();
 
+  /*! Starts an accumulation run in progress over from its first sample: the
+   *  samples of one run must all show the same views, or its averaged frame
+   *  blends the views drawn before a switch with those drawn after it. */
+  void restart_accumulation();
+
   //! One sample of an accumulation run that the agent draws itself.
   struct Sample {
     VESK::Accumulation_interface* accumulation; //!< the work graph's configuration's, or null

@@ -650,4 +650,29 @@ TEST_F(ZonixAccumulation, AntialiasesTheFourViewsAndTheGaussianSpaceAlone)
   EXPECT_EQ(count_changed_off_edges(plain[1], smooth[1], alone.rect), 0);
 }
 
+// A switch of view in the middle of a run starts the run over: the frame
+// that ends it is the averaged Gaussian space alone, with nothing of the four
+// views blended in. The keys follow each other faster than a run is drawn.
+TEST_F(ZonixAccumulation, ViewSwitchedDuringARunStartsItOver)
+{
+  start({"-A", "true"}, "zonix_tetrahedra.wrl",
+        "veskConfiguration { accumulation Accumulation { } }\n");
+  m_program->wait_for_frame(m_window, four_views_drawn);
+  m_program->move(m_window, 500, 100);
+  m_program->move(m_window, 540, 144);
+  m_program->key(m_window, "1");
+  const Image_rgb alone = m_program->wait_for_frame(m_window, gaussian_alone);
+  ASSERT_TRUE(gaussian_alone(alone));
+
+  // Milliseconds between the keys: some of them land within a run.
+  for (const char* delay : {"5", "15", "30", "60", "100"}) {
+    vesk_test::run({"/usr/bin/xdotool", "key", "--window", m_window, "--delay", delay, "4", "1",
+                    "4", "1"});
+    const Image_rgb again = m_program->wait_for_frame(
+      m_window, [&](const Image_rgb& image) { return image == alone; });
+    EXPECT_EQ(count_changed_off_edges(alone, again, {0, 0, 720, 576}), 0) << delay << " ms";
+    EXPECT_TRUE(again == alone) << delay << " ms";
+  }
+}
+
 } // namespace
