@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config flex libfl-dev bison
+  cmake g++ make lld pkg-config flex libfl-dev bison
   libcgal-dev libgmp-dev libmpfr-dev
   libboost-program-options-dev libboost-dev
   libgl2ps-dev libjpeg-dev
