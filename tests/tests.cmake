@@ -37,11 +37,11 @@ add_executable(test_scene interaction/Test_scene_main.cpp)
 target_compile_options(test_scene PRIVATE -Wall -Wextra)
 target_link_libraries(test_scene PRIVATE vesk)
 vesk_add_test(test_interaction_run_loop SOURCES interaction/Run_loop_program_test.cpp
-  LABELS program OWN_DISPLAY)
+  LABELS program OWN_DISPLAY COST 55)
 add_dependencies(test_interaction_run_loop test_scene)
 vesk_add_test(test_reader SOURCES reader/Wrl_scanner_test.cpp reader/Dir_search_test.cpp
   reader/Loader_test.cpp reader/Reader_program_test.cpp reader/Sample_scenes_test.cpp
-  reader/Attribute_reading_test.cpp reader/Number_reader_test.cpp)
+  reader/Attribute_reading_test.cpp reader/Number_reader_test.cpp COST 25)
 add_dependencies(test_reader vesk_dump)
 vesk_add_test(test_core_scene_graph SOURCES core/Scene_graph_test.cpp LABELS gl)
 vesk_add_test(test_core_group SOURCES core/Group_test.cpp core/Transform_test.cpp)
@@ -54,20 +54,27 @@ vesk_add_test(test_cgm
           exact/Cgm_record_allocator_test.cpp exact/Cgm_segment_traits_2_test.cpp
   EXACT LIBS vesk_cgm_oracle)
 target_compile_options(test_cgm PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
-# Exact tests that include no CGAL header: the precompiled CGAL headers would
-# cost them more to load than they save.
+# Exact tests that include no CGAL header, or only the kernel's, and
+# instantiate little of it: the precompiled CGAL headers (half a gigabyte)
+# would cost them more to load than they save.
 set_property(SOURCE exact/Cgm_record_allocator_test.cpp exact/Gaussian_map_attribute_reader_test.cpp
-             exact/Polyhedron_nodes_test.cpp PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+             exact/Polyhedron_nodes_test.cpp exact/Filtered_rational_kernel_test.cpp
+             exact/Exact_coord_test.cpp exact/Build_surface_test.cpp
+             exact/Nef_gaussian_map_geo_test.cpp exact/Exact_refusal_test.cpp
+             exact/Exact_conversion_test.cpp exact/Exact_coord_transformer_test.cpp
+             PROPERTY SKIP_PRECOMPILE_HEADERS ON)
 vesk_add_test(test_nodes_face_set_gl SOURCES nodes/Indexed_face_set_gl_test.cpp LABELS gl)
 vesk_add_test(test_core_scene_graph_frame SOURCES core/Scene_graph_frame_test.cpp LABELS gl)
-vesk_add_test(test_player_program SOURCES player/Player_program_test.cpp LABELS program OWN_DISPLAY)
+vesk_add_test(test_player_program SOURCES player/Player_program_test.cpp LABELS program OWN_DISPLAY
+  COST 120)
 add_dependencies(test_player_program player)
 vesk_add_test(test_player_scene SOURCES player/Player_scene_test.cpp LIBS player_lib)
 vesk_add_test(test_cgm_node
   SOURCES exact/Cubical_gaussian_map_geo_test.cpp exact/Gaussian_map_attribute_reader_test.cpp
   EXACT LIBS vesk_cgm_oracle)
 target_compile_options(test_cgm_node PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
-vesk_add_test(test_player_cgm_program SOURCES player/Player_cgm_program_test.cpp LABELS program OWN_DISPLAY)
+vesk_add_test(test_player_cgm_program SOURCES player/Player_cgm_program_test.cpp LABELS program
+  OWN_DISPLAY COST 60)
 add_dependencies(test_player_cgm_program player)
 vesk_add_test(test_cgm_node_gl SOURCES exact/Cubical_gaussian_map_geo_gl_test.cpp LABELS gl
   EXACT)
@@ -79,10 +86,11 @@ vesk_add_test(test_exact_coord
 target_compile_options(test_exact_coord PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_exact_polyhedron
   SOURCES exact/Exact_polyhedron_geo_test.cpp
-  EXACT LABELS gl)
+  EXACT LABELS gl COST 95)
 target_compile_options(test_exact_polyhedron PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_interaction_sensors SOURCES interaction/Sensor_test.cpp)
-vesk_add_test(test_player_sensors SOURCES player/Sensor_program_test.cpp LABELS program OWN_DISPLAY)
+vesk_add_test(test_player_sensors SOURCES player/Sensor_program_test.cpp LABELS program OWN_DISPLAY
+  COST 125)
 add_dependencies(test_player_sensors player)
 vesk_add_test(test_interaction_navigation_gl SOURCES interaction/Navigation_gl_test.cpp LABELS gl)
 vesk_add_test(test_nodes_image SOURCES nodes/Image_test.cpp)
@@ -90,7 +98,7 @@ vesk_add_test(test_nodes_texture_gl SOURCES nodes/Texture_gl_test.cpp LABELS gl
   LIBS ${CMAKE_DL_LIBS})
 vesk_add_test(test_nodes_snapshot_gl SOURCES nodes/Snapshot_gl_test.cpp LABELS gl)
 vesk_add_test(test_player_images_program SOURCES player/Player_image_program_test.cpp
-  LABELS program OWN_DISPLAY)
+  LABELS program OWN_DISPLAY COST 45)
 add_dependencies(test_player_images_program player)
 vesk_add_test(test_nodes_generated_mesh SOURCES nodes/Generated_mesh_test.cpp)
 vesk_add_test(test_nodes_generated_mesh_gl SOURCES nodes/Generated_mesh_gl_test.cpp LABELS gl)
@@ -129,10 +137,11 @@ vesk_add_test(test_nef_gaussian_map_node
   EXACT LABELS gl)
 vesk_add_test(test_zonix_program
   SOURCES zonix/Zonix_program_test.cpp
-  EXACT LIBS vesk_cgm_oracle LABELS program OWN_DISPLAY)
+  EXACT LIBS vesk_cgm_oracle LABELS program OWN_DISPLAY COST 95)
 target_compile_options(test_zonix_program PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 add_dependencies(test_zonix_program zonix)
-vesk_add_test(test_zonix_view SOURCES zonix/Zonix_view_test.cpp LABELS program OWN_DISPLAY)
+vesk_add_test(test_zonix_view SOURCES zonix/Zonix_view_test.cpp LABELS program OWN_DISPLAY
+  SHARDS 2 COST 90)
 add_dependencies(test_zonix_view zonix)
 # The quadric meshes against GLU: the program exports the vertex entry points
 # it interposes, so that GLU's calls reach them.
@@ -159,7 +168,7 @@ vesk_add_test(test_exact_conversion
 vesk_add_test(test_core_output_file SOURCES core/Output_file_test.cpp)
 # Window sizes against what the GL draws into, for both programs.
 vesk_add_test(test_window_size_program SOURCES interaction/Window_size_program_test.cpp
-  LABELS program gl OWN_DISPLAY)
+  LABELS program gl OWN_DISPLAY COST 30)
 add_dependencies(test_window_size_program player zonix)
 vesk_add_test(test_exact_coord_transformer
   SOURCES exact/Exact_coord_transformer_test.cpp
