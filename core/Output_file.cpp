@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +83,43 @@ void sync_directory(const std::string& path)
   close(fd);
 }
 
+/*! Reads the list (\p names) or a value (\p name) of \p fd's extended
+ *  attributes into \p text; false (errno set) on an error. A file system
+ *  without extended attributes has none. */
+bool read_attribute(int fd, const char* name, std::string& text)
+{
+  for (;;) {
+    const ssize_t size = name ? fgetxattr(fd, name, nullptr, 0) : flistxattr(fd, nullptr, 0);
+    if (size < 0) {
+      text.clear();
+      return !name && (errno == ENOTSUP || errno == ENOSYS);
+    }
+    text.assign(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = size == 0 ? 0 :
+      name ? fgetxattr(fd, name, &text[0], text.size()) : flistxattr(fd, &text[0], text.size());
+    if (got >= 0) {
+      text.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // ERANGE: it grew meanwhile
+  }
+}
+
+//! The names of \p fd's extended attributes; false (errno set) on an error.
+bool attribute_names(int fd, std::vector<std::string>& names)
+{
+  std::string list;
+  if (!read_attribute(fd, nullptr, list)) return false;
+  names.clear();
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = list.find('\0', at);
+    names.push_back(list.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return true;
+}
+
 } // namespace
 
 Output_file::Output_file(const std::string& path) :
@@ -151,10 +191,12 @@ bool Output_file::open()
   else if (errno != ENOENT) {
     return fail(errno);
   }
-  // A file of several names keeps them only when written in place.
-  if (m_target_fd < 0 || m_target_stat.st_nlink == 1) {
+  // A file of several names keeps them only when written in place; so does
+  // one whose attributes cannot be read to be given to a new file.
+  const bool attributes_known = m_target_fd < 0 || read_attributes();
+  if (m_target_fd < 0 || (m_target_stat.st_nlink == 1 && attributes_known)) {
     if (make_temp()) {
-      if (m_target_fd >= 0 && !take_over_attributes()) remove_temp();
+      if (m_target_fd >= 0 && !take_over_owner()) remove_temp();
     }
     else if (m_target_fd < 0) {
       return false;  // nothing to write in place either
@@ -170,9 +212,35 @@ bool Output_file::open()
   return true;
 }
 
+bool Output_file::read_attributes()
+{
+  std::vector<std::string> names;
+  if (!attribute_names(m_target_fd, names)) return false;
+  m_attributes.clear();
+  for (const std::string& name : names) {
+    std::string value;
+    if (!read_attribute(m_target_fd, name.c_str(), value)) {
+      if (errno == ENODATA) continue;  // removed meanwhile
+      return false;
+    }
+    m_attributes.emplace_back(name, value);
+  }
+  return true;
+}
+
 bool Output_file::make_temp()
 {
-  m_temp = m_target + ".XXXXXX";
+  // The file's name and seven characters, shortened where that would pass
+  // the longest name the directory takes.
+  const std::string directory = directory_prefix(m_target);
+  std::string base = m_target.substr(directory.size());
+  const std::string suffix = ".XXXXXX";
+  long longest = pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+  if (longest <= 0) longest = NAME_MAX;
+  const std::size_t room = static_cast<std::size_t>(longest) > suffix.size() ?
+                             static_cast<std::size_t>(longest) - suffix.size() : 1;
+  if (base.size() > room) base.resize(room);
+  m_temp = directory + base + suffix;
   m_temp_fd = mkostemp(&m_temp[0], O_CLOEXEC);
   if (m_temp_fd < 0) {
     m_temp.clear();
@@ -187,16 +255,49 @@ bool Output_file::make_temp()
   return true;
 }
 
-bool Output_file::take_over_attributes()
+bool Output_file::take_over_owner()
 {
   struct stat temp;
   if (fstat(m_temp_fd, &temp) != 0) return false;
   const struct stat& target = m_target_stat;
-  if ((temp.st_uid != target.st_uid || temp.st_gid != target.st_gid) &&
-      fchown(m_temp_fd, target.st_uid, target.st_gid) != 0)
-    return false;
-  // After the owner: a change of owner clears the set-id bits.
-  return fchmod(m_temp_fd, target.st_mode & 07777) == 0;
+  return (temp.st_uid == target.st_uid && temp.st_gid == target.st_gid) ||
+         fchown(m_temp_fd, target.st_uid, target.st_gid) == 0;
+}
+
+bool Output_file::take_over_attributes()
+{
+  // Exactly the earlier file's attributes: none that the directory's
+  // default ACL (or the like) gave the new file.
+  std::vector<std::string> names;
+  if (!attribute_names(m_temp_fd, names)) return false;
+  for (const std::string& name : names) {
+    const bool kept = std::any_of(m_attributes.begin(), m_attributes.end(),
+                                  [&name](const Attribute& a) { return a.first == name; });
+    if (!kept && fremovexattr(m_temp_fd, name.c_str()) != 0) return false;
+  }
+  for (const Attribute& a : m_attributes)
+    if (fsetxattr(m_temp_fd, a.first.c_str(), a.second.data(), a.second.size(), 0) != 0)
+      return false;
+  // The mode last: after the owner and the bytes, whose writing clears the
+  // set-id bits, and after the ACL, whose mask is the group's bits. Set-id
+  // bits the kernel refuses (a group the user is not in) fail the check.
+  const mode_t mode = m_target_stat.st_mode & 07777;
+  struct stat temp;
+  return fchmod(m_temp_fd, mode) == 0 && fstat(m_temp_fd, &temp) == 0 &&
+         (temp.st_mode & 07777) == mode;
+}
+
+void Output_file::restore_attributes()
+{
+  // Writing clears the set-id bits of a file when the writer has no
+  // privileges, and any write drops a file capability: what the user may
+  // put back is put back; the bytes are written either way.
+  for (const Attribute& a : m_attributes)
+    if (fgetxattr(m_target_fd, a.first.c_str(), nullptr, 0) < 0 && errno == ENODATA)
+      fsetxattr(m_target_fd, a.first.c_str(), a.second.data(), a.second.size(), 0);
+  const mode_t mode = m_target_stat.st_mode & 07777;
+  struct stat now;
+  if (fstat(m_target_fd, &now) == 0 && (now.st_mode & 07777) != mode) fchmod(m_target_fd, mode);
 }
 
 bool Output_file::commit()
@@ -221,17 +322,15 @@ bool Output_file::commit()
   bool written = false;
   if (m_temp_fd >= 0) {
     written = write_through_temp(m_bytes, m_size);
-    // No room for old and new at once, or no rename over the file: in place,
-    // when the room can be reserved first.
+    // No room for old and new at once, no rename over the file, or a new
+    // file that cannot carry the earlier one's attributes: in place.
     const int error = m_error;
     if (!written && m_target_fd >= 0 &&
-        (error == ENOSPC || error == EDQUOT || error == EXDEV || error == EBUSY)) {
-      written = write_in_place(m_bytes, m_size, true);
-      if (!written && (m_error == EOPNOTSUPP || m_error == ENOSYS)) m_error = error;
-    }
+        (error == ENOSPC || error == EDQUOT || error == EXDEV || error == EBUSY || error == 0))
+      written = write_in_place(m_bytes, m_size);
   }
   else {
-    written = write_in_place(m_bytes, m_size, false);
+    written = write_in_place(m_bytes, m_size);
   }
   close_stream();
   if (m_target_fd >= 0) {
@@ -244,8 +343,18 @@ bool Output_file::commit()
 
 bool Output_file::write_through_temp(const char* data, std::size_t size)
 {
+  if (!write_all(m_temp_fd, data, size, -1)) {
+    const int error = errno;
+    remove_temp();
+    return fail(error);
+  }
+  if (m_target_fd >= 0 && !take_over_attributes()) {
+    remove_temp();
+    m_error = 0;  // not a failure of the write: the file itself takes the bytes
+    return false;
+  }
   // Synced before the rename: after a crash the name holds the old bytes or the new.
-  if (!write_all(m_temp_fd, data, size, -1) || fsync(m_temp_fd) != 0) {
+  if (fsync(m_temp_fd) != 0) {
     const int error = errno;
     remove_temp();
     return fail(error);
@@ -262,16 +371,31 @@ bool Output_file::write_through_temp(const char* data, std::size_t size)
   return true;
 }
 
-bool Output_file::write_in_place(const char* data, std::size_t size, bool reserved_only)
+bool Output_file::write_in_place(const char* data, std::size_t size)
 {
   // The room first: a full disk must fail before the first byte changes.
+  std::size_t over_old = size;  // the bytes that go over the old ones
   if (size > 0 &&
       fallocate(m_target_fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0) {
-    if (reserved_only || (errno != EOPNOTSUPP && errno != ENOSYS)) return fail(errno);
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return fail(errno);
+    // No room can be reserved here: the file grows first, by the new bytes
+    // past its end, and is cut back when it cannot.
+    struct stat now;
+    if (fstat(m_target_fd, &now) != 0) return fail(errno);
+    const std::size_t old_size = static_cast<std::size_t>(now.st_size);
+    if (size > old_size) {
+      if (!write_all(m_target_fd, data + old_size, size - old_size, now.st_size)) {
+        const int error = errno;
+        if (ftruncate(m_target_fd, now.st_size) != 0) return fail(errno);
+        return fail(error);
+      }
+      over_old = old_size;
+    }
   }
-  if (!write_all(m_target_fd, data, size, 0) ||
+  if (!write_all(m_target_fd, data, over_old, 0) ||
       ftruncate(m_target_fd, static_cast<off_t>(size)) != 0 || fsync(m_target_fd) != 0)
     return fail(errno);
+  restore_attributes();
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace VESK {
 
@@ -16,24 +18,37 @@ namespace VESK {
  * `commit()`, so that nothing on disk changes before all of them exist.
  *
  * A symbolic link is followed to the file it names (a dangling link makes
- * that file). An existing file keeps its mode, owner, group and hard links:
+ * that file). An existing file keeps its mode (set-id bits too), owner,
+ * group, extended attributes (its ACL among them) and hard links:
  * - when it has a single link and a new file beside it can be given its
- *   owner, group and mode, the bytes go to such a temporary file, which is
- *   synced and then renamed over it;
- * - otherwise (more than one link, an owner the process cannot give, a
- *   directory that takes no new file, or no room for old and new file at
- *   once) the file is overwritten in place, once the file-size limit has
- *   been checked and the room the new bytes need has been reserved, so that
- *   a full disk or a size limit fails the write before the file is touched.
- *   (Where the file system cannot reserve room, a full disk is reported and
- *   the file left alone.)
+ *   owner, group, attributes and mode, the bytes go to such a temporary
+ *   file, which then takes the attributes and the mode (after the bytes:
+ *   writing clears the set-id bits), is synced and renamed over it;
+ * - otherwise (more than one link, an owner or attribute the process cannot
+ *   give, a directory that takes no new file, or no room for old and new
+ *   file at once) the file is overwritten in place, once the file-size limit
+ *   has been checked and the room the new bytes need has been reserved, so
+ *   that a full disk or a size limit fails the write before the file is
+ *   touched. Where the file system cannot reserve room, the file first grows
+ *   by the new bytes past its end and is cut back when that fails, before any
+ *   earlier byte changes. Set-id bits and attributes that the write took are
+ *   put back where the process may (a user who does not own a set-uid file
+ *   cannot keep the bit).
  * A file that does not exist yet is made through a temporary file, with
- * the mode 0666 less the umask. Only regular files are written: a
- * directory, device or FIFO in the way cannot be opened.
+ * the mode 0666 less the umask. The temporary file's name is the file's
+ * name and seven characters, shortened to the longest name the directory
+ * takes, so that every name it takes can be written. Only regular files are
+ * written: a directory, device or FIFO in the way cannot be opened.
  *
- * While writing, SIGXFSZ is ignored, so that a file-size limit fails the
- * write with EFBIG instead of ending the process. After a failure no
- * temporary file remains.
+ * A file-size limit is checked before anything is written: a write it
+ * would stop fails with EFBIG and the file is left alone. While writing,
+ * SIGXFSZ is also ignored, so that a limit lowered meanwhile fails the write
+ * instead of ending the process; that guard does not keep the earlier file.
+ * After a failure no temporary file remains.
+ *
+ * It assumes one thread: the umask it reads and the SIGXFSZ disposition it
+ * changes belong to the whole process, and another thread changing either
+ * meanwhile would change what it writes or lose its signal.
  */
 class Output_file {
 public:
@@ -67,12 +82,19 @@ private:
   bool resolve();
   //! Makes the temporary file beside the target; false when it cannot be made.
   bool make_temp();
-  //! Whether the temporary file could be given the earlier file's owner and mode.
+  //! Reads the earlier file's extended attributes; false when they cannot be read.
+  bool read_attributes();
+  //! Whether the temporary file could be given the earlier file's owner and group.
+  bool take_over_owner();
+  //! Whether the written temporary file could be given the earlier file's attributes and mode.
   bool take_over_attributes();
+  //! Puts back on the file itself the mode and attributes that its writing took.
+  void restore_attributes();
+  /*! Writes, then renames the temporary file over the target; false with
+   *  `error()` 0 when it cannot take the earlier file's attributes. */
   bool write_through_temp(const char* data, std::size_t size);
-  /*! Overwrites the file itself; with \p reserved_only, only when the room
-   *  for the new bytes can be reserved first. */
-  bool write_in_place(const char* data, std::size_t size, bool reserved_only);
+  //! Overwrites the file itself, once room for the new bytes is made.
+  bool write_in_place(const char* data, std::size_t size);
   bool fail(int error);
   void remove_temp();
   void close_stream();
@@ -83,6 +105,8 @@ private:
   int m_temp_fd;
   int m_target_fd;                // the existing file, opened for writing, or -1
   struct stat m_target_stat;      // of m_target_fd
+  using Attribute = std::pair<std::string, std::string>;  // name, value
+  std::vector<Attribute> m_attributes;  // the earlier file's extended attributes
   std::FILE* m_stream;            // the memory stream, owned
   char* m_bytes;                  // its buffer, malloc'ed by the stream, owned
   std::size_t m_size;

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   libcoin-dev
+  e2fsprogs
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -1,8 +1,11 @@
-// Whole files written over what is on disk: links, modes, owners, an
-// unwritable directory, a full disk and a file-size limit. Each case runs in
-// a child process of its own, which alone gets the limit, the small file
-// system (a tmpfs in a mount namespace of its own) or the user without
-// privileges; it reports what it finds and the test compares.
+// Whole files written over what is on disk: links, modes, owners, extended
+// attributes, long names, an unwritable directory, a full disk and a
+// file-size limit. Each case runs in a child process of its own, which alone
+// gets the limit, the small file system (a tmpfs, or an ext2 image that
+// cannot reserve room, in a mount namespace of its own) or the user without
+// privileges; it reports what it finds and the test compares. Run by a user
+// who is not root, the cases that need privileges skip and the rest write as
+// that user.
 #include "core/Output_file.h"
 #include "support/Case_name.h"
 #include "support/Program.h"
@@ -10,14 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/loop.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -31,6 +39,18 @@ namespace {
 const uid_t s_nobody = 65534;
 const uid_t s_somebody = 65533;
 
+//! A file system of its own for the case, mounted over the case's directory.
+struct Disk {
+  const char* type;  // "tmpfs" or "ext2" (which cannot reserve room); null: none
+  const char* size;  // in KiB
+};
+const Disk s_no_disk{nullptr, nullptr};
+const Disk s_tmpfs_64k{"tmpfs", "64"};
+const Disk s_ext2_200k{"ext2", "200"};
+
+//! Extended attributes the earlier file carries (bits).
+enum Attributes : unsigned { NO_ATTRIBUTES = 0, ACL = 1, USER_ATTRIBUTE = 2 };
+
 //! What is on disk before the write, under the case's directory.
 enum class Setup {
   PLAIN,           // pic
@@ -41,16 +61,20 @@ enum class Setup {
   LOCKED_DIR_NEW,  // locked/ without pic
   FOREIGN_OWNER,   // pic owned by nobody, writable by all
   FIFO,            // pic is a FIFO
-  NO_DIR           // nodir/pic, nodir missing
+  NO_DIR,          // nodir/pic, nodir missing
+  NEW_FILE         // no pic yet
 };
 
 struct Write_case {
   const char* name;
   Setup setup;
   mode_t mode;              // of the earlier file
+  unsigned attributes;      // Attributes of the earlier file
   bool unprivileged;        // the child writes as another user than root
+  bool writer_owns;         // the earlier file belongs to the user who writes
   rlim_t size_limit;        // RLIMIT_FSIZE of the child; 0: none
-  const char* disk_size;    // a tmpfs of this size holds the files; null: none
+  Disk disk;                // the file system that holds the files
+  std::size_t name_length;  // of the written name; 0: "pic"
   std::size_t old_size;     // bytes of the earlier file
   std::size_t new_size;     // bytes written
   bool written;
@@ -58,6 +82,69 @@ struct Write_case {
 };
 
 void PrintTo(const Write_case& c, std::ostream* os) { *os << c.name; }
+
+//! The name the case writes.
+std::string pic_name(const Write_case& c)
+{
+  return c.name_length ? std::string(c.name_length, 'p') : "pic";
+}
+
+//! Whether the case can only be set up by root, and why.
+const char* needs_root(const Write_case& c)
+{
+  if (c.disk.type) return "mounting a small file system needs root";
+  if (c.setup == Setup::FOREIGN_OWNER) return "giving a file to another user needs root";
+  if (c.mode == 0444 && !c.unprivileged) return "writing a read-only file needs root";
+  return nullptr;
+}
+
+//! An access ACL in the kernel's extended-attribute form: \p mode's owner,
+//! group and other, "nobody" with read and write, and the group's bits as
+//! the mask, the owning group itself with read only.
+std::string acl_for(mode_t mode)
+{
+  std::string acl;
+  const auto put = [&acl](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xff);
+  };
+  const std::uint32_t none = 0xffffffff;
+  put(2, 4);  // version
+  const std::uint32_t entries[][3] = {{0x01, (mode >> 6) & 7, none},  // owner
+                                      {0x02, 6, s_nobody},            // user nobody
+                                      {0x04, 4, none},                // owning group
+                                      {0x10, (mode >> 3) & 7, none},  // mask
+                                      {0x20, mode & 7, none}};        // other
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(e[2], 4);
+  }
+  return acl;
+}
+
+//! Every extended attribute of the file \p path reaches, "name=hex value" a
+//! word, sorted; "?" when they cannot be read.
+std::string attributes_of(const std::string& path)
+{
+  std::vector<char> list(65536);
+  const ssize_t size = listxattr(path.c_str(), list.data(), list.size());
+  if (size < 0) return errno == ENOTSUP ? "" : "?";
+  std::set<std::string> words;
+  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(&list[at])) + 1) {
+    std::vector<char> value(65536);
+    const ssize_t got = getxattr(path.c_str(), &list[at], value.data(), value.size());
+    std::string word = std::string(&list[at]) + "=";
+    static const char digits[] = "0123456789abcdef";
+    for (ssize_t i = 0; i < got; ++i) {
+      word += digits[static_cast<unsigned char>(value[i]) >> 4];
+      word += digits[static_cast<unsigned char>(value[i]) & 15];
+    }
+    words.insert(got < 0 ? word + "?" : word);
+  }
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
 
 //! The names in a directory, "." and ".." left out, in one line.
 std::string listing(const std::string& dir)
@@ -77,7 +164,7 @@ std::string summary(const std::string& bytes)
 //! What the child found after the write, one field a line.
 struct Observation {
   bool ran = false;
-  std::string problem;   // a set-up step that failed in the child
+  std::string problem;   // a set-up step that failed in the child ("skip: " why it cannot run)
   bool written = false;
   int error = 0;
   std::string pic;       // summary of the bytes read through the written name
@@ -87,6 +174,9 @@ struct Observation {
   unsigned links = 0;
   unsigned owner = 0;
   std::string names;     // the directory's listing
+  unsigned mode_before = 0;       // of the earlier file, as set up
+  std::string attributes_before;  // attributes_of() the earlier file, as set up
+  std::string attributes;         // attributes_of() the written file
 };
 
 std::string serialise(const Observation& o)
@@ -94,7 +184,8 @@ std::string serialise(const Observation& o)
   std::ostringstream os;
   os << o.problem << "\n" << o.written << "\n" << o.error << "\n" << o.pic << "\n" << o.other
      << "\n" << o.pic_is_link << "\n" << o.mode << "\n" << o.links << "\n" << o.owner << "\n"
-     << o.names << "\n";
+     << o.names << "\n" << o.mode_before << "\n" << o.attributes_before << "\n" << o.attributes
+     << "\n";
   return os.str();
 }
 
@@ -114,6 +205,9 @@ Observation deserialise(const std::string& text)
   o.links = static_cast<unsigned>(std::atoi(next().c_str()));
   o.owner = static_cast<unsigned>(std::atoi(next().c_str()));
   o.names = next();
+  o.mode_before = static_cast<unsigned>(std::atoi(next().c_str()));
+  o.attributes_before = next();
+  o.attributes = next();
   o.ran = !text.empty();
   return o;
 }
@@ -127,7 +221,7 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
   if (c.setup == Setup::LOCKED_DIR || c.setup == Setup::LOCKED_DIR_NEW) work = dir + "/locked";
   if (c.setup == Setup::NO_DIR) work = dir + "/nodir";
   if (work != dir && c.setup != Setup::NO_DIR) mkdir(work.c_str(), 0777);
-  const std::string pic = work + "/pic";
+  const std::string pic = work + "/" + pic_name(c);
   std::string other;
   switch (c.setup) {
    case Setup::LINK:
@@ -151,18 +245,31 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
     break;
    case Setup::LOCKED_DIR_NEW:
    case Setup::NO_DIR:
+   case Setup::NEW_FILE:
     break;
    default:
     vesk_test::write_file(pic, old_bytes);
     chmod(pic.c_str(), c.mode);
     break;
   }
-  if (c.setup == Setup::FOREIGN_OWNER && chown(pic.c_str(), s_nobody, s_nobody) != 0)
+  if ((c.setup == Setup::FOREIGN_OWNER || (c.writer_owns && geteuid() == 0)) &&
+      chown(pic.c_str(), s_nobody, s_nobody) != 0)
     o.problem = "chown";
+  // chown clears set-id bits; they are the earlier file's.
+  if (c.writer_owns && geteuid() == 0) chmod(pic.c_str(), c.mode);
+  if ((c.attributes & ACL) && setxattr(pic.c_str(), "system.posix_acl_access", acl_for(c.mode).data(),
+                                       acl_for(c.mode).size(), 0) != 0)
+    o.problem = errno == ENOTSUP ? "skip: the file system holds no ACL" : "setxattr ACL";
+  if ((c.attributes & USER_ATTRIBUTE) && setxattr(pic.c_str(), "user.origin", "camera 2", 8, 0) != 0)
+    o.problem = errno == ENOTSUP ? "skip: the file system holds no user attributes"
+                                 : "setxattr user.origin";
   if (c.setup == Setup::LOCKED_DIR || c.setup == Setup::LOCKED_DIR_NEW) chmod(work.c_str(), 0555);
+  struct stat info;
+  if (stat(pic.c_str(), &info) == 0) o.mode_before = info.st_mode & 07777;
+  o.attributes_before = attributes_of(pic);
   if (c.unprivileged && geteuid() == 0) {
     const uid_t user = c.setup == Setup::FOREIGN_OWNER ? s_somebody : s_nobody;
-    if (setgid(user) != 0 || setuid(user) != 0) o.problem = "setuid";
+    if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) o.problem = "setuid";
   }
   if (c.size_limit) {
     rlimit limit;
@@ -182,7 +289,6 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
   }
   o.error = file.error();
 
-  struct stat info;
   // Read regular files only: reading a FIFO would wait for a writer.
   const auto bytes = [&info](const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? vesk_test::read_file(path)
@@ -195,9 +301,71 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
     o.mode = info.st_mode & 07777;
     o.links = static_cast<unsigned>(info.st_nlink);
     o.owner = info.st_uid;
+    o.attributes = attributes_of(pic);
   }
   o.names = listing(work);
   return o;
+}
+
+//! Attaches \p image to a free loop device, which goes when its last user does.
+int attach_loop(const std::string& image)
+{
+  const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+  const int backing = open(image.c_str(), O_RDWR | O_CLOEXEC);
+  int device = -1;
+  // Another process may take the free device first: ask again.
+  for (int attempt = 0; control >= 0 && backing >= 0 && device < 0 && attempt < 20; ++attempt) {
+    const int number = ioctl(control, LOOP_CTL_GET_FREE);
+    if (number < 0) break;
+    device = open(("/dev/loop" + std::to_string(number)).c_str(), O_RDWR | O_CLOEXEC);
+    if (device < 0) continue;
+    loop_config config;
+    std::memset(&config, 0, sizeof(config));
+    config.fd = static_cast<std::uint32_t>(backing);
+    config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+    if (ioctl(device, LOOP_CONFIGURE, &config) != 0) {
+      close(device);
+      device = -1;
+    }
+  }
+  const int error = errno;
+  if (control >= 0) close(control);
+  if (backing >= 0) close(backing);
+  errno = error;
+  return device;
+}
+
+//! Mounts \p disk over \p where in a mount namespace of the calling process's
+//! own; an ext2 disk is made in \p image first. Returns the failure, "" when none.
+std::string mount_disk(const Disk& disk, const std::string& image, const std::string& where)
+{
+  if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return std::string("unshare: ") + std::strerror(errno);
+  const std::string size = std::string(disk.size) + "k";
+  if (std::string(disk.type) == "tmpfs") {
+    if (mount("tmpfs", where.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0)
+      return std::string("mount: ") + std::strerror(errno);
+    return "";
+  }
+  const char* mke2fs = access("/usr/sbin/mke2fs", X_OK) == 0 ? "/usr/sbin/mke2fs" : "/sbin/mke2fs";
+  const vesk_test::Run_result made =
+    vesk_test::run({mke2fs, "-q", "-F", "-t", disk.type, "-b", "1024", "-m", "0", image, disk.size});
+  if (made.status != 0) return "mke2fs: status " + std::to_string(made.status) + " " + made.err;
+  const int device = attach_loop(image);
+  if (device < 0) return std::string("loop device: ") + std::strerror(errno);
+  const std::string name = "/proc/self/fd/" + std::to_string(device);
+  char path[64] = {};
+  if (readlink(name.c_str(), path, sizeof(path) - 1) < 0 ||
+      mount(path, where.c_str(), disk.type, 0, nullptr) != 0) {
+    const int error = errno;
+    close(device);
+    return std::string("mount: ") + std::strerror(error);
+  }
+  close(device);
+  // Only the case's own files in it, and room for the user without privileges.
+  if (rmdir((where + "/lost+found").c_str()) != 0 || chmod(where.c_str(), 0777) != 0)
+    return std::string("prepare: ") + std::strerror(errno);
+  return "";
 }
 
 //! Runs the case in a child and returns what it observed.
@@ -210,11 +378,7 @@ Observation run_case(const Write_case& c, const std::string& dir)
     close(channel[0]);
     Observation o;
     const std::string where = dir + "/files";
-    if (c.disk_size) {
-      if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          mount("tmpfs", where.c_str(), "tmpfs", 0, (std::string("size=") + c.disk_size).c_str()) != 0)
-        o.problem = std::string("mount: ") + std::strerror(errno);
-    }
+    if (c.disk.type) o.problem = mount_disk(c.disk, dir + "/disk.img", where);
     // Paths relative to the directory, entered before any privilege is
     // dropped: the temporary directory's parents need not admit the user.
     if (o.problem.empty() && chdir(where.c_str()) != 0)
@@ -243,6 +407,7 @@ class Output_file_write : public testing::TestWithParam<Write_case> {};
 TEST_P(Output_file_write, KeepsWhatTheUserGaveTheFile)
 {
   const Write_case& c = GetParam();
+  if (geteuid() != 0 && needs_root(c)) GTEST_SKIP() << needs_root(c);
   const std::string dir = vesk_test::temp_dir();
   // The unprivileged child must reach it.
   chmod(dir.c_str(), 0777);
@@ -250,6 +415,7 @@ TEST_P(Output_file_write, KeepsWhatTheUserGaveTheFile)
   chmod((dir + "/files").c_str(), 0777);
   const Observation o = run_case(c, dir);
   ASSERT_TRUE(o.ran);
+  if (o.problem.compare(0, 6, "skip: ") == 0) GTEST_SKIP() << o.problem.substr(6);
   ASSERT_EQ(o.problem, "");
   const std::string old_summary = c.old_size ? summary(std::string(c.old_size, 'o')) : "empty";
   const std::string new_summary = std::to_string(c.new_size) + " NE";
@@ -260,54 +426,85 @@ TEST_P(Output_file_write, KeepsWhatTheUserGaveTheFile)
 
   // The bytes through the name, and through the second name.
   const bool no_file = c.setup == Setup::FIFO || c.setup == Setup::NO_DIR ||
-                       c.setup == Setup::LOCKED_DIR_NEW ||
+                       c.setup == Setup::LOCKED_DIR_NEW || c.setup == Setup::NEW_FILE ||
                        (c.setup == Setup::DANGLING_LINK && !c.written);
   EXPECT_EQ(o.pic, c.written ? new_summary : no_file ? "empty" : old_summary);
   if (c.setup == Setup::LINK || c.setup == Setup::HARD_LINK || c.setup == Setup::DANGLING_LINK) {
     EXPECT_EQ(o.other, o.pic);
   }
 
-  // What the file keeps.
+  // What the file keeps. The ACL's mask shows as the group's bits, which
+  // the case's mode already has.
   if (!no_file || c.written) {
     const mode_t mask = umask(0);
     umask(mask);
-    EXPECT_EQ(o.mode, c.setup == Setup::DANGLING_LINK ? (0666 & ~mask) : c.mode);
+    const bool made = c.setup == Setup::DANGLING_LINK || c.setup == Setup::NEW_FILE;
+    EXPECT_EQ(o.mode, made ? (0666 & ~mask) : c.mode);
+    if (!made) {
+      EXPECT_EQ(o.mode_before, c.mode);
+      EXPECT_EQ(o.attributes, o.attributes_before);
+    }
     EXPECT_EQ(o.links, c.setup == Setup::HARD_LINK ? 2u : 1u);
-    EXPECT_EQ(o.owner, c.setup == Setup::FOREIGN_OWNER ? s_nobody : 0u);
+    const uid_t owner = c.setup == Setup::FOREIGN_OWNER || (c.writer_owns && geteuid() == 0) ?
+                          s_nobody : geteuid();
+    EXPECT_EQ(o.owner, owner);
+    if (c.attributes & ACL) {
+      EXPECT_NE(o.attributes_before.find("system.posix_acl_access="), std::string::npos);
+    }
+    if (c.attributes & USER_ATTRIBUTE) {
+      EXPECT_NE(o.attributes_before.find("user.origin=63616d6572612032"), std::string::npos);
+    }
   }
   EXPECT_EQ(o.pic_is_link, c.setup == Setup::LINK || c.setup == Setup::DANGLING_LINK);
 
   // Nothing else is left in the directory.
-  std::string names = "pic";
+  std::string names = pic_name(c);
   if (c.setup == Setup::LINK || (c.setup == Setup::DANGLING_LINK && c.written)) names = "pic real";
   if (c.setup == Setup::DANGLING_LINK && !c.written) names = "pic";
   if (c.setup == Setup::HARD_LINK) names = "other pic";
-  if (c.setup == Setup::LOCKED_DIR_NEW || c.setup == Setup::NO_DIR) names = "";
+  if (c.setup == Setup::LOCKED_DIR_NEW || c.setup == Setup::NO_DIR ||
+      (c.setup == Setup::NEW_FILE && !c.written))
+    names = "";
   EXPECT_EQ(o.names, names);
 }
 
 INSTANTIATE_TEST_SUITE_P(
   Rows, Output_file_write,
   testing::Values(
-    //         name                 setup                  mode   unpriv limit disk     old     new     written error
-    Write_case{"PlainFile",         Setup::PLAIN,          0644, false, 0,    nullptr, 3,      5000,   true,  0},
-    Write_case{"PrivateFile",       Setup::PLAIN,          0600, false, 0,    nullptr, 3,      5000,   true,  0},
-    Write_case{"ReadOnlyFileAsRoot", Setup::PLAIN,         0444, false, 0,    nullptr, 3,      5000,   true,  0},
-    Write_case{"ReadOnlyFileAsUser", Setup::PLAIN,         0444, true,  0,    nullptr, 3,      5000,   false, EACCES},
-    Write_case{"Symlink",           Setup::LINK,           0640, false, 0,    nullptr, 3,      5000,   true,  0},
-    Write_case{"DanglingSymlink",   Setup::DANGLING_LINK,  0,    false, 0,    nullptr, 0,      5000,   true,  0},
-    Write_case{"HardLink",          Setup::HARD_LINK,      0640, false, 0,    nullptr, 3,      5000,   true,  0},
-    Write_case{"UnwritableDirectory", Setup::LOCKED_DIR,   0666, true,  0,    nullptr, 3,      5000,   true,  0},
-    Write_case{"UnwritableDirectoryNewFile", Setup::LOCKED_DIR_NEW, 0, true, 0, nullptr, 0,    5000,   false, EACCES},
-    Write_case{"ForeignOwner",      Setup::FOREIGN_OWNER,  0666, true,  0,    nullptr, 3,      5000,   true,  0},
+    //         name                 setup                  mode   attributes      unpriv owns   limit disk          name old     new      written error
+    Write_case{"PlainFile",         Setup::PLAIN,          0644, NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   3,      5000,    true,  0},
+    Write_case{"PrivateFile",       Setup::PLAIN,          0600, NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   3,      5000,    true,  0},
+    Write_case{"ReadOnlyFileAsRoot", Setup::PLAIN,         0444, NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   3,      5000,    true,  0},
+    Write_case{"ReadOnlyFileAsUser", Setup::PLAIN,         0444, NO_ATTRIBUTES,  true,  false, 0,    s_no_disk,    0,   3,      5000,    false, EACCES},
+    Write_case{"Symlink",           Setup::LINK,           0640, NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   3,      5000,    true,  0},
+    Write_case{"DanglingSymlink",   Setup::DANGLING_LINK,  0,    NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   0,      5000,    true,  0},
+    Write_case{"HardLink",          Setup::HARD_LINK,      0640, NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   3,      5000,    true,  0},
+    Write_case{"UnwritableDirectory", Setup::LOCKED_DIR,   0666, NO_ATTRIBUTES,  true,  false, 0,    s_no_disk,    0,   3,      5000,    true,  0},
+    Write_case{"UnwritableDirectoryNewFile", Setup::LOCKED_DIR_NEW, 0, NO_ATTRIBUTES, true, false, 0, s_no_disk,  0,   0,      5000,    false, EACCES},
+    Write_case{"ForeignOwner",      Setup::FOREIGN_OWNER,  0666, NO_ATTRIBUTES,  true,  false, 0,    s_no_disk,    0,   3,      5000,    true,  0},
+    // Set-id bits of a user without privileges, through a new file and in place.
+    Write_case{"SetUidAsOwner",     Setup::PLAIN,          04755, NO_ATTRIBUTES, true,  true,  0,    s_no_disk,    0,   3,      5000,    true,  0},
+    Write_case{"SetGidAsOwner",     Setup::PLAIN,          02755, NO_ATTRIBUTES, true,  true,  0,    s_no_disk,    0,   3,      5000,    true,  0},
+    Write_case{"SetUidHardLinkAsOwner", Setup::HARD_LINK,  04755, NO_ATTRIBUTES, true,  true,  0,    s_no_disk,    0,   3,      5000,    true,  0},
+    // An ACL whose mask lets the group write what its own entry does not.
+    Write_case{"Acl",               Setup::PLAIN,          0660, ACL,            false, false, 0,    s_no_disk,    0,   3,      5000,    true,  0},
+    Write_case{"UserAttribute",     Setup::PLAIN,          0644, USER_ATTRIBUTE, false, false, 0,    s_no_disk,    0,   3,      5000,    true,  0},
+    Write_case{"AclAndUserAttributeAsOwner", Setup::PLAIN, 0660, ACL | USER_ATTRIBUTE, true, true, 0, s_no_disk,  0,   3,      5000,    true,  0},
+    // The longest names: the temporary file's must not pass the limit.
+    Write_case{"NewName249Bytes",   Setup::NEW_FILE,       0,    NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    249, 0,      5000,    true,  0},
+    Write_case{"NewName255Bytes",   Setup::NEW_FILE,       0,    NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    255, 0,      5000,    true,  0},
     // Old and new do not fit at once, the new one fits in the old one's room.
-    Write_case{"FullDiskRoomInPlace", Setup::PLAIN,        0600, false, 0,    "64k",   40000,  40000,  true,  0},
-    Write_case{"FullDisk",          Setup::PLAIN,          0600, false, 0,    "64k",   40000,  100000, false, ENOSPC},
-    Write_case{"FullDiskHardLink",  Setup::HARD_LINK,      0600, false, 0,    "64k",   40000,  100000, false, ENOSPC},
-    Write_case{"FileSizeLimit",     Setup::PLAIN,          0644, false, 1000, nullptr, 3,      5000,   false, EFBIG},
-    Write_case{"FileSizeLimitHardLink", Setup::HARD_LINK,  0644, false, 1000, nullptr, 3,      5000,   false, EFBIG},
-    Write_case{"Fifo",              Setup::FIFO,           0644, false, 0,    nullptr, 0,      5000,   false, -1},
-    Write_case{"MissingDirectory",  Setup::NO_DIR,         0,    false, 0,    nullptr, 0,      5000,   false, ENOENT}),
+    Write_case{"FullDiskRoomInPlace", Setup::PLAIN,        0600, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_64k,  0,   40000,  40000,   true,  0},
+    Write_case{"FullDisk",          Setup::PLAIN,          0600, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_64k,  0,   40000,  100000,  false, ENOSPC},
+    Write_case{"FullDiskHardLink",  Setup::HARD_LINK,      0600, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_64k,  0,   40000,  100000,  false, ENOSPC},
+    // A file system that cannot reserve room: 76 KiB free beside the earlier file.
+    Write_case{"NoReservationRoomInPlace", Setup::PLAIN,   0600, NO_ATTRIBUTES,  false, false, 0,    s_ext2_200k,  0,   100000, 100000,  true,  0},
+    Write_case{"NoReservationGrowsInPlace", Setup::PLAIN,  0600, NO_ATTRIBUTES,  false, false, 0,    s_ext2_200k,  0,   100000, 150000,  true,  0},
+    Write_case{"NoReservationFullDiskHardLink", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_ext2_200k, 0, 100000, 1200000, false, ENOSPC},
+    Write_case{"FileSizeLimit",     Setup::PLAIN,          0644, NO_ATTRIBUTES,  false, false, 1000, s_no_disk,    0,   3,      5000,    false, EFBIG},
+    Write_case{"FileSizeLimitHardLink", Setup::HARD_LINK,  0644, NO_ATTRIBUTES,  false, false, 1000, s_no_disk,    0,   3,      5000,    false, EFBIG},
+    Write_case{"Fifo",              Setup::FIFO,           0644, NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   0,      5000,    false, -1},
+    Write_case{"MissingDirectory",  Setup::NO_DIR,         0,    NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   0,      5000,    false, ENOENT}),
   vesk_test::Case_name());
 
 } // namespace
