@@ -7,8 +7,10 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace VESK {
@@ -179,6 +181,43 @@ bool Image::is_dirty() const { return false; }
 void Image::update() {}
 
 void Image::set_max_side(int /* side */) {}
+
+void Image::shrink(const unsigned char* pixels, int width, int height, int pixel_bytes,
+                   bool average, int factor, std::vector<unsigned char>& out, int& out_width,
+                   int& out_height)
+{
+  out_width = std::max(width / factor, 1);
+  out_height = std::max(height / factor, 1);
+  const std::size_t in_stride = static_cast<std::size_t>(width) * pixel_bytes;
+  const std::size_t out_stride = static_cast<std::size_t>(out_width) * pixel_bytes;
+  out.assign(out_stride * out_height, 0);
+  const int block_width = std::min(factor, width);
+  const int block_height = std::min(factor, height);
+  std::vector<unsigned> sums(average ? out_stride : 0);
+  for (int y = 0; y < out_height; ++y) {
+    unsigned char* row = out.data() + y * out_stride;
+    const unsigned char* first = pixels + static_cast<std::size_t>(y) * block_height * in_stride;
+    if (!average) {
+      for (int x = 0; x < out_width; ++x)
+        std::memcpy(row + x * pixel_bytes, first + static_cast<std::size_t>(x) * block_width *
+                    pixel_bytes, pixel_bytes);
+      continue;
+    }
+    std::fill(sums.begin(), sums.end(), 0u);
+    for (int dy = 0; dy < block_height; ++dy) {
+      const unsigned char* in = first + dy * in_stride;
+      for (int x = 0; x < out_width; ++x)
+        for (int dx = 0; dx < block_width; ++dx) {
+          const unsigned char* pixel = in + (static_cast<std::size_t>(x) * block_width + dx) *
+                                       pixel_bytes;
+          for (int c = 0; c < pixel_bytes; ++c) sums[x * pixel_bytes + c] += pixel[c];
+        }
+    }
+    const unsigned count = static_cast<unsigned>(block_width * block_height);
+    for (std::size_t i = 0; i < out_stride; ++i)
+      row[i] = static_cast<unsigned char>((sums[i] + count / 2) / count);
+  }
+}
 
 std::size_t Image::get_size() { return compute_size(get_width(), get_height(), get_format()); }
 

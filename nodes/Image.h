@@ -4,6 +4,8 @@
 #include "core/Container.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace VESK {
 
@@ -109,6 +111,16 @@ public:
    *  invalid format. */
   static std::size_t compute_size(long long width, long long height, int format);
   /// @}
+
+  /*! Shrinks a \p width x \p height picture of \p pixel_bytes bytes a pixel
+   *  by \p factor in each direction, in one pass, into \p out (\p out_width
+   *  x \p out_height, at least 1 x 1): each pixel is the mean of a factor x
+   *  factor block when the components are bytes (\p average), else the
+   *  block's first pixel. The last width % factor columns and height %
+   *  factor rows are dropped. */
+  static void shrink(const unsigned char* pixels, int width, int height, int pixel_bytes,
+                     bool average, int factor, std::vector<unsigned char>& out, int& out_width,
+                     int& out_height);
 
 private:
   int m_width;

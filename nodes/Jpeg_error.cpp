@@ -28,6 +28,13 @@ void jpeg_emit_message(j_common_ptr info, int level)
 {
   Jpeg_error* error = reinterpret_cast<Jpeg_error*>(info->err);
   const int code = info->err->msg_code;
+  // A file missing only its end-of-image marker ends too: past the last
+  // scan that is no loss, and the caller may take the picture.
+  if (level < 0 && error->m_stop_at_early_end && code == JWRN_JPEG_EOF &&
+      !error->m_stop_at_end_of_file) {
+    error->m_end_of_file = true;
+    return;
+  }
   // The file ends, a data segment ends at a marker, or the arithmetic
   // decoder gives up on the rest of its scan (which is how it meets the
   // end of its data): libjpeg would fill the rest of the picture with grey.

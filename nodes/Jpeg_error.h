@@ -21,11 +21,17 @@ struct Jpeg_error {
   bool m_quiet = false;
   //! The message of the last fatal error.
   char m_message[JMSG_LENGTH_MAX] = "";
-  /*! When set, a warning that the data ends early (the file, a data
-   *  segment at a marker, or the arithmetic decoder's data) is fatal: its message is kept in m_message, not
-   *  printed, m_ended_early is set and the manager jumps back. */
+  /*! When set, a warning that data is missing inside a scan (the Huffman
+   *  decoder meets a marker, the arithmetic decoder a bad code) is fatal:
+   *  its message is kept in m_message, not printed, m_ended_early is set
+   *  and the manager jumps back. So is the end of the file while
+   *  m_stop_at_end_of_file is set; otherwise the end of the file only sets
+   *  m_end_of_file (libjpeg then reads an end-of-image marker there), and
+   *  the caller judges whether anything was missing. */
   bool m_stop_at_early_end = false;
+  bool m_stop_at_end_of_file = false;
   bool m_ended_early = false;
+  bool m_end_of_file = false;
 
   //! Installs the manager on \p info (a compressor or decompressor).
   template <class Info>

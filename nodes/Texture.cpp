@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -53,47 +52,6 @@ int find_name(const char* const (&names)[N], const std::string& name)
 }
 
 bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
-
-/* Shrinks a picture of width x height pixels of pixel_bytes bytes by an
- * integral factor in each direction, in one pass: each pixel of the result
- * is the mean of a factor x factor block when the components are bytes
- * (average), else the block's first pixel. The last width % factor columns
- * and height % factor rows are dropped. */
-void shrink(const unsigned char* pixels, int width, int height, int pixel_bytes, bool average,
-            int factor, std::vector<unsigned char>& out, int& out_width, int& out_height)
-{
-  out_width = std::max(width / factor, 1);
-  out_height = std::max(height / factor, 1);
-  const std::size_t in_stride = static_cast<std::size_t>(width) * pixel_bytes;
-  const std::size_t out_stride = static_cast<std::size_t>(out_width) * pixel_bytes;
-  out.assign(out_stride * out_height, 0);
-  const int block_width = std::min(factor, width);
-  const int block_height = std::min(factor, height);
-  std::vector<unsigned> sums(average ? out_stride : 0);
-  for (int y = 0; y < out_height; ++y) {
-    unsigned char* row = out.data() + y * out_stride;
-    const unsigned char* first = pixels + static_cast<std::size_t>(y) * block_height * in_stride;
-    if (!average) {
-      for (int x = 0; x < out_width; ++x)
-        std::memcpy(row + x * pixel_bytes, first + static_cast<std::size_t>(x) * block_width *
-                    pixel_bytes, pixel_bytes);
-      continue;
-    }
-    std::fill(sums.begin(), sums.end(), 0u);
-    for (int dy = 0; dy < block_height; ++dy) {
-      const unsigned char* in = first + dy * in_stride;
-      for (int x = 0; x < out_width; ++x)
-        for (int dx = 0; dx < block_width; ++dx) {
-          const unsigned char* pixel = in + (static_cast<std::size_t>(x) * block_width + dx) *
-                                       pixel_bytes;
-          for (int c = 0; c < pixel_bytes; ++c) sums[x * pixel_bytes + c] += pixel[c];
-        }
-    }
-    const unsigned count = static_cast<unsigned>(block_width * block_height);
-    for (std::size_t i = 0; i < out_stride; ++i)
-      row[i] = static_cast<unsigned char>((sums[i] + count / 2) / count);
-  }
-}
 
 } // namespace
 
@@ -238,7 +196,7 @@ void Texture::update()
     if (max_size > 0 && (width > max_size || height > max_size)) {
       const int factor = (std::max(width, height) + max_size - 1) / max_size;
       const int pixel_bytes = Image::get_format_bytes(format);
-      shrink(pixels, width, height, pixel_bytes, gl_type == GL_UNSIGNED_BYTE, factor, shrunk,
+      Image::shrink(pixels, width, height, pixel_bytes, gl_type == GL_UNSIGNED_BYTE, factor, shrunk,
              fit_width, fit_height);
       pixels = shrunk.data();
     }

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <vector>
 
 namespace VESK {
 
@@ -18,8 +20,11 @@ namespace {
 
 //! What a decode left; plain data, so that nothing needs destroying on a jump.
 struct Decoded {
-  enum Status { DONE, JPEG_ERROR, BAD_COMPONENTS, TOO_LARGE, NO_MEMORY, ENDS_EARLY } m_status;
-  int m_width;           // decoded (after scaling); the file's own size when it ends early
+  enum Status { DONE, JPEG_ERROR, BAD_COMPONENTS, TOO_LARGE, TOO_LARGE_IN_SCANS, NO_MEMORY,
+                ENDS_EARLY } m_status;
+  int m_file_width;      // the file's own size (0 x 0 before its frame header)
+  int m_file_height;
+  int m_width;           // decoded (after scaling)
   int m_height;
   int m_components;      // of the file's output (bad ones are reported)
   int m_format;
@@ -38,14 +43,15 @@ void cmyk_to_rgb(const JSAMPLE* cmyk, unsigned char* rgb, int width, bool invert
   }
 }
 
-/* The fewest bytes of Huffman-coded data that can hold every block of the
- * picture: a sequential scan codes each block with at least a DC code and
- * an end-of-block code, of a bit or more each; a progressive file codes
- * each block at least once in a DC scan. (Arithmetic coding has no such
- * bound: 0.) */
+/* The fewest bytes a file must have for the blocks its header claims: a
+ * sequential Huffman scan codes each block with at least a DC code and an
+ * end-of-block code, of a bit or more each; a progressive file codes each
+ * block at least once in a DC scan. Arithmetic coding can code a block in
+ * less, and its decoder reads zeros past the end of its data without a
+ * word, so no length proves such a file short: it is held to what Huffman
+ * coding needs, which any picture but a nearly flat one meets. */
 unsigned long long least_coded_bytes(const jpeg_decompress_struct& info)
 {
-  if (info.arith_code) return 0;
   unsigned long long blocks = 0;
   for (int c = 0; c < info.num_components; ++c)
     blocks += static_cast<unsigned long long>(info.comp_info[c].width_in_blocks) *
@@ -54,11 +60,44 @@ unsigned long long least_coded_bytes(const jpeg_decompress_struct& info)
   return bits / 8;
 }
 
+/* What libjpeg holds of a file of several scans before it gives the first
+ * row: every block's coefficients at full size, whatever the scaling, in
+ * whole MCUs (0 for a file of one scan, decoded row by row). */
+unsigned long long coefficient_bytes(jpeg_decompress_struct& info)
+{
+  if (!jpeg_has_multiple_scans(&info)) return 0;
+  const auto round_up = [](unsigned long long n, int step) {
+    return (n + step - 1) / step * step;
+  };
+  unsigned long long bytes = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    bytes += round_up(component.width_in_blocks, component.h_samp_factor) *
+             round_up(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+  }
+  return bytes;
+}
+
+/* Whether a file of several scans read to its end gave every component a
+ * scan and, when progressive, every coefficient its full precision: one
+ * that stops between two scans does not. */
+bool scans_complete(const jpeg_decompress_struct& info)
+{
+  for (int c = 0; c < info.num_components; ++c) {
+    // libjpeg keeps a component's table from its first scan on.
+    if (!info.comp_info[c].quant_table) return false;
+    if (!info.progressive_mode) continue;
+    for (int k = 0; k < DCTSIZE2; ++k)
+      if (info.coef_bits[c][k] != 0) return false;
+  }
+  return true;
+}
+
 /* Decodes the open JPEG file of \p file_size bytes, scaled down by libjpeg
- * (a factor of k/8) until no side is longer than \p max_side (0: any).
- * libjpeg's errors, and its warnings that the data ends early, jump back
- * into this function: no object with a destructor lives in it, the buffer
- * is a plain pointer freed on the jump. */
+ * (a factor of k/8) until no side is longer than \p max_side (0: any), or
+ * to 1/8 when none fits. libjpeg's errors, and its warnings that data is
+ * missing, jump back into this function: no object with a destructor lives
+ * in it, the buffer is a plain pointer freed on the jump. */
 void decode(std::FILE* file, bool reflect, int max_side, unsigned long long file_size,
             Decoded* out)
 {
@@ -66,29 +105,31 @@ void decode(std::FILE* file, bool reflect, int max_side, unsigned long long file
   Jpeg_error error;
   error.install(info);
   error.m_stop_at_early_end = true;
+  // A file that ends within its header lacks what follows.
+  error.m_stop_at_end_of_file = true;
   unsigned char* volatile pixels = nullptr;
   out->m_pixels = nullptr;
   if (setjmp(error.m_jump)) {
+    out->m_file_width = static_cast<int>(info.image_width);
+    out->m_file_height = static_cast<int>(info.image_height);
     jpeg_destroy_decompress(&info);
     delete[] pixels;
     out->m_status = error.m_ended_early ? Decoded::ENDS_EARLY : Decoded::JPEG_ERROR;
     return;
   }
   jpeg_create_decompress(&info);
-  // What libjpeg itself may take (a progressive file keeps all its
-  // coefficients): no more than an image may hold.
-  info.mem->max_memory_to_use = static_cast<long>(Image::s_max_size);
+  // What libjpeg itself may take: the coefficients a file of several scans
+  // keeps are bounded below, this leaves room for its other buffers.
+  info.mem->max_memory_to_use = static_cast<long>(Image::s_max_size + Image::s_max_size / 4);
   jpeg_stdio_src(&info, file);
   jpeg_read_header(&info, TRUE);
-  out->m_width = static_cast<int>(info.image_width);
-  out->m_height = static_cast<int>(info.image_height);
-  // A header that claims more pixels than the file can code is refused
-  // before anything is allocated.
-  if (least_coded_bytes(info) > file_size) {
-    jpeg_destroy_decompress(&info);
-    out->m_status = Decoded::ENDS_EARLY;
-    return;
-  }
+  out->m_file_width = static_cast<int>(info.image_width);
+  out->m_file_height = static_cast<int>(info.image_height);
+  /* Past the header, a Huffman-coded file may lack its end-of-image marker:
+   * whether data is missing shows in the scans. The arithmetic decoder
+   * reads zeros past the end as readily as a marker, so there the end of
+   * the file stays fatal. */
+  error.m_stop_at_end_of_file = info.arith_code != FALSE;
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   if (cmyk) info.out_color_space = JCS_CMYK;
   info.scale_denom = 8;
@@ -110,15 +151,25 @@ void decode(std::FILE* file, bool reflect, int max_side, unsigned long long file
     out->m_status = Decoded::BAD_COMPONENTS;
     return;
   }
+  // Everything below is refused before anything is allocated.
   const std::size_t size = Image::compute_size(out->m_width, out->m_height, out->m_format);
-  if (size > Image::s_max_size) {
+  Decoded::Status refused = Decoded::DONE;
+  if (size > Image::s_max_size) refused = Decoded::TOO_LARGE;
+  else if (least_coded_bytes(info) > file_size) refused = Decoded::ENDS_EARLY;
+  else if (coefficient_bytes(info) > Image::s_max_size) refused = Decoded::TOO_LARGE_IN_SCANS;
+  if (refused != Decoded::DONE) {
     jpeg_destroy_decompress(&info);
-    out->m_status = Decoded::TOO_LARGE;
+    out->m_status = refused;
     return;
   }
-  // A file of several scans is read whole here, so that one ending early
+  // A file of several scans is read whole here, so that one missing scans
   // is refused before the picture's buffer exists.
   jpeg_start_decompress(&info);
+  if (error.m_end_of_file && jpeg_has_multiple_scans(&info) && !scans_complete(info)) {
+    jpeg_destroy_decompress(&info);
+    out->m_status = Decoded::ENDS_EARLY;
+    return;
+  }
   pixels = new (std::nothrow) unsigned char[size];
   if (!pixels) {
     jpeg_destroy_decompress(&info);
@@ -223,28 +274,45 @@ void Url_image::update()
   // A file libjpeg cannot read, or one this image cannot hold, is reported
   // once: reading it again would fail again.
   m_dirty = false;
+  const auto report = [&path, &decoded](const char* what) {
+    std::cerr << "Url_image::update(): " << what;
+    if (decoded.m_file_width > 0 && decoded.m_file_height > 0)
+      std::cerr << " (" << decoded.m_file_width << "x" << decoded.m_file_height << ")";
+    else
+      std::cerr << " (in its header)";
+    std::cerr << " in file " << path << std::endl;
+  };
   switch (decoded.m_status) {
-   case Decoded::DONE:
-    m_buffer.reset(decoded.m_pixels);
-    m_image.set_pixels(decoded.m_pixels);
-    m_image.set_width(decoded.m_width);
-    m_image.set_height(decoded.m_height);
+   case Decoded::DONE: {
+    std::unique_ptr<unsigned char[]> pixels(decoded.m_pixels);
+    int width = decoded.m_width;
+    int height = decoded.m_height;
+    // libjpeg scales down by 1/8 at most: a picture more than eight times
+    // the largest side is brought the rest of the way here.
+    const int longest = std::max(width, height);
+    if (m_max_side > 0 && longest > m_max_side) {
+      std::vector<unsigned char> shrunk;
+      shrink(pixels.get(), width, height, get_format_bytes(decoded.m_format), true,
+             (longest + m_max_side - 1) / m_max_side, shrunk, width, height);
+      pixels.reset(new unsigned char[shrunk.size()]);
+      std::copy(shrunk.begin(), shrunk.end(), pixels.get());
+    }
+    m_buffer = std::move(pixels);
+    m_image.set_pixels(m_buffer.get());
+    m_image.set_width(width);
+    m_image.set_height(height);
     m_image.set_format(decoded.m_format);
     break;
+   }
    case Decoded::JPEG_ERROR: break;
    case Decoded::BAD_COMPONENTS:
     std::cerr << "Unsuported number of components (" << decoded.m_components << ") in file "
               << path << "!" << std::endl;
     break;
-   case Decoded::ENDS_EARLY:
-    std::cerr << "Url_image::update(): picture data ends early (" << decoded.m_width << "x"
-              << decoded.m_height << ") in file " << path << std::endl;
-    break;
+   case Decoded::ENDS_EARLY: report("picture data ends early"); break;
    case Decoded::TOO_LARGE:
-   case Decoded::NO_MEMORY:
-    std::cerr << "Url_image::update(): image too large (" << decoded.m_width << "x"
-              << decoded.m_height << ") in file " << path << std::endl;
-    break;
+   case Decoded::NO_MEMORY: report("image too large"); break;
+   case Decoded::TOO_LARGE_IN_SCANS: report("image in several scans too large"); break;
   }
 }
 

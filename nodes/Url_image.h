@@ -21,10 +21,12 @@ class Dir_search;
  * large to hold is reported once and leaves the image empty; so is a file
  * whose data ends early (libjpeg would fill the rest with grey), found
  * before anything is allocated where the header claims more blocks than
- * the file can code.
+ * the file's length allows. A file that lacks only its end-of-image marker
+ * is complete and loads. Messages give the size the file itself claims.
  *
  * With a largest side set, a larger picture is decoded scaled down by
- * libjpeg (by k/8, the largest k that fits), never decoded whole.
+ * libjpeg (by k/8, the largest k that fits), never decoded whole; one more
+ * than eight times that side is then shrunk by a whole factor to fit.
  *
  * Grey files load as "Luminance8", colour files as "RGB8_8_8"; CMYK files
  * are converted to "RGB8_8_8". With reflect on (the default) the rows are

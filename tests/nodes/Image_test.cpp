@@ -290,14 +290,26 @@ long peak_kib()
   return usage.ru_maxrss;
 }
 
+//! What is left of a file written whole.
+enum class Cut {
+  none,
+  keep,               // its first `keep` bytes
+  keep_then_marker,   // its first `keep` bytes and an end-of-image marker
+  end_marker,         // all but its end-of-image marker
+  before_last_scan    // what comes before its last scan, no end marker
+};
+
 struct Refused_case {
   const char* name;
   int width, height;       // of the real picture written first
   bool arithmetic;
+  bool progressive;
   int claimed_width;       // 0: the header is left as it is
   int claimed_height;
-  std::size_t keep;        // bytes of the file kept; 0: all
-  bool end_marker;         // an end-of-image marker after what is kept
+  Cut cut;
+  std::size_t keep;        // bytes kept, for the cuts that keep a number
+  std::size_t pad_to;      // zero bytes after the end marker up to this size (0: none)
+  int max_side;            // asked of the image (0: any)
   const char* message;     // before " in file <path>"
 };
 
@@ -305,14 +317,16 @@ void PrintTo(const Refused_case& c, std::ostream* os) { *os << c.name; }
 
 class Url_image_refused : public UrlImage, public testing::WithParamInterface<Refused_case> {};
 
-/* A header that claims more than the file holds, or a file cut short, is
- * refused with one line and leaves the image empty, without the memory of
- * the picture it claims (which libjpeg would fill with grey). */
+/* A header that claims more than the file holds, more than can be decoded,
+ * or a file with data missing is refused with one line giving the size the
+ * file claims, and leaves the image empty, without the memory of the
+ * picture it claims (which libjpeg would fill with grey). */
 TEST_P(Url_image_refused, WithOneLineAndLittleMemory)
 {
   const Refused_case& c = GetParam();
   vesk_test::Jpeg_settings settings;
   settings.arithmetic = c.arithmetic;
+  settings.progressive = c.progressive;
   // Noise, so that the data is not all alike and cutting it loses rows.
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height * 3);
   unsigned seed = 1;
@@ -323,12 +337,20 @@ TEST_P(Url_image_refused, WithOneLineAndLittleMemory)
   if (c.claimed_width) {
     ASSERT_TRUE(vesk_test::claim_size(bytes, c.claimed_width, c.claimed_height));
   }
-  if (c.keep) bytes.resize(c.keep);
-  if (c.end_marker) bytes += "\xFF\xD9";
+  ASSERT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9");
+  switch (c.cut) {
+   case Cut::none: break;
+   case Cut::keep: bytes.resize(c.keep); break;
+   case Cut::keep_then_marker: bytes.resize(c.keep); bytes += "\xFF\xD9"; break;
+   case Cut::end_marker: bytes.resize(bytes.size() - 2); break;
+   case Cut::before_last_scan: bytes.resize(bytes.rfind("\xFF\xDA")); break;
+  }
+  if (bytes.size() < c.pad_to) bytes.resize(c.pad_to, '\0');
   vesk_test::write_file(path("lie.jpg"), bytes);
 
   Url_image image;
   image.set_url(path("lie.jpg"));
+  image.set_max_side(c.max_side);
   Cerr_capture err;
   const long before = peak_kib();
   EXPECT_EQ(image.get_pixels(), nullptr);
@@ -342,27 +364,124 @@ INSTANTIATE_TEST_SUITE_P(
   Rows, Url_image_refused,
   testing::Values(
     // Refused from the header and the file's size, before anything is allocated.
-    Refused_case{"HuffmanHeaderClaimsMore", 8, 8, false, 18918, 18918, 0, false,
+    Refused_case{"HuffmanHeaderClaimsMore", 8, 8, false, false, 18918, 18918, Cut::none, 0, 0, 0,
                  "Url_image::update(): picture data ends early (18918x18918)"},
-    // Arithmetic coding has no such bound: the decoder finds the end.
-    Refused_case{"ArithmeticHeaderClaimsMore", 8, 8, true, 6000, 6000, 0, false,
+    Refused_case{"ArithmeticHeaderClaimsMore", 8, 8, true, false, 6000, 6000, Cut::none, 0, 0, 0,
                  "Url_image::update(): picture data ends early (6000x6000)"},
-    Refused_case{"ArithmeticHeaderTooLargeToHold", 8, 8, true, 60000, 60000, 0, false,
-                 "Url_image::update(): image too large (60000x60000)"},
-    Refused_case{"FileCutShort", 256, 256, false, 0, 0, 20000, false,
+    // What the GL takes would be decoded from next to nothing.
+    Refused_case{"ArithmeticHeaderClaimsMoreThanTheSide", 8, 8, true, false, 16384, 16384,
+                 Cut::none, 0, 0, 2048,
+                 "Url_image::update(): picture data ends early (16384x16384)"},
+    Refused_case{"ArithmeticHeaderTooLargeToHold", 8, 8, true, false, 60000, 60000, Cut::none, 0,
+                 0, 0, "Url_image::update(): image too large (60000x60000)"},
+    // A file long enough for its claim, whose coefficients libjpeg cannot
+    // hold, though the picture scaled to the side would fit.
+    Refused_case{"ProgressiveTooLargeToHoldItsScans", 8, 8, false, true, 20000, 20000, Cut::none,
+                 0, 2900000, 16384,
+                 "Url_image::update(): image in several scans too large (20000x20000)"},
+    Refused_case{"FileCutShort", 256, 256, false, false, 0, 0, Cut::keep, 20000, 0, 0,
                  "Url_image::update(): picture data ends early (256x256)"},
-    Refused_case{"DataCutAtAMarker", 256, 256, false, 0, 0, 20000, true,
-                 "Url_image::update(): picture data ends early (256x256)"}),
+    // The file's own size, not the size it would be decoded at.
+    Refused_case{"FileCutShortScaled", 512, 512, false, false, 0, 0, Cut::keep, 20000, 0, 64,
+                 "Url_image::update(): picture data ends early (512x512)"},
+    Refused_case{"FileCutInItsHeader", 16, 16, false, false, 0, 0, Cut::keep, 30, 0, 0,
+                 "Url_image::update(): picture data ends early (in its header)"},
+    Refused_case{"DataCutAtAMarker", 256, 256, false, false, 0, 0, Cut::keep_then_marker, 20000,
+                 0, 0, "Url_image::update(): picture data ends early (256x256)"},
+    Refused_case{"ArithmeticDataCutAtAMarker", 256, 256, true, false, 0, 0, Cut::keep_then_marker,
+                 300, 0, 0, "Url_image::update(): picture data ends early (256x256)"},
+    Refused_case{"ProgressiveCutBeforeItsLastScan", 256, 256, false, true, 0, 0,
+                 Cut::before_last_scan, 0, 0, 128,
+                 "Url_image::update(): picture data ends early (256x256)"},
+    // Its decoder reads zeros past the end as it would past a cut.
+    Refused_case{"ArithmeticWithoutEndMarker", 64, 64, true, false, 0, 0, Cut::end_marker, 0, 0,
+                 32, "Url_image::update(): picture data ends early (64x64)"}),
+  Case_name());
+
+struct Complete_case {
+  const char* name;
+  int width, height;
+  Jpeg_space space;           // grey or rgb
+  bool progressive;
+  bool full_resolution;
+};
+
+void PrintTo(const Complete_case& c, std::ostream* os) { *os << c.name; }
+
+class Url_image_without_end_marker : public UrlImage,
+                                     public testing::WithParamInterface<Complete_case> {};
+
+/* A file whose only loss is its end-of-image marker holds every scan: it
+ * loads without a word, pixel for pixel as the file with its marker. */
+TEST_P(Url_image_without_end_marker, LoadsEveryPixelSilently)
+{
+  const Complete_case& c = GetParam();
+  const int components = c.space == Jpeg_space::grey ? 1 : 3;
+  // Red, green over blue, white; in grey, four shades.
+  const auto rgb = vesk_test::grid_picture(c.width, c.height, 2, 2,
+                                           {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+  std::vector<std::uint8_t> pixels;
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    if (components == 3) pixels.insert(pixels.end(), rgb.begin() + i, rgb.begin() + i + 3);
+    else pixels.push_back(static_cast<std::uint8_t>((rgb[i] + 2 * rgb[i + 1] + rgb[i + 2]) / 4));
+  }
+  vesk_test::Jpeg_settings settings;
+  settings.progressive = c.progressive;
+  settings.full_resolution = c.full_resolution;
+  ASSERT_TRUE(vesk_test::write_jpeg(path("whole.jpg"), c.width, c.height, pixels, c.space,
+                                    settings));
+  std::string bytes = vesk_test::read_file(path("whole.jpg"));
+  ASSERT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9");
+  bytes.resize(bytes.size() - 2);
+  vesk_test::write_file(path("cut.jpg"), bytes);
+
+  Url_image whole, cut;
+  whole.set_url(path("whole.jpg"));
+  cut.set_url(path("cut.jpg"));
+  Cerr_capture err;
+  ASSERT_EQ(cut.get_width(), c.width);
+  ASSERT_EQ(cut.get_height(), c.height);
+  EXPECT_EQ(err.str(), "");
+  const std::size_t size = static_cast<std::size_t>(c.width) * c.height * components;
+  ASSERT_EQ(cut.get_size(), size);
+  ASSERT_EQ(whole.get_size(), size);
+  EXPECT_EQ(std::memcmp(cut.get_pixels(), whole.get_pixels(), size), 0);
+  // The corners, bottom row first: blue and white at the bottom, red and green at the top.
+  const unsigned char* p = cut.get_pixels();
+  const std::size_t stride = static_cast<std::size_t>(c.width) * components;
+  const std::size_t top = (c.height - 1) * stride;
+  const std::size_t right = stride - components;
+  const unsigned char* corners[4] = {p + top, p + top + right, p, p + right};
+  for (int k = 0; k < 4; ++k) {
+    const std::uint8_t* want = pixels.data() +
+      ((k / 2) * (c.height - 1) * c.width + (k % 2) * (c.width - 1)) * components;
+    for (int i = 0; i < components; ++i)
+      EXPECT_NEAR(corners[k][i], want[i], 8) << "corner " << k << ", component " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Url_image_without_end_marker,
+  testing::Values(
+    Complete_case{"Baseline", 64, 64, Jpeg_space::rgb, false, true},
+    Complete_case{"BaselineSubsampled", 320, 200, Jpeg_space::rgb, false, false},
+    Complete_case{"BaselineGrey", 48, 40, Jpeg_space::grey, false, true},
+    Complete_case{"Progressive", 64, 64, Jpeg_space::rgb, true, true},
+    Complete_case{"ProgressiveSubsampled", 1000, 700, Jpeg_space::rgb, true, false},
+    Complete_case{"ProgressiveGrey", 48, 40, Jpeg_space::grey, true, true}),
   Case_name());
 
 /* With a largest side, a large picture is decoded scaled down by k/8 (the
- * largest k that fits), its colours in place; without one, whole. */
+ * largest k that fits), its colours in place, and never ends larger than
+ * that side; without one, whole. */
 TEST_F(UrlImage, DecodesALargePictureScaledToTheLargestSide)
 {
   const std::string file = write_grid("large.jpg", 400, 240);
   struct Row { int max_side, width, height; };
+  // Past 1/8 the picture is shrunk by a whole factor more: 2 (25x15), 4 (12x7).
   for (const Row& row : {Row{0, 400, 240}, Row{400, 400, 240}, Row{399, 350, 210},
-                         Row{100, 100, 60}, Row{60, 50, 30}}) {
+                         Row{100, 100, 60}, Row{60, 50, 30}, Row{40, 25, 15},
+                         Row{16, 12, 7}}) {
     SCOPED_TRACE(row.max_side);
     Url_image image;
     image.set_url(file);

@@ -364,10 +364,31 @@ const char* const s_textured_box =
   "  texture ImageTexture { url \"four.jpg\" veskMagFilter \"nearest\" } }\n"
   "  geometry Box { size 2 2 2 } }\n";
 
-TEST(PlayerTexture, ShowsTheFourColoursOfATinyJpegOnABox)
+struct Tiny_jpeg_case {
+  const char* name;
+  bool progressive;
+  bool end_marker;        // false: the file's last two bytes are cut off
+};
+
+void PrintTo(const Tiny_jpeg_case& c, std::ostream* os) { *os << c.name; }
+
+class Player_tiny_jpeg : public testing::TestWithParam<Tiny_jpeg_case> {};
+
+// A file that lacks only its end-of-image marker is shown as it is, silently.
+TEST_P(Player_tiny_jpeg, ShowsItsFourColoursOnABox)
 {
+  const Tiny_jpeg_case& c = GetParam();
   Player_run run(s_textured_box, {"-W", "400", "-H", "200", "-X", "20", "-Y", "20"});
-  ASSERT_TRUE(vesk_test::write_jpeg(run.path("four.jpg"), 2, 2, s_four_colors));
+  vesk_test::Jpeg_settings settings;
+  settings.progressive = c.progressive;
+  ASSERT_TRUE(vesk_test::write_jpeg(run.path("four.jpg"), 2, 2, s_four_colors,
+                                    vesk_test::Jpeg_space::rgb, settings));
+  if (!c.end_marker) {
+    std::string bytes = vesk_test::read_file(run.path("four.jpg"));
+    ASSERT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9");
+    bytes.resize(bytes.size() - 2);
+    vesk_test::write_file(run.path("four.jpg"), bytes);
+  }
   ASSERT_TRUE(run.start());
   // The left view's quarters, from its top left.
   std::string got;
@@ -375,8 +396,17 @@ TEST(PlayerTexture, ShowsTheFourColoursOfATinyJpegOnABox)
   EXPECT_TRUE(run.wait_for_color(125, 75, 0, 255, 0, &got)) << got;
   EXPECT_TRUE(run.wait_for_color(75, 125, 0, 0, 255, &got)) << got;
   EXPECT_TRUE(run.wait_for_color(125, 125, 255, 255, 255, &got)) << got;
-  EXPECT_EQ(run.quit().status, 0);
+  const Run_result result = run.quit();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+  Files, Player_tiny_jpeg,
+  testing::Values(Tiny_jpeg_case{"Baseline", false, true},
+                  Tiny_jpeg_case{"BaselineWithoutEndMarker", false, false},
+                  Tiny_jpeg_case{"ProgressiveWithoutEndMarker", true, false}),
+  vesk_test::Case_name());
 
 TEST(PlayerTexture, PrintsTheSizeOfEachTextureFoundBesideTheScene)
 {
@@ -439,26 +469,59 @@ TEST(PlayerTexture, UnreadableFilesAreReportedAndTheSceneKeepsDrawing)
   EXPECT_EQ(corrupt, 1);
 }
 
-// A 300-byte JPEG whose header claims 18918 x 18918 pixels: one line, the
-// box drawn untextured at once, and Escape ends the player as usual.
-TEST(PlayerTexture, PictureWhoseDataEndsEarlyIsRefusedWithOneLine)
+struct Refused_picture_case {
+  const char* name;
+  bool arithmetic;
+  bool progressive;
+  int claimed_side;       // of a square the 8 x 8 picture's header claims
+  std::size_t pad_to;     // zero bytes after its end marker up to this size (0: none)
+  const char* line;       // on standard error
+};
+
+void PrintTo(const Refused_picture_case& c, std::ostream* os) { *os << c.name; }
+
+class Player_refused_picture : public testing::TestWithParam<Refused_picture_case> {};
+
+/* A small JPEG whose header claims a huge picture: one line, the box drawn
+ * untextured at once, and Escape ends the player as usual. */
+TEST_P(Player_refused_picture, IsOneLineAndTheBoxIsDrawnPlain)
 {
+  const Refused_picture_case& c = GetParam();
   const char* scene =
     "#VRML V2.0 utf8\n"
     "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 }\n"
     "  texture ImageTexture { url \"lie.jpg\" veskMinFilter \"mipmapLinear\" } }\n"
     "  geometry Box { } }\n";
   Player_run run(scene, {"-W", "200", "-H", "100"});
-  ASSERT_TRUE(vesk_test::write_jpeg(run.path("lie.jpg"), 8, 8, std::vector<std::uint8_t>(192, 90)));
+  vesk_test::Jpeg_settings settings;
+  settings.arithmetic = c.arithmetic;
+  settings.progressive = c.progressive;
+  ASSERT_TRUE(vesk_test::write_jpeg(run.path("lie.jpg"), 8, 8, std::vector<std::uint8_t>(192, 90),
+                                    vesk_test::Jpeg_space::rgb, settings));
   std::string bytes = vesk_test::read_file(run.path("lie.jpg"));
-  ASSERT_TRUE(vesk_test::claim_size(bytes, 18918, 18918));
+  ASSERT_TRUE(vesk_test::claim_size(bytes, c.claimed_side, c.claimed_side));
+  if (bytes.size() < c.pad_to) bytes.resize(c.pad_to, '\0');
   vesk_test::write_file(run.path("lie.jpg"), bytes);
   ASSERT_TRUE(run.start());
   EXPECT_TRUE(run.wait_for_color(50, 50, 255, 255, 255));
   const Run_result result = run.quit();
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err,
-            "Url_image::update(): picture data ends early (18918x18918) in file ./lie.jpg\n");
+  EXPECT_EQ(result.err, std::string(c.line) + "\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+  Files, Player_refused_picture,
+  testing::Values(
+    Refused_picture_case{"Huffman", false, false, 18918, 0,
+                         "Url_image::update(): picture data ends early (18918x18918) in file "
+                         "./lie.jpg"},
+    Refused_picture_case{"Arithmetic", true, false, 18918, 0,
+                         "Url_image::update(): picture data ends early (18918x18918) in file "
+                         "./lie.jpg"},
+    // Long enough for its claim; its scans would take more than libjpeg may.
+    Refused_picture_case{"ProgressiveInSeveralScans", false, true, 20000, 2900000,
+                         "Url_image::update(): image in several scans too large (20000x20000) "
+                         "in file ./lie.jpg"}),
+  vesk_test::Case_name());
 
 } // namespace

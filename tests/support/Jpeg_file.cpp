@@ -26,6 +26,7 @@ bool write_jpeg(const std::string& path, int width, int height,
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, settings.quality, TRUE);
   info.arith_code = settings.arithmetic ? TRUE : FALSE;
+  if (settings.progressive) jpeg_simple_progression(&info);
   if (settings.full_resolution) {
     for (int c = 0; c < info.num_components; ++c) {
       info.comp_info[c].h_samp_factor = 1;
@@ -45,9 +46,17 @@ bool write_jpeg(const std::string& path, int width, int height,
 
 bool claim_size(std::string& bytes, int width, int height)
 {
-  std::size_t sof = bytes.find("\xFF\xC0");                  // baseline
-  if (sof == std::string::npos) sof = bytes.find("\xFF\xC9");  // arithmetic
-  if (sof == std::string::npos || sof + 9 > bytes.size()) return false;
+  // The header segments from the start of the file, each a marker and its length.
+  const auto byte = [&bytes](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+  std::size_t sof = 2;
+  for (;;) {
+    if (sof + 9 > bytes.size() || byte(sof) != 0xFF) return false;
+    const unsigned marker = byte(sof + 1);
+    // Baseline, progressive, arithmetic, arithmetic progressive.
+    if (marker == 0xC0 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA) break;
+    if (marker == 0xDA) return false;  // a scan before any frame
+    sof += 2 + (byte(sof + 2) << 8 | byte(sof + 3));
+  }
   const int sizes[2] = {height, width};  // big-endian 16 bits each
   for (int i = 0; i < 2; ++i) {
     bytes[sof + 5 + 2 * i] = static_cast<char>(sizes[i] >> 8);

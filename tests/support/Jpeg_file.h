@@ -17,6 +17,8 @@ struct Jpeg_settings {
   bool full_resolution = true;
   //! Arithmetic coding instead of Huffman coding.
   bool arithmetic = false;
+  //! Several scans, coarse to fine (libjpeg's simple progression).
+  bool progressive = false;
 };
 
 /*! Writes a JPEG file with libjpeg: \p pixels are rows from the top, with
@@ -28,8 +30,8 @@ bool write_jpeg(const std::string& path, int width, int height,
                 const Jpeg_settings& settings = {});
 
 /*! Makes the frame header of the JPEG file in \p bytes (baseline or
- *  arithmetic-coded, as `write_jpeg` writes them) claim \p width x \p height
- *  pixels; false when it has no such header. */
+ *  progressive, Huffman or arithmetic-coded, as `write_jpeg` writes them)
+ *  claim \p width x \p height pixels; false when it has no such header. */
 bool claim_size(std::string& bytes, int width, int height);
 
 /*! Pixels of a \p width x \p height RGB picture split into a grid of
