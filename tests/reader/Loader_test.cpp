@@ -436,6 +436,11 @@ TEST_F(Loader, RoutesAreMadeAtTopLevelInBodiesAndInScripts)
   }
 }
 
+// A name of a mebibyte, and the text a message quotes for it: its first 64
+// bytes, then "... (" and its length in bytes ")".
+const std::string long_name = "N" + std::string((1 << 20) - 1, 'n');
+const std::string long_name_quoted = "N" + std::string(63, 'n') + "... (1048576 bytes)";
+
 struct Failure_case {
   const char* name;
   std::string text;
@@ -471,7 +476,20 @@ INSTANTIATE_TEST_SUITE_P(
         Failure_case{"RouteToUnknownField", "ROUTE KEPT.translation TO KEPT.set_nope",
                      "Failed to find filed set_nope in destination node\n"},
         Failure_case{"RouteInsideBody", "Group { ROUTE KEPT.translation TO NOPE.translation }",
-                     ""}),
+                     ""},
+        // A long name is quoted cut to a readable length.
+        Failure_case{"LongUnknownType", "Group { children " + long_name + " {} }",
+                     long_name_quoted + "\n"},
+        Failure_case{"RouteFromLongUnknownField",
+                     "ROUTE KEPT." + long_name + " TO KEPT.translation",
+                     "Failed to find filed " + long_name_quoted + " in source node\n"},
+        Failure_case{"RouteToLongUnknownField", "ROUTE KEPT.translation TO KEPT." + long_name,
+                     "Failed to find filed " + long_name_quoted + " in destination node\n"},
+        Failure_case{"RouteFromLongNameOfAnotherType",
+                     "DEF " + long_name + " Material {}\nROUTE " + long_name +
+                         ".diffuseColor TO KEPT.rotation",
+                     "Route::set(): fields of different types (" + long_name_quoted +
+                         ".diffuseColor to KEPT.rotation)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Loader, RouteWithinBodyFailsBeforeTheNodeIsMade)
