@@ -134,9 +134,22 @@ bool read_integers(const std::string& text, unsigned* v, std::size_t n)
   return read_integers_within(text, v, n, 0, static_cast<long>(UINT_MAX));
 }
 
+std::string message_text(const std::string& text)
+{
+  if (text.size() <= s_message_text_length) return text;
+  // The cut moves back to the start of a UTF-8 character, at most three
+  // continuation bytes (10xxxxxx): a text that is no UTF-8 is cut where it is.
+  std::size_t cut = s_message_text_length;
+  for (int back = 0; back < 3 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80; ++back)
+    --cut;
+  if ((static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) cut = s_message_text_length;
+  return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 void report_bad_value(const char* where, const std::string& name, const std::string& text)
 {
-  std::cerr << where << "(): bad value for " << name << " (" << text << ")" << std::endl;
+  std::cerr << where << "(): bad value for " << name << " (" << message_text(text) << ")"
+            << std::endl;
 }
 
 namespace {

@@ -19,6 +19,16 @@ std::string strip_double_quotes(std::string text);
  *  comma, blank, tab, line feed and carriage return. */
 unsigned get_num_tokens(const std::string& text);
 
+/*! The longest text, in bytes, that a message quotes whole. */
+const std::size_t s_message_text_length = 64;
+
+/*! \p text (a token or an attribute text read from a file) as a one-line
+ *  message quotes it: whole when it is at most `s_message_text_length` bytes
+ *  long; otherwise its first bytes, up to that length and without cutting a
+ *  UTF-8 character in two, then "... (" and its length in bytes ")", as in
+ *  "1000... (20971520 bytes)". */
+std::string message_text(const std::string& text);
+
 /// \name Numbers
 /*! Attribute numbers are read by these functions, or, for long lists read
  *  straight into a node's own arrays, by `Number_reader`, on which they are

@@ -103,7 +103,7 @@ void Configuration::set_attributes(Element* elem, Scene_graph* sg)
       const std::string mode = elem->get_text(ai);
       if (mode == "line") m_poly_mode = Gfx::PM_LINE;
       else if (mode == "point") m_poly_mode = Gfx::PM_POINT;
-      else std::cerr << "Unrecognized polygon mode \"" << mode << "\"!" << std::endl;
+      else std::cerr << "Unrecognized polygon mode \"" << message_text(mode) << "\"!" << std::endl;
     }
     else if (name == "displayFPS") {
       m_display_fps = compare_to_true(value);

@@ -1,5 +1,6 @@
 #include "core/Container.h"
 
+#include "core/Attribute_text.h"
 #include "core/Container_proto.h"
 #include "core/Field.h"
 
@@ -70,7 +71,7 @@ Field* Container::get_source_field(const std::string& name)
   {
     if (Field* field = add_field(name.substr(0, name.size() - suffix.size()))) return field;
   }
-  std::cerr << "Failed to find filed " << name << " in source node" << std::endl;
+  std::cerr << "Failed to find filed " << message_text(name) << " in source node" << std::endl;
   return nullptr;
 }
 
@@ -81,7 +82,7 @@ Field* Container::get_destination_field(const std::string& name)
   if (name.compare(0, prefix.size(), prefix) == 0) {
     if (Field* field = add_field(name.substr(prefix.size()))) return field;
   }
-  std::cerr << "Failed to find filed " << name << " in destination node" << std::endl;
+  std::cerr << "Failed to find filed " << message_text(name) << " in destination node" << std::endl;
   return nullptr;
 }
 

@@ -18,7 +18,9 @@ public:
    *  A syntax error does not return: it is reported on std::cerr
    *  ("Syntax error on line %d token %c") and ends the process with status
    *  -1. An unknown node type or a route that cannot be made stops the parse;
-   *  what was created up to there stays in the graph.
+   *  what was created up to there stays in the graph. So does a name or
+   *  number longer than the scanner takes, reported as "Loader::load():
+   *  token longer than N bytes (line L)".
    *  \return 0 on success; -1 when the file cannot be opened
    *          ("Cannot open file <path>!") or the parse stopped
    *          ("Failed to parse <path>!")

@@ -1,5 +1,6 @@
 #include "core/Route.h"
 
+#include "core/Attribute_text.h"
 #include "core/Element.h"
 #include "core/Field.h"
 #include "core/Field_info.h"
@@ -24,7 +25,7 @@ std::string qualified_name(Container* container, Field* field)
 {
   const std::string& field_name = field->get_field_info()->get_name();
   if (!container || container->get_name().empty()) return field_name;
-  return container->get_name() + "." + field_name;
+  return message_text(container->get_name()) + "." + field_name;
 }
 
 } // namespace

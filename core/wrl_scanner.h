@@ -18,6 +18,12 @@
  *  backslash and line feed or the end of input gives its opening quote as a
  *  character (which the grammar rejects) and drops the text scanned so far.
  *
+ *  A name or number longer than `s_max_token_length` bytes is refused: the
+ *  scanner stops reading its input (flex would otherwise grow its buffer
+ *  for the token until it ends the process), returns `s_token_too_long`
+ *  once and then the end of input; the grammar's error report then fails
+ *  the parse instead of ending the process.
+ *
  *  `lineno()` is the current line: it starts at 1 and counts LF, CR LF and
  *  LF CR line ends and the line feeds inside block comments.
  */
@@ -44,6 +50,19 @@ extern wrlFlexLexer* s_instance;
 /*! The token code of a NUL byte: beyond every code of the grammar, so that
  *  the grammar reports a syntax error, and with the low byte 0. */
 const int s_invalid_byte = 0x200;
+
+/*! The token code of a refused name or number: beyond every code of the
+ *  grammar, so that the grammar reports an error, which `yyerror` turns
+ *  into the refusal of the file. */
+const int s_token_too_long = 0x201;
+
+//! The longest name or number, in bytes, that a scan takes by default.
+const std::size_t s_default_max_token_length = std::size_t(1) << 26;
+
+/*! The longest name or number, in bytes, that a scan takes. It is expected
+ *  to be at most an eighth of the greatest int (flex's buffer grows to four
+ *  times it before the token is refused, and its size is an int). */
+extern std::size_t s_max_token_length;
 
 //! Starts the text of a string literal with its opening \p quote.
 void begin_literal(const char* quote);
@@ -72,8 +91,10 @@ int yylex();
  *  (the scanner's line and the low byte of the look-ahead token, shown as
  *  itself when it is printable ASCII and as \xNN, two lower-case hex digits,
  *  otherwise) on the standard error stream and ends the process with status
- *  -1.
+ *  -1. A refused token (`s_token_too_long`) is reported instead as
+ *  "Loader::load(): token longer than N bytes (line L)", and the report
+ *  returns: the parse then fails.
  *  \pre a scanner is set. */
-[[noreturn]] void yyerror(const char* message);
+void yyerror(const char* message);
 
 #endif

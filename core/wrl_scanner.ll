@@ -8,6 +8,8 @@
 #include "core/wrl_scanner.h"
 
 #include <algorithm>
+#include <cassert>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -83,8 +85,25 @@ std::size_t s_input_size = 0;
 const std::size_t s_long_run = 1 << 16;
 } // namespace
 
+namespace {
+// How far the scan is with a token refused for its length.
+enum Refusal {
+  NOT_REFUSED,  // no token refused
+  REFUSED,      // a token refused, not yet handed to the grammar
+  HANDED_OVER   // the grammar has it; the scan has ended
+};
+Refusal s_refusal = NOT_REFUSED;
+// The bytes that the scanner may read beyond the end of a match before it
+// decides where the match ends (an exponent's "e+" before a letter).
+const std::size_t s_look_ahead = 64;
+} // namespace
+
+std::size_t s_max_token_length = s_default_max_token_length;
+
 void reset_scan(std::istream& input)
 {
+  assert(s_max_token_length <= INT_MAX / 8 && "wrl scanner: token bound beyond flex's buffer");
+  s_refusal = NOT_REFUSED;
   s_run.clear();
   s_deferred_line_ends = 0;
   std::string().swap(s_literal);
@@ -120,10 +139,16 @@ void append_to_run(const char* text, std::size_t length)
   s_run.append(text, length);
 }
 
-void append_number_to_run(const char* text, std::size_t length)
+// The length of the number \p text, less the blanks matched after it.
+std::size_t number_length(const char* text, std::size_t length)
 {
   while (length != 0 && is_blank(text[length - 1])) --length;
-  append_to_run(text, length);
+  return length;
+}
+
+void append_number_to_run(const char* text, std::size_t length)
+{
+  append_to_run(text, number_length(text, length));
 }
 
 std::string* end_run()
@@ -153,6 +178,34 @@ void count_deferred_line_ends(int& line)
   s_deferred_line_ends = 0;
 }
 
+void refuse_token(int& line)
+{
+  if (s_refusal != NOT_REFUSED) return;
+  // The refused token's line is the message's: the lines of a pending run
+  // come before it. The run is dropped with the scan.
+  count_deferred_line_ends(line);
+  std::string().swap(s_run);
+  std::string().swap(s_literal);
+  s_refusal = REFUSED;
+}
+
+bool scan_refused() { return s_refusal != NOT_REFUSED; }
+
+bool input_refused(std::size_t pending, int& line)
+{
+  // The text of the match in progress fills the buffer, which flex would
+  // grow without end (and end the process when it no longer can).
+  if (pending > s_max_token_length + s_look_ahead) refuse_token(line);
+  return scan_refused();
+}
+
+int hand_over_refusal()
+{
+  if (s_refusal != REFUSED) return 0;
+  s_refusal = HANDED_OVER;
+  return s_token_too_long;
+}
+
 void delete_text(std::string* text)
 {
   if (text && text->capacity() <= s_max_spare_capacity &&
@@ -176,6 +229,29 @@ void delete_text(std::string* text)
 // A fresh scanner starts with no run, no literal and no deferred line end.
 #define YY_USER_INIT VESK::wrl::reset_scan(yyin);
 
+// Once the match in progress is longer than any token taken, nothing more
+// is read: the text read so far is matched and refused.
+#define YY_INPUT(buf, result, max_size) \
+  if (VESK::wrl::input_refused( \
+          static_cast<std::size_t>((buf) - YY_CURRENT_BUFFER_LVALUE->yy_ch_buf), yylineno)) \
+    (result) = 0; \
+  else if (static_cast<int>((result) = LexerInput(reinterpret_cast<char*>(buf), (max_size))) < 0) \
+    YY_FATAL_ERROR("input in flex scanner failed");
+
+// After a refusal, every match ends the scan: the refusal is handed to the
+// grammar once, then the end of input.
+#define YY_USER_ACTION \
+  if (VESK::wrl::scan_refused()) return VESK::wrl::hand_over_refusal();
+
+// Refuses a name or number of \p length bytes when it is too long.
+#define WRL_REFUSE_LONGER(length) \
+  do { \
+    if (static_cast<std::size_t>(length) > VESK::wrl::s_max_token_length) { \
+      VESK::wrl::refuse_token(yylineno); \
+      return VESK::wrl::hand_over_refusal(); \
+    } \
+  } while (0)
+
 // Before the token just matched is returned, or before a string literal
 // begins, a pending run of numbers is handed to the grammar: the match is
 // given back to the input and scanned again on the next call.
@@ -196,9 +272,10 @@ void delete_text(std::string* text)
     return (code); \
   } while (0)
 
-// At the end of input, a pending run is handed over first.
+// At the end of input, a refusal or a pending run is handed over first.
 #define WRL_END_RUN_AT_END() \
   do { \
+    if (VESK::wrl::scan_refused()) return VESK::wrl::hand_over_refusal(); \
     if (VESK::wrl::run_pending()) { \
       yylval.text = VESK::wrl::end_run(); \
       return NUMBER; \
@@ -243,8 +320,9 @@ LINE_END    \n\r|\r\n|\n
      number, as each of its numbers would. */
   VESK::wrl::count_deferred_line_ends(yylineno);
 
-  /* Header lines, comments and strings are scanned in pieces of at most 64
-     characters, so that a long one does not grow the input buffer. */
+  /* Header lines, comments, strings and blanks are scanned in pieces of at
+     most 64 characters, so that a long one does not grow the input buffer.
+     A name or a number is matched whole, up to the longest token taken. */
 
 <INITIAL>{
 "#VRML V2.0"          { BEGIN(HEADER_LINE); }
@@ -300,8 +378,11 @@ LINE_END    \n\r|\r\n|\n
      handed to the grammar as one token: their texts joined by single
      blanks, as the grammar joins a list of numbers. A number is matched
      with a few of the blanks after it, which are then dropped. */
-({NUMBER}|{HEX_NUMBER}){BLANK}{0,8} { VESK::wrl::append_number_to_run(YYText(), YYLeng()); }
-{ID_FIRST}{ID_REST}*  { WRL_TEXT_TOKEN(IDENTIFIER); }
+({NUMBER}|{HEX_NUMBER}){BLANK}{0,8} {
+                        WRL_REFUSE_LONGER(VESK::wrl::number_length(YYText(), YYLeng()));
+                        VESK::wrl::append_number_to_run(YYText(), YYLeng());
+                      }
+{ID_FIRST}{ID_REST}*  { WRL_REFUSE_LONGER(YYLeng()); WRL_TEXT_TOKEN(IDENTIFIER); }
 \"                    { WRL_END_RUN(); VESK::wrl::begin_literal(YYText()); BEGIN(DOUBLE_QUOTED); }
 '                     { WRL_END_RUN(); VESK::wrl::begin_literal(YYText()); BEGIN(SINGLE_QUOTED); }
 <<EOF>>               { WRL_END_RUN_AT_END(); yyterminate(); }
@@ -366,7 +447,7 @@ LINE_END    \n\r|\r\n|\n
 "=="                  { WRL_TOKEN(EQ); }
 "!="                  { WRL_TOKEN(NE); }
 {LINE_END}            { VESK::wrl::count_line_end(yylineno); }
-{BLANK}+              { }
+{BLANK}{1,64}         { }
   /* A NUL byte is no end of input: the grammar rejects it on its line. */
 \0                    { WRL_TOKEN(VESK::wrl::s_invalid_byte); }
 .                     { WRL_TOKEN(static_cast<unsigned char>(YYText()[0])); }
@@ -390,6 +471,11 @@ void yyerror(const char*)
   // Without a look-ahead (the parser stack overflowed right after a shift)
   // the token reported is the one just shifted.
   int token = yychar >= 0 ? yychar : s_last_token;
+  if (token == VESK::wrl::s_token_too_long) {
+    std::cerr << "Loader::load(): token longer than " << VESK::wrl::s_max_token_length
+              << " bytes (line " << VESK::wrl::s_instance->lineno() << ")\n";
+    return;
+  }
   // A scene file must not reach the terminal with control bytes: only
   // printable ASCII is shown as itself.
   const unsigned byte = static_cast<unsigned>(token) & 0xffu;

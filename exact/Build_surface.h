@@ -7,6 +7,7 @@
  * from exact/ sources: it parses CGAL's incremental builder.
  */
 
+#include "core/Attribute_text.h"
 #include "core/Vector3f.h"
 #include "exact/Exact_conversion.h"
 #include "nodes/Array.h"
@@ -137,7 +138,8 @@ std::string Build_surface<HDS>::read_facets(unsigned num_coords,
 template <class HDS>
 void Build_surface<HDS>::fail(HDS& hds, const std::string& what)
 {
-  std::cerr << m_owner << ": " << what << ", the polyhedron is left empty (" << m_mesh->get_name()
+  std::cerr << m_owner << ": " << what << ", the polyhedron is left empty ("
+            << message_text(m_mesh->get_name())
             << ")" << std::endl;
   hds.clear();
   m_error = true;

@@ -388,7 +388,7 @@ bool Cubical_gaussian_map_geo::gather_input(Build_input& input)
     if (!m_no_input_reported)
       std::cerr << "Cubical_gaussian_map_geo::clean(): "
                 << (points ? "has coordinates but no facets" : "no coordinates to build from")
-                << " (" << get_name() << ")" << std::endl;
+                << " (" << message_text(get_name()) << ")" << std::endl;
     m_no_input_reported = true;
     return false;
   }
@@ -433,7 +433,7 @@ bool Cubical_gaussian_map_geo::construct(const Build_input& input)
 {
   const std::clock_t start = std::clock();
   Cgm_geo_initializer_visitor visitor;
-  Cgm_geo_map::Initializer initializer(*m_cgm, &visitor, get_name());
+  Cgm_geo_map::Initializer initializer(*m_cgm, &visitor, message_text(get_name()));
   initializer.set_quiet(m_refusal_reported);
   bool built = false;
   const std::vector<int>& indices = input.indices;

@@ -1,5 +1,7 @@
 #include "exact/Exact_conversion.h"
 
+#include "core/Attribute_text.h"
+
 #include <gmp.h>
 
 #include <algorithm>
@@ -41,7 +43,7 @@ bool admit_points(const Vector3f* points, std::size_t size, const char* owner, c
     else coordinates << points[i][k];
   }
   std::cerr << owner << ": point " << i << " is not finite (" << coordinates.str() << "), the "
-            << result << " is left empty (" << name << ")" << std::endl;
+            << result << " is left empty (" << message_text(name) << ")" << std::endl;
   return false;
 }
 

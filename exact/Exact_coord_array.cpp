@@ -1,5 +1,6 @@
 #include "exact/Exact_coord_array.h"
 
+#include "core/Attribute_text.h"
 #include "core/Container_factory.h"
 #include "core/Container_proto.h"
 #include "core/Element.h"
@@ -241,7 +242,8 @@ bool Exact_coord_array::read_points(const std::string& text, const char* attribu
   for (std::size_t t = 0; t < checked; ++t) {
     const std::string problem = read(tokens[t], xyz[t % 3]);
     if (!problem.empty()) {
-      std::cerr << s_reader << problem << " in " << attribute << " (" << tokens[t] << ")"
+      std::cerr << s_reader << problem << " in " << attribute << " ("
+                << message_text(tokens[t]) << ")"
                 << std::endl;
       return false;
     }

@@ -1,5 +1,6 @@
 #include "exact/Exact_coord_transformer.h"
 
+#include "core/Attribute_text.h"
 #include "core/Rotation.h"
 #include "core/Vector3f.h"
 #include "exact/Exact_conversion.h"
@@ -110,7 +111,8 @@ bool Exact_coord_transformer::admit_rotation()
   }
   if (!m_rotation_refused)
     std::cerr << "Exact_coord_transformer::execute(): rotation is not finite ("
-              << rotation_text(get_rotation()) << "), the output is kept (" << get_name() << ")"
+              << rotation_text(get_rotation()) << "), the output is kept ("
+              << message_text(get_name()) << ")"
               << std::endl;
   m_rotation_refused = true;
   return false;

@@ -3,6 +3,7 @@
 
 #include "exact/Exact_nef_polyhedron.h"
 
+#include "core/Attribute_text.h"
 #include "core/Container_factory.h"
 #include "core/Container_proto.h"
 #include "exact/Build_surface.h"
@@ -201,7 +202,8 @@ void Exact_nef_polyhedron::clean_polyhedron()
   const std::string what = set_planes(polyhedron);
   if (!what.empty()) {
     std::cerr << "Exact_nef_polyhedron::clean_polyhedron(): " << what
-              << ", the polyhedron is left empty (" << get_name() << ")" << std::endl;
+              << ", the polyhedron is left empty (" << message_text(get_name()) << ")"
+              << std::endl;
     polyhedron.clear();
   }
   m_dirty_polyhedron = false;

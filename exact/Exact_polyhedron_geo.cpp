@@ -246,7 +246,7 @@ void Exact_polyhedron_geo::convex_hull()
   if (!m_coord_array || (m_coord_array->size() == 0 && !exact_points)) {
     if (m_coord_array) m_polyhedron->polyhedron.clear();
     std::cerr << "Exact_polyhedron_geo::convex_hull(): no coordinates to build from ("
-              << get_name() << ")" << std::endl;
+              << message_text(get_name()) << ")" << std::endl;
     return;
   }
 
@@ -278,10 +278,10 @@ void Exact_polyhedron_geo::convex_hull()
   }
   if (span == Double_hull::TOO_FEW_POINTS)
     std::cerr << "Exact_polyhedron_geo::convex_hull(): too few points for a solid hull ("
-              << get_name() << ")" << std::endl;
+              << message_text(get_name()) << ")" << std::endl;
   else if (span == Double_hull::COLLINEAR)
     std::cerr << "Exact_polyhedron_geo::convex_hull(): flat points, no solid hull ("
-              << get_name() << ")" << std::endl;
+              << message_text(get_name()) << ")" << std::endl;
 
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
     auto h = f->halfedge();

@@ -177,7 +177,7 @@ void Nef_gaussian_map_geo::set_attributes(Element* elem, Scene_graph* sg)
         if (std::isfinite(angle) && angle >= s_min_delta_angle) m_delta_angle = angle;
         else
           std::cerr << where << "(): deltaAngle must be at least " << s_min_delta_angle << " ("
-                    << value << ")" << std::endl;
+                    << message_text(value) << ")" << std::endl;
       }
     }
     else if (name == "dualSphereColor") read_attribute(where, name, value, m_dual_sphere_color.data(), 3);
@@ -352,7 +352,7 @@ void Nef_gaussian_map_geo::clean()
     m_holder->map->clear();
     if (add_children() && !m_holder->map->to_polyhedron(m_holder->polyhedron))
       std::cerr << "Nef_gaussian_map_geo::clean(): the sum is not a closed polyhedron ("
-                << get_name() << ")" << std::endl;
+                << message_text(get_name()) << ")" << std::endl;
   }
   else {
     if (m_dirty_polyhedron) clean_polyhedron();
@@ -370,7 +370,7 @@ bool Nef_gaussian_map_geo::add_children()
   if (m_children.size() < 2) {
     if (!m_bad_input_reported)
       std::cerr << "Nef_gaussian_map_geo::clean(): a Minkowski sum needs two Nef Gaussian maps, "
-                << m_children.size() << " given (" << get_name() << ")" << std::endl;
+                << m_children.size() << " given (" << message_text(get_name()) << ")" << std::endl;
     m_bad_input_reported = true;
     return false;
   }
@@ -379,7 +379,7 @@ bool Nef_gaussian_map_geo::add_children()
   if (first->m_cleaning || second->m_cleaning) {
     if (!m_bad_input_reported)
       std::cerr << "Nef_gaussian_map_geo::clean(): a Minkowski sum is its own operand ("
-                << get_name() << ")" << std::endl;
+                << message_text(get_name()) << ")" << std::endl;
     m_bad_input_reported = true;
     return false;
   }
@@ -406,7 +406,8 @@ void Nef_gaussian_map_geo::clean_polyhedron()
                                 : "a facet has all its vertices on one line";
     if (!fault.empty()) {
       std::cerr << "Nef_gaussian_map_geo::clean_polyhedron(): " << fault
-                << ", the polyhedron is left empty (" << get_name() << ")" << std::endl;
+                << ", the polyhedron is left empty (" << message_text(get_name()) << ")"
+                << std::endl;
       polyhedron.clear();
     }
   }

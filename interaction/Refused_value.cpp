@@ -1,5 +1,7 @@
 #include "interaction/Refused_value.h"
 
+#include "core/Attribute_text.h"
+
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -9,8 +11,8 @@ namespace VESK {
 void report_refused(const char* where, const std::string& name, const char* requirement,
                     const std::string& value, double kept)
 {
-  std::cerr << where << ": " << name << " " << requirement << " (" << value << "); keeping "
-            << kept << std::endl;
+  std::cerr << where << ": " << name << " " << requirement << " (" << message_text(value)
+            << "); keeping " << kept << std::endl;
 }
 
 namespace {

@@ -74,7 +74,8 @@ void Single_key_sensor::set_attributes(Element* elem, Scene_graph* sg)
     else if (name == "numberOfStates") {
       int count = 0;
       if (std::sscanf(value.c_str(), "%d", &count) != 1)
-        std::cerr << s_tag << ": Failed to convert " << value << " to integer!" << std::endl;
+        std::cerr << s_tag << ": Failed to convert " << message_text(value) << " to integer!"
+                  << std::endl;
       else if (count < 1)
         report_refused("Single_key_sensor::set_attributes()", name, "must be at least 1", value,
                        m_number_of_states);

@@ -65,7 +65,7 @@ void Array_node<Derived, T, Width>::set_attributes(Element* elem, Scene_graph* /
     if (result == Number_reader::NOT_A_NUMBER) {
       // One bad value spoils the list: nothing of it is kept.
       std::cerr << "Array_node::set_attributes(): " << Derived::s_attribute
-                << " entry is not a number (" << reader.token() << ")" << std::endl;
+                << " entry is not a number (" << message_text(reader.token()) << ")" << std::endl;
       m_array.resize(0);
     }
     else if (tokens % Width != 0) {

@@ -52,7 +52,8 @@ bool read_index_list(const std::string& name, const std::string& text, Array<uns
   }
   if (result == Number_reader::NOT_A_NUMBER) bad = reader.token();
   if (!bad.empty()) {
-    std::cerr << "Geo_set::set_attributes(): " << name << " entry is not an index (" << bad << ")"
+    std::cerr << "Geo_set::set_attributes(): " << name << " entry is not an index ("
+              << message_text(bad) << ")"
               << std::endl;
     list.clear();
     return false;
@@ -138,7 +139,9 @@ void Geo_set::set_attributes(Element* elem, Scene_graph* sg)
         found = true;
         break;
       }
-      if (!found) std::cerr << "Unrecognized color attachment \"" << value << "\"!" << std::endl;
+      if (!found)
+        std::cerr << "Unrecognized color attachment \"" << message_text(value) << "\"!"
+                  << std::endl;
       elem->mark_delete(ai);
     }
     else if (name == "coordIndex") {
@@ -162,7 +165,8 @@ void Geo_set::set_attributes(Element* elem, Scene_graph* sg)
         found = true;
         break;
       }
-      if (!found) std::cerr << "Illegal primitive type name (" << value << ")!" << std::endl;
+      if (!found)
+        std::cerr << "Illegal primitive type name (" << message_text(value) << ")!" << std::endl;
       elem->mark_delete(ai);
     }
   }

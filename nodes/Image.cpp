@@ -157,7 +157,8 @@ void Image::set_attributes(Element* elem, Scene_graph* /* sg */)
     }
     else if (name == "format") {
       const int format = find_format(strip_double_quotes(value));
-      if (format < 0) std::cerr << "Illegal format name (" << value << ")!" << std::endl;
+      if (format < 0)
+        std::cerr << "Illegal format name (" << message_text(value) << ")!" << std::endl;
       m_format = format < 0 ? ILLEGAL : format;
     }
     else continue;

@@ -146,7 +146,7 @@ void Snapshot::set_attributes(Element* elem, Scene_graph* sg)
       int index = 0;
       while (index < NUM_FILE_FORMATS && format != s_file_format_names[index]) ++index;
       if (index < NUM_FILE_FORMATS) m_file_format = index;
-      else std::cerr << "Illegal file format (" << value << ")!" << std::endl;
+      else std::cerr << "Illegal file format (" << message_text(value) << ")!" << std::endl;
     }
     else if (name == "quality") {
       m_quality = std::atoi(value.c_str());

@@ -1,6 +1,7 @@
 // Attribute values as the reader hands them over: strings keep their quotes,
 // numbers come in every form the scanner accepts. Each node reads them from
 // a small scene file.
+#include "core/Attribute_text.h"
 #include "core/Configuration.h"
 #include "core/Loader.h"
 #include "core/Scene_graph.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -181,5 +183,104 @@ TEST_F(AttributeReading, BadValuesAreReportedAndChangeNothing)
             "Material::set_attributes(): bad value for diffuseColor (\"red\")\n"
             "Material::set_attributes(): bad value for ambientIntensity (3000000000e300)\n");
 }
+
+
+// A message quotes a value or token of up to 64 bytes whole; a longer one
+// is cut after 64 bytes, or before the UTF-8 character that spans the cut,
+// and followed by "... (" and its length in bytes ")".
+struct Message_text_case {
+  const char* name;
+  std::string text;
+  std::string expected;
+};
+
+void PrintTo(const Message_text_case& c, std::ostream* out) { *out << c.name; }
+
+class MessageText : public testing::TestWithParam<Message_text_case> {};
+
+TEST_P(MessageText, QuotesReadableLengths)
+{
+  EXPECT_EQ(message_text(GetParam().text), GetParam().expected);
+}
+
+const std::string x64(64, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageText,
+    testing::Values(
+        Message_text_case{"Empty", "", ""},
+        Message_text_case{"Short", "\"line\"", "\"line\""},
+        Message_text_case{"SixtyFourBytes", x64, x64},
+        Message_text_case{"SixtyFiveBytes", x64 + "y", x64 + "... (65 bytes)"},
+        Message_text_case{"TwentyMebibytes", "1" + std::string(20 << 20, '0'),
+                          "1" + std::string(63, '0') + "... (20971521 bytes)"},
+        // A two-byte character on bytes 64 and 65 is left out whole.
+        Message_text_case{"CharacterAcrossTheCut", std::string(63, 'x') + "\xc3\xa9" + "tail",
+                          std::string(63, 'x') + "... (69 bytes)"},
+        Message_text_case{"FourByteCharacterAcrossTheCut",
+                          std::string(61, 'x') + "\xf0\x9f\x99\x82" + "tail",
+                          std::string(61, 'x') + "... (69 bytes)"},
+        Message_text_case{"CharacterEndingAtTheCut", std::string(62, 'x') + "\xc3\xa9" + "tail",
+                          std::string(62, 'x') + "\xc3\xa9" + "... (68 bytes)"},
+        // Bytes that are no UTF-8 are cut where the length says.
+        Message_text_case{"ContinuationBytesOnly", std::string(70, '\x80'),
+                          std::string(64, '\x80') + "... (70 bytes)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A value of a mebibyte that a node refuses is quoted cut, in the node's own
+// message.
+struct Long_value_case {
+  const char* name;
+  std::string scene;
+  std::string message;
+};
+
+void PrintTo(const Long_value_case& c, std::ostream* out) { *out << c.name; }
+
+class AttributeReadingLongValue : public AttributeReading,
+                                  public testing::WithParamInterface<Long_value_case> {};
+
+TEST_P(AttributeReadingLongValue, IsQuotedCut)
+{
+  load(GetParam().scene);
+  EXPECT_EQ(m_err, GetParam().message + "\n");
+}
+
+const std::string mebi(1 << 20, 'm');
+const std::string mebi_quoted = "\"" + mebi + "\"";
+// How a message quotes mebi: 64 bytes and the length.
+const std::string mebi_cut = std::string(64, 'm') + "... (1048576 bytes)";
+// How a message quotes mebi_quoted, the quote its first byte.
+const std::string mebi_quoted_cut = "\"" + std::string(63, 'm') + "... (1048578 bytes)";
+const std::string zeros(1 << 20, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AttributeReadingLongValue,
+    testing::Values(
+        Long_value_case{"NumberBeyondFloat", "Transform { translation 1" + zeros + " 0 0 }",
+                        "Transform::set_attributes(): bad value for translation (1" +
+                            std::string(63, '0') + "... (1048581 bytes))"},
+        Long_value_case{"Index", "IndexedFaceSet { colorIndex [ 0 1." + zeros + " ] }",
+                        "Geo_set::set_attributes(): colorIndex entry is not an index (1." +
+                            std::string(62, '0') + "... (1048578 bytes))"},
+        Long_value_case{"PolygonMode", "veskConfiguration { polyMode " + mebi_quoted + " }",
+                        "Unrecognized polygon mode \"" + mebi_cut + "\"!"},
+        Long_value_case{"ImageFormat", "Image { format " + mebi_quoted + " }",
+                        "Illegal format name (" + mebi_quoted_cut + ")!"},
+        Long_value_case{"SnapshotFormat", "veskSnapshot { fileFormat " + mebi_quoted + " }",
+                        "Illegal file format (" + mebi_quoted_cut + ")!"},
+        Long_value_case{"ColorAttachment",
+                        "IndexedFaceSet { colorAttachment " + mebi_quoted + " }",
+                        "Unrecognized color attachment \"" + mebi_quoted_cut + "\"!"},
+        Long_value_case{"PrimitiveType", "IndexedFaceSet { primitiveType " + mebi_quoted + " }",
+                        "Illegal primitive type name (" + mebi_quoted_cut + ")!"},
+        Long_value_case{"NumberOfStates",
+                        "veskSingleKeySensor { numberOfStates " + mebi_quoted + " }",
+                        "veskSingleKeySensor: Failed to convert " + mebi_quoted_cut +
+                            " to integer!"},
+        Long_value_case{"CycleInterval", "veskTimeSensor { cycleInterval -1" + zeros + " }",
+                        "Time_sensor::set_attributes(): cycleInterval must be positive and "
+                        "finite (-1" + std::string(62, '0') + "... (1048578 bytes)); keeping 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "support/Cerr_capture.h"
 #include "support/Program.h"
 
+#include "reader/Token_bound.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -436,6 +438,11 @@ TEST_F(Loader, RoutesAreMadeAtTopLevelInBodiesAndInScripts)
   }
 }
 
+// A name of a mebibyte, and the text a message quotes for it: its first 64
+// bytes, then "... (" and its length in bytes ")".
+const std::string long_name = "N" + std::string((1 << 20) - 1, 'n');
+const std::string long_name_quoted = "N" + std::string(63, 'n') + "... (1048576 bytes)";
+
 struct Failure_case {
   const char* name;
   std::string text;
@@ -471,8 +478,98 @@ INSTANTIATE_TEST_SUITE_P(
         Failure_case{"RouteToUnknownField", "ROUTE KEPT.translation TO KEPT.set_nope",
                      "Failed to find filed set_nope in destination node\n"},
         Failure_case{"RouteInsideBody", "Group { ROUTE KEPT.translation TO NOPE.translation }",
-                     ""}),
+                     ""},
+        // A long name is quoted cut to a readable length.
+        Failure_case{"LongUnknownType", "Group { children " + long_name + " {} }",
+                     long_name_quoted + "\n"},
+        Failure_case{"RouteFromLongUnknownField",
+                     "ROUTE KEPT." + long_name + " TO KEPT.translation",
+                     "Failed to find filed " + long_name_quoted + " in source node\n"},
+        Failure_case{"RouteToLongUnknownField", "ROUTE KEPT.translation TO KEPT." + long_name,
+                     "Failed to find filed " + long_name_quoted + " in destination node\n"},
+        Failure_case{"RouteFromLongNameOfAnotherType",
+                     "DEF " + long_name + " Material {}\nROUTE " + long_name +
+                         ".diffuseColor TO KEPT.rotation",
+                     "Route::set(): fields of different types (" + long_name_quoted +
+                         ".diffuseColor to KEPT.rotation)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Below the scanner's input buffer (16 KiB): tokens a little longer are
+// matched whole before they are refused; tokens of a mebibyte are refused
+// before they are read to their end.
+const std::size_t bound = 4096;
+
+struct Too_long_case {
+  const char* name;
+  std::string text;
+  int line; // of the refused token
+};
+
+void PrintTo(const Too_long_case& c, std::ostream* out) { *out << c.name; }
+
+class LoaderTooLong : public Loader, public testing::WithParamInterface<Too_long_case> {};
+
+// A name or number longer than the bound fails the load as an unknown node
+// type does: one line, then the loader's own; what was made stays.
+TEST_P(LoaderTooLong, FailsTheLoadAndKeepsWhatWasMade)
+{
+  vesk_test::Token_bound lowered(bound);
+  ASSERT_EQ(load(header + "DEF KEPT Transform {}\n" + GetParam().text + "\nDEF AFTER Group {}\n"),
+            -1);
+  EXPECT_EQ(m_err, "Loader::load(): token longer than 4096 bytes (line " +
+                       std::to_string(GetParam().line) + ")\nFailed to parse " + m_path + "!\n");
+  Transform* kept = named<Transform>("KEPT");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(top(), std::vector<Node*>{kept});
+  EXPECT_EQ(m_graph.get_container("AFTER"), nullptr);
+}
+
+const std::string digits_over = std::string(bound + 1, '7');
+const std::string digits_far_over = std::string(std::size_t(1) << 20, '7');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoaderTooLong,
+    testing::Values(
+        Too_long_case{"Name", "DEF N" + std::string(bound, 'n') + " Group {}", 3},
+        Too_long_case{"TypeName", "Group { children G" + std::string(bound, 'g') + " {} }", 3},
+        Too_long_case{"Integer", "Transform { translation " + digits_over + " 0 0 }", 3},
+        Too_long_case{"SignedFraction",
+                      "Transform { translation 0 -1." + std::string(bound - 2, '5') + " 0 }", 3},
+        Too_long_case{"Exponent",
+                      "Transform { scale 1 1 1e" + std::string(bound - 1, '0') + " }", 3},
+        Too_long_case{"Hexadecimal", "BagProbe { n 0x" + std::string(bound - 1, 'F') + " }", 3},
+        Too_long_case{"NameFarBeyondTheBuffer", "DEF " + long_name + " Group {}", 3},
+        Too_long_case{"NumberFarBeyondTheBuffer", "BagProbe { n " + digits_far_over + " }", 3},
+        Too_long_case{"NumberEndingARunOnLaterLines",
+                      "BagProbe { n 1 2\n3\n\n" + digits_far_over + " }", 6},
+        Too_long_case{"NameAfterARun", "BagProbe { n 1\n2 }\nDEF " + long_name + " Group {}", 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After a refused token the next load reads as ever: a name or number up
+// to the bound, and blanks, comments and strings, which are not tokens the
+// bound applies to, whatever their length.
+TEST_F(Loader, TokensUpToTheBoundLoadAfterARefusal)
+{
+  vesk_test::Token_bound lowered(bound);
+  ASSERT_EQ(load(header + "BagProbe { n 1 " + digits_far_over + " }"), -1);
+  Scene_graph second(false);
+  const std::string name = "N" + std::string(bound - 1, 'n');
+  const std::string number = std::string(bound - 1, '0') + "1";
+  const std::string string = "\"" + std::string(1 << 20, 's') + "\"";
+  const std::string blanks(1 << 20, ' ');
+  m_path = vesk_test::temp_dir() + "/ok.wrl";
+  vesk_test::write_file(m_path, header + "DEF " + name + " BagProbe { n " + number + blanks +
+                                    number + "\n# " + std::string(1 << 20, 'c') + "\n/* " +
+                                    std::string(1 << 20, 'c') + " */\ns " + string + " }\n");
+  vesk_test::Cerr_capture capture;
+  ASSERT_EQ(VESK::Loader::load(m_path.c_str(), &second), 0);
+  EXPECT_EQ(capture.str(), "");
+  Bag_probe* probe = dynamic_cast<Bag_probe*>(second.get_container(name));
+  ASSERT_NE(probe, nullptr);
+  ASSERT_EQ(probe->m_texts.size(), 2u);
+  EXPECT_TRUE(probe->m_texts[0].second == number + " " + number) << "the numbers differ";
+  EXPECT_TRUE(probe->m_texts[1].second == string) << "the string differs";
+}
 
 TEST_F(Loader, RouteWithinBodyFailsBeforeTheNodeIsMade)
 {

@@ -5,11 +5,16 @@
 
 #include "support/Cerr_capture.h"
 
+#include "reader/Token_bound.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,10 +40,9 @@ bool carries_text(int code)
   return code == IDENTIFIER || code == STRING_LITERAL || code == NUMBER;
 }
 
-// Every token of \p input up to and including the end of input (code 0).
-std::vector<Token> scan(const std::string& input)
+// Every token of \p in up to and including the end of input (code 0).
+std::vector<Token> scan(std::istream& in)
 {
-  std::istringstream in(input);
   wrlFlexLexer scanner(&in);
   std::vector<Token> tokens;
   for (int guard = 0; guard < 1000; ++guard) {
@@ -52,6 +56,12 @@ std::vector<Token> scan(const std::string& input)
     if (code == 0) break;
   }
   return tokens;
+}
+
+std::vector<Token> scan(const std::string& input)
+{
+  std::istringstream in(input);
+  return scan(in);
 }
 
 const std::string header = "#VRML V2.0 utf8\n";
@@ -256,5 +266,98 @@ TEST(Scanner, ClosedBlockCommentIsSilent)
   scan(header + "/* closed */");
   EXPECT_EQ(capture.str(), "");
 }
+
+// A stream of \p head, then \p length copies of \p fill, then \p tail,
+// made as it is read: a token of a gigabyte costs no memory to give.
+class Generated_input : public std::streambuf {
+public:
+  Generated_input(std::string head, char fill, std::size_t length, std::string tail)
+    : m_head(std::move(head)), m_tail(std::move(tail)), m_fill_left(length),
+      m_chunk(1 << 12, fill)
+  {
+  }
+
+  //! The bytes handed to the reader so far.
+  std::size_t given() const { return m_given; }
+
+protected:
+  int_type underflow() override
+  {
+    while (true) {
+      char* begin = nullptr;
+      std::size_t size = 0;
+      switch (m_part) {
+      case HEAD:
+        begin = &m_head[0];
+        size = m_head.size();
+        m_part = FILL;
+        break;
+      case FILL:
+        if (m_fill_left == 0) {
+          m_part = TAIL;
+          continue;
+        }
+        begin = &m_chunk[0];
+        size = std::min(m_fill_left, m_chunk.size());
+        m_fill_left -= size;
+        break;
+      case TAIL:
+        begin = &m_tail[0];
+        size = m_tail.size();
+        m_part = END;
+        break;
+      case END:
+        return traits_type::eof();
+      }
+      if (size == 0) continue;
+      m_given += size;
+      setg(begin, begin, begin + size);
+      return traits_type::to_int_type(*gptr());
+    }
+  }
+
+private:
+  enum Part { HEAD, FILL, TAIL, END };
+
+  std::string m_head;
+  std::string m_tail;
+  std::size_t m_fill_left;
+  std::string m_chunk;
+  Part m_part = HEAD;
+  std::size_t m_given = 0;
+};
+
+struct Too_long_case {
+  const char* name;
+  std::string head; // before the long token
+  char fill;        // its bytes
+  std::vector<Token> expected;
+};
+
+void PrintTo(const Too_long_case& c, std::ostream* out) { *out << c.name; }
+
+class ScannerTooLong : public testing::TestWithParam<Too_long_case> {};
+
+// A name or number of 1.1 GB is refused after a read of a few times the
+// longest token taken, not to its end; the scan then ends, and the tokens
+// before it come as ever. The refused token is counted on its own line,
+// after the line ends of a run of numbers before it.
+TEST_P(ScannerTooLong, IsRefusedAfterABoundedRead)
+{
+  vesk_test::Token_bound lowered(4096);
+  Generated_input input(GetParam().head, GetParam().fill, 1100000000, " X\n");
+  std::istream in(&input);
+  EXPECT_EQ(scan(in), GetParam().expected);
+  EXPECT_LT(input.given(), std::size_t(1) << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScannerTooLong,
+    testing::Values(
+        Too_long_case{"Name", header + "A n", 'n',
+                      {id("A"), tok(VESK::wrl::s_token_too_long), end()}},
+        Too_long_case{"NumberAfterARun", header + "A 1\n2\n3", '0',
+                      {id("A"), tok(VESK::wrl::s_token_too_long, 4), end(4)}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
