@@ -9,10 +9,12 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -140,13 +142,20 @@ TEST_P(Sample_picture_check, PassesOnlyAPictureOfTheSampleScene)
 INSTANTIATE_TEST_SUITE_P(Pictures, Sample_picture_check, testing::ValuesIn(picture_cases),
                          [](const testing::TestParamInfo<Picture_case>& info) { return info.param.name; });
 
-/*! A build tree for the script: apps/player/player is \p player (a symlink
- *  to it), and the picture goes to the tree's sample.png. */
-std::string build_tree_with(const std::string& player)
+/*! A build tree for the script, in a temporary directory: its
+ *  apps/player/player starts the built player, with the sanitizer runtime
+ *  that a sanitized test build preloads (the script's shell runs without
+ *  it), and the picture goes to the tree's sample.png. */
+std::string build_tree()
 {
   const std::string dir = vesk_test::temp_dir();
   vesk_test::run({"/bin/mkdir", "-p", dir + "/apps/player"});
-  EXPECT_EQ(symlink(player.c_str(), (dir + "/apps/player/player").c_str()), 0);
+  const char* preload = std::getenv("LD_PRELOAD");
+  const std::string player = dir + "/apps/player/player";
+  vesk_test::write_file(player, std::string("#!/bin/sh\n") +
+                                  (preload && *preload ? "export LD_PRELOAD='" + std::string(preload) + "'\n" : "") +
+                                  "exec '" + vesk_test::built("apps/player/player") + "' \"$@\"\n");
+  EXPECT_EQ(chmod(player.c_str(), 0755), 0);
   return dir;
 }
 
@@ -168,7 +177,7 @@ bool sample_window_shows()
 
 TEST(SampleCommand, SavesThePlayersWindowAsAPictureOfTheScene)
 {
-  const std::string build = build_tree_with(vesk_test::built("apps/player/player"));
+  const std::string build = build_tree();
   const Run_result result = run_sample(build);
   EXPECT_EQ(result.status, 0) << result.err;
   const auto out = vesk_test::lines(result.out);
@@ -183,7 +192,7 @@ TEST(SampleCommand, SavesThePlayersWindowAsAPictureOfTheScene)
 
 TEST(SampleCommand, FailingToSaveThePictureFailsTheRunAndEndsThePlayer)
 {
-  const std::string build = build_tree_with(vesk_test::built("apps/player/player"));
+  const std::string build = build_tree();
   // A directory that holds a non-empty sample.png of its own: the picture
   // cannot be moved there.
   vesk_test::run({"/bin/mkdir", "-p", build + "/sample.png/sample.png/x"});
