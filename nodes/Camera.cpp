@@ -42,6 +42,22 @@ const Gfx_conf* probe()
   return glXGetCurrentContext() ? Gfx_conf::get_instance() : nullptr;
 }
 
+// The field of view spans the narrower side of the view. In a view taller than
+// wide (aspect ratio below 1) the vertical angle is widened so that the
+// horizontal one is the field of view; otherwise the two are the same.
+float vertical_of(float fov, float aspect)
+{
+  if (!(aspect > 0 && aspect < 1)) return fov;
+  return 2 * std::atan(std::tan(fov / 2) / aspect);
+}
+
+// The field of view that `vertical_of` widened to \p vert.
+float field_of_view_of(float vert, float aspect)
+{
+  if (!(aspect > 0 && aspect < 1)) return vert;
+  return 2 * std::atan(std::tan(vert / 2) * aspect);
+}
+
 } // namespace
 
 Camera::Camera(bool proto) :
@@ -198,7 +214,14 @@ void Camera::draw(Isect_action* /* action */) { draw(); }
 
 void Camera::set_aspect_ratio(const Context* context)
 {
-  if (context) m_frustum.set_aspect_ratio(context->get_aspect_ratio());
+  if (!context) return;
+  m_frustum.set_aspect_ratio(context->get_aspect_ratio());
+  apply_field_of_view();
+}
+
+void Camera::apply_field_of_view()
+{
+  m_frustum.set_fov(vertical_of(m_field_of_view, m_frustum.get_aspect_ratio()));
 }
 
 void Camera::init(const Context* context)
@@ -249,8 +272,9 @@ void Camera::update_matrix_requiered(Field_info* /* info */) {}
 void Camera::update_field_of_view(Field_info* /* info */)
 {
   // A routed value out of range gives way to the one in force.
-  if (!is_valid_field_of_view(m_field_of_view)) m_field_of_view = m_frustum.get_vert_fov();
-  else m_frustum.set_fov(m_field_of_view);
+  if (!is_valid_field_of_view(m_field_of_view))
+    m_field_of_view = field_of_view_of(m_frustum.get_vert_fov(), m_frustum.get_aspect_ratio());
+  else apply_field_of_view();
 }
 
 void Camera::set_position(const Vector3f& position)
@@ -275,7 +299,7 @@ void Camera::set_field_of_view(float fov)
 {
   if (!is_valid_field_of_view(fov)) return;
   m_field_of_view = fov;
-  m_frustum.set_fov(fov);
+  apply_field_of_view();
 }
 
 bool Camera::is_valid_field_of_view(float fov)

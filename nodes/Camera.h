@@ -98,7 +98,8 @@ public:
 
   /// \name Fitting
   /// @{
-  //! The frustum's aspect ratio becomes the context's; nothing without a context.
+  /*! The frustum's aspect ratio becomes the context's, and the field of view
+   *  is applied anew for it; nothing without a context. */
   void set_aspect_ratio(const Context* context);
   //! `set_aspect_ratio`, then `set_dynamic_clipping_planes`.
   void init(const Context* context) override;
@@ -135,9 +136,11 @@ public:
   void set_orientation(const Rotation& orientation);
   //! The view matrix, rebuilt first when marked.
   void get_view_mat(Matrix4f& mat);
-  /*! Radians; the frustum's vertical field of view (horizontal: times the
-   *  aspect ratio). A value out of (0, pi) is reported on std::cerr and the
-   *  field of view stays. */
+  /*! Radians; the angle across the narrower side of the view: the frustum's
+   *  vertical field of view, or in a view taller than wide its horizontal
+   *  one, so that what fits the field of view shows whole in any view. A
+   *  value out of (0, pi) is reported on std::cerr and the field of view
+   *  stays. */
   void set_field_of_view(float fov);
   float get_field_of_view() const { return m_field_of_view; }
   void set_clipping_planes(float near_dist, float far_dist);
@@ -158,6 +161,9 @@ public:
 private:
   //! Whether \p fov is within (0, pi); reports it on std::cerr when not.
   static bool is_valid_field_of_view(float fov);
+
+  //! Hands the field of view to the frustum for the frustum's aspect ratio.
+  void apply_field_of_view();
 
   //! Rebuilds the view matrix: an eye-space point is R(-angle) (p - position).
   void clean_matrix();

@@ -10,7 +10,7 @@ packages=(
   libboost-program-options-dev libboost-dev
   libgl2ps-dev libjpeg-dev
   freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils x11-apps netpbm
   libgtest-dev libgmock-dev libbenchmark-dev
   libcoin-dev
   e2fsprogs

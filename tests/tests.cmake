@@ -160,6 +160,11 @@ target_compile_options(test_exact_refusal PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_sample_framing SOURCES player/Sample_framing_program_test.cpp
   LABELS program OWN_DISPLAY)
 add_dependencies(test_sample_framing player zonix)
+# The README's sample command without a display of its own, and the check of
+# the picture it leaves.
+vesk_add_test(test_sample_command SOURCES tools/Sample_command_program_test.cpp
+  LABELS program OWN_DISPLAY)
+add_dependencies(test_sample_command player)
 # Rationals back to doubles where they are exactly one, at every exponent.
 vesk_add_test(test_exact_conversion
   SOURCES exact/Exact_conversion_test.cpp

@@ -14,6 +14,7 @@
 #include "core/Gfx_conf.h"
 #include "core/Loader.h"
 #include "core/Scene_graph.h"
+#include "core/Sphere_bound.h"
 #include "core/Transform.h"
 #include "core/Value_holder_specific.h"
 #include "nodes/Accumulation.h"
@@ -24,6 +25,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -549,5 +551,66 @@ TEST_F(CameraGl, GdiGenericScalesTheView)
   EXPECT_NEAR(loaded[12], -1.001f, 1e-5);
   EXPECT_NEAR(loaded[14], -3.003f, 1e-5);
 }
+
+// The field of view spans the narrower side of the view, so that a camera
+// fitted to a sphere shows it whole in a view taller than wide as well.
+struct Narrow_side_case {
+  const char* name;
+  unsigned width, height;
+  const char* fov;  // the Viewpoint's fieldOfView, or null for the default
+};
+
+void PrintTo(const Narrow_side_case& c, std::ostream* os) { *os << c.name; }
+
+class CameraNarrowSide : public CameraGl, public testing::WithParamInterface<Narrow_side_case> {};
+
+TEST_P(CameraNarrowSide, FieldOfViewSpansTheNarrowerSide)
+{
+  const Narrow_side_case& c = GetParam();
+  Bounded_graph scene("1 2 3", 2);
+  Camera* camera = c.fov ? read_camera(scene.graph, {{"fieldOfView", c.fov}})
+                         : read_camera(scene.graph, {});
+  const float fov = c.fov ? std::strtof(c.fov, nullptr) : 0.785398f;
+  VESK::Context context;
+  context.set_viewport(0, 0, c.width, c.height);
+  camera->init(&context);
+  EXPECT_FLOAT_EQ(camera->get_field_of_view(), fov);
+
+  // The near rectangle: its narrower half-side is seen under half the field
+  // of view, and its sides keep the view's proportions.
+  float l = 0, r = 0, b = 0, t = 0, n = 0, f = 0;
+  camera->get_frustum().get_corners(l, r, b, t, n, f);
+  EXPECT_NEAR(std::min(r, t) / n, std::tan(fov / 2), 1e-5);
+  EXPECT_NEAR(r / t, float(c.width) / float(c.height), 1e-5);
+  EXPECT_FLOAT_EQ(l, -r);
+  EXPECT_FLOAT_EQ(b, -t);
+
+  // The fitted sphere (the bound's radius times the radius scale 1.1), seen
+  // from the eye on its +z side, lies within both the horizontal and the
+  // vertical half-angle of the frustum.
+  const VESK::Sphere_bound& bound = scene.graph.get_navigation_root()->get_sphere_bound();
+  ASSERT_GT(bound.get_radius(), 0);
+  const Vector3f eye = camera->get_position();
+  EXPECT_FLOAT_EQ(eye[0], bound.get_center()[0]);
+  EXPECT_FLOAT_EQ(eye[1], bound.get_center()[1]);
+  const float seen = std::asin(bound.get_radius() * 1.1f / (eye[2] - bound.get_center()[2]));
+  EXPECT_LE(seen, std::atan(r / n) + 1e-5);
+  EXPECT_LE(seen, std::atan(t / n) + 1e-5);
+  EXPECT_NEAR(seen, std::atan(std::min(r, t) / n), 1e-4) << "the sphere fills the narrower side";
+  glViewport(0, 0, width(), height());
+}
+
+const Narrow_side_case narrow_side_cases[] = {
+  {"Wide", 400, 200, nullptr},
+  {"Square", 300, 300, nullptr},
+  {"PlayerHalfWindow", 360, 576, nullptr},
+  {"Tall", 100, 400, nullptr},
+  {"TallNarrowFieldOfView", 200, 500, "0.5"},
+  {"TallWideFieldOfView", 300, 600, "1.8"},
+  {"WideWideFieldOfView", 600, 300, "1.8"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Camera, CameraNarrowSide, testing::ValuesIn(narrow_side_cases),
+                         [](const testing::TestParamInfo<Narrow_side_case>& info) { return info.param.name; });
 
 } // namespace

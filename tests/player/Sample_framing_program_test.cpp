@@ -1,8 +1,10 @@
-// The bundled sample scenes as a user first sees them: each program run on
-// each of its samples in the window it opens by default. Every item of a
-// sample lies wholly inside every view, so a band along the edges of each view
-// shows the background only; each view shows something; and a view framed by
-// the sample's own viewpoint shows each of the sample's items apart.
+// The bundled sample scenes as a user first sees them: each program that can
+// show a sample run on it in the window it opens by default, for every scene
+// file found in data/vrml (the player shows any scene, zonix the zonix_ ones).
+// Every item of a sample lies wholly inside every view, so a band along the
+// edges of each view shows the background only; each view shows something;
+// and a view framed by the sample's own viewpoint shows each of the sample's
+// items apart.
 
 #include "support/Program.h"
 
@@ -10,8 +12,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -46,8 +51,8 @@ struct View {
 };
 
 struct Sample_case {
-  const char* program;  // built path below the build tree
-  const char* file;     // name in data/vrml
+  std::string program;  // built path below the build tree
+  std::string file;     // name in data/vrml
   Rgb background;
   std::vector<View> views;
 };
@@ -72,23 +77,77 @@ std::vector<View> zonix_views()
           {"gaussian", hw + 3, top0, s_width, top1, 0}};
 }
 
-const Rgb s_black{0, 0, 0};
-const Rgb s_zonix_grey{217, 217, 217};  // the zonix samples' sky colour 0.85
+const char* const s_player = "apps/player/player";
+const char* const s_zonix = "apps/zonix/zonix";
 
-const std::vector<Sample_case>& cases()
+/*! How many items the player shows apart in each view, for the samples whose
+ *  content is known here (a zonix sample: the robot and the obstacle); other
+ *  samples are checked for their framing only. */
+const std::map<std::string, int>& player_items()
 {
-  static const std::vector<Sample_case> table{
-    {"apps/player/player", "exact_geometry.wrl", s_black, player_views(6)},
-    {"apps/player/player", "primitives.wrl", s_black, player_views(4)},
-    {"apps/player/player", "antialiased.wrl", s_black, player_views(1)},
-    {"apps/zonix/zonix", "zonix_cube_octahedron.wrl", s_zonix_grey, zonix_views()},
-    {"apps/zonix/zonix", "zonix_prism_box.wrl", s_zonix_grey, zonix_views()},
-    {"apps/zonix/zonix", "zonix_tetrahedra.wrl", s_zonix_grey, zonix_views()},
+  static const std::map<std::string, int> items{
+    {"antialiased.wrl", 1},
+    {"exact_geometry.wrl", 6},
+    {"primitives.wrl", 4},
+    {"zonix_cube_octahedron.wrl", 2},
+    {"zonix_prism_box.wrl", 2},
+    {"zonix_tetrahedra.wrl", 2},
   };
+  return items;
+}
+
+/*! The colour a scene clears its views to: the first sky colour of its
+ *  Background, else black. */
+Rgb background_of(const std::string& scene)
+{
+  static const std::regex sky(R"(skyColor\s*\[?\s*([-+.0-9eE]+)\s+([-+.0-9eE]+)\s+([-+.0-9eE]+))");
+  std::smatch m;
+  if (!std::regex_search(scene, m, sky)) return {0, 0, 0};
+  Rgb rgb;
+  for (int i = 0; i < 3; ++i) rgb[i] = static_cast<int>(std::stof(m[i + 1].str()) * 255 + 0.5f);
+  return rgb;
+}
+
+bool is_zonix_sample(const std::string& file) { return file.rfind("zonix_", 0) == 0; }
+
+/*! The scene files in data/vrml, in name order (none found leaves the
+ *  suite without cases, which GoogleTest reports as a failure). */
+std::vector<std::string> sample_files()
+{
+  std::vector<std::string> files;
+  for (const std::string& name : vesk_test::listing(vesk_test::source("data/vrml")))
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wrl") == 0) files.push_back(name);
+  return files;
+}
+
+//! Each sample in the player, and each zonix sample in zonix too.
+std::vector<Sample_case> cases()
+{
+  std::vector<Sample_case> table;
+  for (const std::string& file : sample_files()) {
+    const Rgb background = background_of(vesk_test::read_file(vesk_test::source("data/vrml/" + file)));
+    const auto known = player_items().find(file);
+    table.push_back({s_player, file, background,
+                     player_views(known == player_items().end() ? 0 : known->second)});
+    if (is_zonix_sample(file)) table.push_back({s_zonix, file, background, zonix_views()});
+  }
   return table;
 }
 
-void PrintTo(const Sample_case& sample, std::ostream* out) { *out << sample.file; }
+//! The program's name, then the sample's file name without ".wrl".
+std::string case_name(const Sample_case& sample)
+{
+  const std::string program = sample.program.substr(sample.program.rfind('/') + 1);
+  std::string name = program + "_" + sample.file.substr(0, sample.file.size() - 4);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+void PrintTo(const Sample_case& sample, std::ostream* out)
+{
+  *out << sample.program << " " << sample.file;
+}
 
 bool is_background(const Image_rgb& image, int x, int y, const Rgb& background)
 {
@@ -219,8 +278,7 @@ TEST_P(Sample_framing, EveryItemLiesWhollyInsideEachViewOfTheDefaultWindow)
 
 INSTANTIATE_TEST_SUITE_P(Bundled, Sample_framing, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Sample_case>& info) {
-                           std::string name = info.param.file;
-                           return name.substr(0, name.find('.'));
+                           return case_name(info.param);
                          });
 
 } // namespace
