@@ -84,48 +84,68 @@ constexpr int output_flags = O_WRONLY | O_CREAT | O_TRUNC;
 
 // The fork path, for what posix_spawn cannot do: a file-size limit. Everything
 // the child needs is made before the fork; the child only makes system calls.
+// A child that cannot start the program writes why (its errno) to a pipe that
+// closes on exec, so that the parent tells a failed start from a program that
+// ends with 127; returns -1 with \p error set then.
 pid_t fork_with_limit(char* const argv[], char* const envp[], const Run_options& options,
-                      const std::string& out_path, const std::string& err_path)
+                      const std::string& out_path, const std::string& err_path, int& error)
 {
   rlimit limit;
   getrlimit(RLIMIT_FSIZE, &limit);
   limit.rlim_cur = options.file_size_limit;
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0)
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (pid < 0) {
+    const int fork_error = errno;
+    close(report[0]);
+    close(report[1]);
+    throw std::runtime_error(std::string("fork: ") + std::strerror(fork_error));
+  }
   if (pid == 0) {
+    close(report[0]);
+    auto fail = [&] {
+      const int e = errno;
+      if (write(report[1], &e, sizeof e) < 0) {}
+      _exit(127);
+    };
     setpgid(0, 0);
     int in = open("/dev/null", O_RDONLY);
+    if (in < 0) fail();
     int out = open(out_path.c_str(), output_flags, 0644);
+    if (out < 0) fail();
     int err = open(err_path.c_str(), output_flags, 0644);
-    if (in < 0 || out < 0 || err < 0) _exit(127);
+    if (err < 0) fail();
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) fail();
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) fail();
     execve(argv[0], argv, envp);
-    _exit(127);
+    fail();
+  }
+  close(report[1]);
+  int child_error = 0;
+  ssize_t got;
+  do got = read(report[0], &child_error, sizeof child_error);
+  while (got < 0 && errno == EINTR);
+  close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof child_error)) {
+    int raw;
+    waitpid(pid, &raw, 0);
+    error = child_error;
+    return -1;
   }
   return pid;
 }
 
-/* Starts args (no PATH search) in a process group of its own, stdin from
- * /dev/null, stdout and stderr sent to the given files, in options.cwd;
- * returns the pid, or -1 when the program could not be started (a missing
- * program, a file that cannot be opened, a working directory that cannot be
- * entered): a run whose exit status counts as 127. posix_spawn spares the
- * copy of the test's address space that fork makes, which a sanitized test
- * process pays for dearly. */
-pid_t spawn(const std::vector<std::string>& args, const Run_options& options,
-            const std::string& out_path, const std::string& err_path)
+// The usual path: posix_spawn, which spares the copy of the test's address
+// space that fork makes, and which a sanitized test process pays for dearly.
+// Returns -1 with \p error set when the program could not be started.
+pid_t spawn_process(char* const argv[], char* const envp[], const Run_options& options,
+                    const std::string& out_path, const std::string& err_path, int& error)
 {
-  if (args.empty()) throw std::invalid_argument("spawn: no program");
-  const std::vector<std::string> env = child_environment(args, options);
-  auto argv = c_args(args);
-  auto envp = c_args(env);
-  if (options.file_size_limit)
-    return fork_with_limit(argv.data(), envp.data(), options, out_path, err_path);
-
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
@@ -147,9 +167,50 @@ pid_t spawn(const std::vector<std::string>& args, const Run_options& options,
   pid_t pid = -1;
   // A child that fails before or at exec makes posix_spawn return its error,
   // with the child already reaped.
-  if (posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data()) != 0) pid = -1;
+  error = posix_spawn(&pid, argv[0], &actions, &attr, argv, envp);
+  if (error) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
+  return pid;
+}
+
+/* Starts args in a process group of its own, stdin from /dev/null, stdout and
+ * stderr sent to the given files, in options.cwd; returns the pid, or -1 when
+ * the program could not be started (a missing program, a file that cannot be
+ * opened, a working directory that cannot be entered), with \p why saying
+ * why. args[0] is the program's path: PATH is not searched, and a name
+ * without a '/' (which exec would take as a file in the working directory)
+ * is refused. */
+pid_t spawn(const std::vector<std::string>& args, const Run_options& options,
+            const std::string& out_path, const std::string& err_path, std::string& why)
+{
+  if (args.empty()) throw std::invalid_argument("spawn: no program");
+  if (args[0].find('/') == std::string::npos) {
+    why = "not a path (PATH is not searched)";
+    return -1;
+  }
+  const std::vector<std::string> env = child_environment(args, options);
+  auto argv = c_args(args);
+  auto envp = c_args(env);
+  int error = 0;
+  const pid_t pid =
+    options.file_size_limit
+      ? fork_with_limit(argv.data(), envp.data(), options, out_path, err_path, error)
+      : spawn_process(argv.data(), envp.data(), options, out_path, err_path, error);
+  if (pid < 0) why = std::strerror(error);
+  return pid;
+}
+
+/* Starts args as spawn() does; a program that cannot be started fails the
+ * running test, for a test that goes on without the program it ran (a tool
+ * that was to move the pointer, a program under test that was never built)
+ * checks nothing. */
+pid_t start(const std::vector<std::string>& args, const Run_options& options,
+            const std::string& out_path, const std::string& err_path)
+{
+  std::string why;
+  const pid_t pid = spawn(args, options, out_path, err_path, why);
+  if (pid < 0) ADD_FAILURE() << "cannot start " << args[0] << ": " << why;
   return pid;
 }
 
@@ -338,7 +399,7 @@ Run_result run(const std::vector<std::string>& args, const Run_options& options)
 {
   const Temp_dir files("run");
   const std::string out = files.path("out"), err = files.path("err");
-  int pid = spawn(args, options, out, err);
+  const pid_t pid = start(args, options, out, err);
   Run_result result;
   result.status = reap(pid, options.timeout_seconds);
   result.out = read_file(out);
@@ -370,7 +431,7 @@ std::array<std::uint8_t, 3> Image_rgb::at(int x, int y) const
 Program::Program(const std::vector<std::string>& args, const Run_options& options)
   : m_out_path(m_files.path("out")), m_err_path(m_files.path("err"))
 {
-  m_pid = spawn(args, options, m_out_path, m_err_path);
+  m_pid = start(args, options, m_out_path, m_err_path);
   if (m_pid < 0) { // never started: nothing to wait for or kill
     m_done = true;
     m_result.status = not_started;

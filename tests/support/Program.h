@@ -29,7 +29,10 @@ struct Run_options {
   unsigned long file_size_limit = 0;
 };
 
-//! Runs \p args (args[0] is the program path) to completion.
+/*! Runs \p args to completion. args[0] is the program's path, not looked up
+ *  in PATH ("/usr/bin/xdotool", "./scene"). A program that cannot be started
+ *  (no such file, a bare name, a working directory that cannot be entered)
+ *  fails the running test and counts as ending with status 127. */
 Run_result run(const std::vector<std::string>& args, const Run_options& options = {});
 
 //! Splits \p text into lines without their line ends.
@@ -54,6 +57,8 @@ bool has_content(const Image_rgb& image);
  *  read its window's pixels through the test's own X connection. */
 class Program {
 public:
+  /*! Starts \p args as `run` does, a program that cannot be started failing
+   *  the test; such a Program has ended, with status 127. */
   explicit Program(const std::vector<std::string>& args, const Run_options& options = {});
   ~Program(); // kills the program when it still runs
   Program(const Program&) = delete;
@@ -138,7 +143,8 @@ struct Scene_run : Run_result {
 Scene_run run_scene(const std::string& scene, const std::vector<std::string>& args,
                     const Scene_options& options = {});
 
-//! Runs a shell-free command and returns its standard output (status ignored).
+/*! Runs a shell-free command as `run` does (a program that cannot be started
+ *  fails the test) and returns its standard output, its exit status ignored. */
 std::string capture(const std::vector<std::string>& args);
 
 //! Path of a built program (relative to the build tree), e.g. "apps/player/player".

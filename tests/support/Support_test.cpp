@@ -6,6 +6,7 @@
 #include "support/Temp_dir.h"
 
 #include <GL/gl.h>
+#include <gtest/gtest-spi.h>
 
 #include <array>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -120,8 +122,30 @@ TEST(ProgramHelpers, RunReportsStatusAndOutput)
   EXPECT_EQ(r.err, "err\n");
 }
 
-// What cannot be started ends with status 127, as a shell reports it; what
-// runs too long is killed.
+// The failure messages that \p statement adds to the running test, kept
+// from it: they are what the caller checks. The line "Failed" that
+// ADD_FAILURE puts first is left out.
+template <class Statement>
+std::vector<std::string> failures_of(Statement&& statement)
+{
+  testing::TestPartResultArray results;
+  {
+    testing::ScopedFakeTestPartResultReporter reporter(
+      testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    statement();
+  }
+  std::vector<std::string> messages;
+  for (int i = 0; i < results.size(); ++i) {
+    std::string message = results.GetTestPartResult(i).message();
+    if (message.rfind("Failed\n", 0) == 0) message.erase(0, 7);
+    messages.push_back(message);
+  }
+  return messages;
+}
+
+// What cannot be started fails the test and ends with status 127, as a shell
+// reports it; what runs too long is killed. Both ways of starting a program
+// (with and without a file-size limit) count alike.
 TEST(ProgramHelpers, RunStartsWhatItCanAndCountsTheRest)
 {
   const Temp_dir dir("cwd");
@@ -133,27 +157,75 @@ TEST(ProgramHelpers, RunStartsWhatItCanAndCountsTheRest)
     double timeout_seconds;
     int status;
     std::string out;
+    std::string failure; // the one failure the run adds to the test, if any
+  };
+  const std::string no_file = ": No such file or directory";
+  const Case cases[] = {
+    {"a missing program", {dir.path("missing")}, "", 60, 127, "",
+     "cannot start " + dir.path("missing") + no_file},
+    {"a directory", {dir.path()}, "", 60, 127, "",
+     "cannot start " + dir.path() + ": Permission denied"},
+    {"a missing working directory", {"/bin/pwd"}, dir.path("missing"), 60, 127, "",
+     "cannot start /bin/pwd" + no_file},
+    {"a bare name", {"pwd"}, "", 60, 127, "",
+     "cannot start pwd: not a path (PATH is not searched)"},
+    {"a working directory", {"/bin/pwd"}, dir.path(), 60, 0, here + "\n", ""},
+    {"a program ending with 127", {"/bin/sh", "-c", "exit 127"}, "", 60, 127, "", ""},
+    {"a signal", {"/bin/sh", "-c", "kill -TERM $$"}, "", 60, 128 + SIGTERM, "", ""},
+    {"a timeout", {"/bin/sleep", "30"}, "", 0.3, 128 + SIGKILL, "", ""},
+  };
+  for (const unsigned long limit : {0ul, 1ul << 20})
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (limit ? ", size-limited" : "");
+      Run_options options;
+      options.cwd = c.cwd;
+      options.timeout_seconds = c.timeout_seconds;
+      options.file_size_limit = limit;
+      Run_result r;
+      const std::vector<std::string> failures = failures_of([&] { r = run(c.args, options); });
+      EXPECT_EQ(r.status, c.status) << what;
+      EXPECT_EQ(r.out, c.out) << what;
+      EXPECT_EQ(failures, c.failure.empty() ? std::vector<std::string>{}
+                                            : std::vector<std::string>{c.failure})
+        << what;
+    }
+}
+
+// The helpers that run a tool for the test and ignore its status, and a
+// program started in the background, fail the test when their program cannot
+// start, instead of going on as if it had done its work.
+TEST(ProgramHelpers, FailTheTestWhenTheirProgramCannotStart)
+{
+  const Temp_dir dir("missing");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string failure;
   };
   const Case cases[] = {
-    {"a missing program", {dir.path("missing")}, "", 60, 127, ""},
-    {"a directory", {dir.path()}, "", 60, 127, ""},
-    {"a missing working directory", {"/bin/pwd"}, dir.path("missing"), 60, 127, ""},
-    {"a working directory", {"/bin/pwd"}, dir.path(), 60, 0, here + "\n"},
-    {"a signal", {"/bin/sh", "-c", "kill -TERM $$"}, "", 60, 128 + SIGTERM, ""},
-    {"a timeout", {"/bin/sleep", "30"}, "", 0.3, 128 + SIGKILL, ""},
+    {"a missing program", {dir.path("missing"), "x"},
+     "cannot start " + dir.path("missing") + ": No such file or directory"},
+    {"a bare name of a tool", {"echo", "x"},
+     "cannot start echo: not a path (PATH is not searched)"},
   };
   for (const Case& c : cases) {
-    Run_options options;
-    options.cwd = c.cwd;
-    options.timeout_seconds = c.timeout_seconds;
-    const Run_result r = run(c.args, options);
-    EXPECT_EQ(r.status, c.status) << c.what;
-    EXPECT_EQ(r.out, c.out) << c.what;
+    std::string out = "unset";
+    EXPECT_EQ(failures_of([&] { out = capture(c.args); }), std::vector<std::string>{c.failure})
+      << "capture, " << c.what;
+    EXPECT_EQ(out, "") << "capture, " << c.what;
+
+    std::vector<std::string> failures;
+    {
+      std::unique_ptr<Program> program;
+      failures = failures_of([&] { program = std::make_unique<Program>(c.args); });
+      EXPECT_FALSE(program->running()) << c.what;
+      EXPECT_EQ(program->find_window("missing", 1), "") << c.what;
+      EXPECT_EQ(program->wait().status, 127) << c.what;
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{c.failure}) << "Program, " << c.what;
   }
-  Program missing({dir.path("missing")});
-  EXPECT_FALSE(missing.running());
-  EXPECT_EQ(missing.find_window("missing", 1), "");
-  EXPECT_EQ(missing.wait().status, 127);
+  // The same tool given by its path runs.
+  EXPECT_EQ(capture({"/bin/echo", "x"}), "x\n");
 }
 
 // The program's environment is the test's, less what is unset, with the

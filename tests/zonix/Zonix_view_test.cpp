@@ -117,7 +117,10 @@ protected:
     m_dir = vesk_test::temp_dir();
     const std::string name = copy_sample(m_dir, sample, extra_scene, edits);
     ASSERT_FALSE(name.empty()) << "an edit of " << sample << " did not apply";
-    std::vector<std::string> args{zonix()};
+    // zonix runs through a link in the test's directory, where the files it
+    // exports (named after how it was invoked) then go, not into the build tree.
+    ASSERT_EQ(symlink(zonix().c_str(), (m_dir + "/zonix").c_str()), 0);
+    std::vector<std::string> args{"./zonix"};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(name);
     Run_options options;
@@ -420,7 +423,7 @@ TEST_F(ZonixView, BindingOverAnotherViewMovesNoOperand)
 // whole, with the grid over its background.
 TEST_F(ZonixView, KeyOneBeforeAnyMotionShowsTheWorkView)
 {
-  vesk_test::capture({"xdotool", "mousemove", "1270", "1010"});  // off the window
+  vesk_test::capture({"/usr/bin/xdotool", "mousemove", "1270", "1010"});  // off the window
   start({"-G", "true"}, "zonix_tetrahedra.wrl");
   m_program->wait_for_frame(m_window, four_views_drawn);
   m_program->key(m_window, "1");
@@ -486,13 +489,10 @@ TEST_F(ZonixView, ExportCoversTheWholeWindow)
   });
   int exports = 0;
   for (const Export_case& c : cases) {
-    const std::string file = zonix() + c.extension;
-    std::remove(file.c_str());
     m_program->key(m_window, c.key);
     ASSERT_TRUE(m_program->wait_for_output("Done!", ++exports)) << c.key;
-    const std::string text = vesk_test::read_file(file);
+    const std::string text = vesk_test::read_file(m_dir + "/zonix" + c.extension);
     EXPECT_NE(text.find(c.page), std::string::npos) << c.key << ": " << text.substr(0, 400);
-    std::remove(file.c_str());
   }
 }
 
