@@ -533,7 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 vesk_test::k_pdf_page_beyond_first_buffer}),
   [](const ::testing::TestParamInfo<Export_case>& info) { return std::string(info.param.name); });
 
-TEST_F(Sim_test, ExportFailingInGl2psRemovesThePartialFile)
+TEST_F(Sim_test, ExportRefusedByGl2psWritesNoFile)
 {
   const std::string base = vesk_test::temp_dir() + "/scene";
   const std::string file = base + ".eps";
