@@ -280,7 +280,7 @@ void Exact_polyhedron_geo::convex_hull()
     std::cerr << "Exact_polyhedron_geo::convex_hull(): too few points for a solid hull ("
               << message_text(get_name()) << ")" << std::endl;
   else if (span == Double_hull::COLLINEAR)
-    std::cerr << "Exact_polyhedron_geo::convex_hull(): flat points, no solid hull ("
+    std::cerr << "Exact_polyhedron_geo::convex_hull(): points on one line, no hull ("
               << message_text(get_name()) << ")" << std::endl;
 
   for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {

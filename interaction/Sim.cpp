@@ -15,6 +15,7 @@
 #include <GL/glut.h>
 #include <gl2ps.h>
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cstdio>
@@ -265,6 +266,28 @@ void Sim::set_benching(bool benching) { s_benching = benching; }
 void Sim::set_num_samples(unsigned int num_samples) { s_num_samples = num_samples; }
 void Sim::set_verbose_level(int level) { s_verbose_level = level; }
 
+void Sim::get_largest_window_size(unsigned int& width, unsigned int& height)
+{
+  // Beyond its largest viewport the GL draws only part of the window, and
+  // Mesa's software rasteriser has no margin past it: it counts the size of
+  // the window's buffers in 32 bits, so a colour buffer of 4 GiB (32767 by
+  // 32705 and more, rows and columns padded to 64) or an accumulation
+  // buffer of 4 GiB (8 bytes a pixel, 25000 by 25000) wraps to a small one
+  // that drawing overruns.
+  GLint viewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  GLint renderbuffer = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  // A GL without framebuffer objects does not know the name: no such bound.
+  if (glGetError() != GL_NO_ERROR) renderbuffer = 0;
+  const auto side = [renderbuffer](GLint gl) {
+    const GLint most = renderbuffer > 0 ? std::min(gl, renderbuffer) : gl;
+    return std::min(static_cast<unsigned int>(std::max(most, 0)), s_max_x_coordinate);
+  };
+  width = side(viewport[0]);
+  height = side(viewport[1]);
+}
+
 void Sim::handle(Stop_event*) { stop(); }
 void Sim::handle(Start_event*) { start(); }
 void Sim::handle(Redraw_event*) { post_redisplay(); }
@@ -318,6 +341,20 @@ void Sim::passive_motion(Window_info& info, int x, int y)
 
 void Sim::reshape(Window_info& info, unsigned int width, unsigned int height)
 {
+  // A window resized beyond what the GL draws into (the start-up check on
+  // the size does not see a resize) is brought back to the largest size.
+  // The resize reaches the server before the next frame asks for the
+  // window's size, so no frame is drawn into the larger window.
+  unsigned int max_width = 0, max_height = 0;
+  get_largest_window_size(max_width, max_height);
+  if (width > max_width || height > max_height) {
+    width = std::min(width, max_width);
+    height = std::min(height, max_height);
+    const int current = glutGetWindow();
+    if (info.m_glut_id > 0 && current != info.m_glut_id) glutSetWindow(info.m_glut_id);
+    glutReshapeWindow(static_cast<int>(width), static_cast<int>(height));
+    if (current > 0 && current != info.m_glut_id) glutSetWindow(current);
+  }
   info.m_width = width;
   info.m_height = height;
   glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));

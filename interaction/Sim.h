@@ -32,6 +32,8 @@ public:
   static constexpr unsigned int s_def_window_width = 720;
   static constexpr unsigned int s_def_window_height = 576;
   static constexpr long s_def_est_tick_duration = 33333;
+  //! X addresses pixels with 16-bit signed coordinates: no window side reaches beyond.
+  static constexpr unsigned int s_max_x_coordinate = 32767;
 
   /// \name Window tags: window slot i calls GLUT back through the trampolines of `Window<i>`
   /// @{
@@ -158,6 +160,13 @@ public:
   static void set_full_screen(bool full_screen);
   /// @}
 
+  /*! @brief The largest window, in pixels a side, that the GL of the current
+   *  context draws into and the X server shows: the GL's largest viewport
+   *  and renderbuffer, at most `s_max_x_coordinate`.
+   *  \pre a GL context is current
+   */
+  static void get_largest_window_size(unsigned int& width, unsigned int& height);
+
   /// \name Stored only
   /// @{
   static void set_benching(bool benching);
@@ -184,6 +193,9 @@ public:
   static void mouse(Window_info& info, int button, int state, int x, int y);
   static void motion(Window_info& info, int x, int y);
   static void passive_motion(Window_info& info, int x, int y);
+  /*! A side beyond `get_largest_window_size` is taken at the largest size,
+   *  and the window is brought back to it; the record, the viewport and the
+   *  scene get the size drawn into. */
   static void reshape(Window_info& info, unsigned int width, unsigned int height);
   static void visibility(Window_info& info, int state);
   //! Calls the scene's `draw_scene` and swaps when the scene asks for it.

@@ -1,12 +1,11 @@
 #include "apps/common/Option_checks.h"
 
 #include "interaction/Option_parser.h"
+#include "interaction/Sim.h"
 
-#include <GL/gl.h>
 #include <boost/program_options/cmdline.hpp>
 #include <boost/program_options/errors.hpp>
 
-#include <algorithm>
 #include <cmath>
 
 namespace VESK {
@@ -17,7 +16,7 @@ namespace {
 
 //! X addresses pixels with 16-bit signed coordinates, and a window's size in
 //! 16 bits: a larger window wraps, or reaches the GL as one it cannot hold.
-const unsigned int s_max_x_coordinate = 32767;
+const unsigned int s_max_x_coordinate = Sim::s_max_x_coordinate;
 
 // The option library reads "-1" as an unsigned int near 4 billion, so the
 // sign is looked at too.
@@ -52,15 +51,10 @@ bool is_field_of_view(const std::string& /* text */, const float& value)
 
 Window_size_bound largest_window_size()
 {
-  // A window wider or taller than the largest viewport is drawn only in
-  // part, or, where the driver sizes its buffers from the window, not at
-  // all: uploading such a frame overruns them.
-  GLint viewport[2] = {0, 0};
-  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-  const auto side = [](GLint gl) {
-    return std::min(static_cast<unsigned int>(std::max(gl, 0)), s_max_x_coordinate);
-  };
-  return {side(viewport[0]), side(viewport[1])};
+  // The same bound holds the window on every resize.
+  Window_size_bound bound{0, 0};
+  Sim::get_largest_window_size(bound.m_width, bound.m_height);
+  return bound;
 }
 
 std::string window_size_refusal(const Option_parser& parser, unsigned int width, unsigned int height)

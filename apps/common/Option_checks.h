@@ -28,7 +28,8 @@ struct Window_size_bound {
 };
 
 /*! @brief The largest window the GL of the current context draws into and
- *  the X server shows: the GL's largest viewport, at most 32767 a side.
+ *  the X server shows: `Sim::get_largest_window_size`, which also holds
+ *  every resized window.
  *  \pre a GL context is current
  */
 Window_size_bound largest_window_size();

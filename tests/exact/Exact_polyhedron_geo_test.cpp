@@ -147,8 +147,8 @@ TEST_P(Exact_hull_refusal, SaysWhyTheHullIsEmpty)
     << out.str();
 }
 
-const char* const s_flat_line =
-  "Exact_polyhedron_geo::convex_hull(): flat points, no solid hull (MINK_CH)\n";
+const char* const s_collinear_line =
+  "Exact_polyhedron_geo::convex_hull(): points on one line, no hull (MINK_CH)\n";
 const char* const s_too_few_line =
   "Exact_polyhedron_geo::convex_hull(): too few points for a solid hull (MINK_CH)\n";
 const char* const s_empty_counts = "no. vertices: 0,  no. edges: 0,  no. facets: 0";
@@ -167,12 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
     Refusal_case{"ThreePoints", "coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] }", "",
                  "no. vertices: 3,  no. edges: 3,  no. facets: 1"},
     Refusal_case{"Collinear", "coord Coordinate { point [0 0 0, 1 1 1, 2 2 2, 3 3 3] }",
-                 s_flat_line, s_empty_counts},
+                 s_collinear_line, s_empty_counts},
     Refusal_case{"ThreeCollinear", "coord Coordinate { point [0 0 0, 1 1 1, 3 3 3] }",
-                 s_flat_line, s_empty_counts},
+                 s_collinear_line, s_empty_counts},
     Refusal_case{"CollinearExact", "coord ExactCoordinate { ratPoint [\"0 0 0 1/3 1/3 1/3 "
                                    "2/3 2/3 2/3 1/7 1/7 1/7\"] }",
-                 s_flat_line, s_empty_counts},
+                 s_collinear_line, s_empty_counts},
     Refusal_case{"Equal", "coord Coordinate { point [1 2 3, 1 2 3, 1 2 3, 1 2 3, 1 2 3] }",
                  s_too_few_line, s_empty_counts},
     Refusal_case{"TwoPoints", "coord Coordinate { point [0 0 0, 1 0 0] }", s_too_few_line,

@@ -16,9 +16,12 @@
 #include "support/Program.h"
 
 #include <GL/glut.h>
+// After glut.h, which defines what it needs.
+#include <GL/freeglut_ext.h>
 #include <gl2ps.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -366,6 +369,87 @@ TEST_F(Sim_test, ReshapeSetsViewportAndRecordsTheSize)
   EXPECT_EQ(g_scene.m_pointer.front().second, 99);
 }
 
+// A window resized beyond the largest viewport the GL takes, which no
+// start-up check sees: it is taken at the largest size, the record and the
+// scene get that size, and the window itself is brought back to it.
+// A side as a case gives it: pixels past the largest side, or a fixed size.
+struct Side {
+  bool past_largest;
+  unsigned int pixels;
+  unsigned int of(unsigned int largest) const { return past_largest ? largest + pixels : pixels; }
+};
+Side past_largest(unsigned int pixels) { return {true, pixels}; }
+Side fixed(unsigned int pixels) { return {false, pixels}; }
+
+struct Resize_case {
+  const char* name;
+  Side width, height;
+};
+
+std::ostream& operator<<(std::ostream& out, const Resize_case& c) { return out << c.name; }
+
+class Sim_resize : public Sim_test, public ::testing::WithParamInterface<Resize_case> {
+protected:
+  // Handles GLUT's events until window 0 has the size; its size after the timeout.
+  static std::pair<int, int> wait_for_window_size(int width, int height)
+  {
+    glutSetWindow(window0().m_glut_id);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::pair<int, int> size;
+    do {
+      glutMainLoopEvent();
+      size = {glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)};
+      if (size == std::make_pair(width, height)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return size;
+  }
+
+  void TearDown() override
+  {
+    glutSetWindow(window0().m_glut_id);
+    glutReshapeWindow(int(Sim::s_def_window_width), int(Sim::s_def_window_height));
+    wait_for_window_size(int(Sim::s_def_window_width), int(Sim::s_def_window_height));
+    Sim::reshape(window0(), Sim::s_def_window_width, Sim::s_def_window_height);
+  }
+};
+
+TEST_P(Sim_resize, BeyondTheGlIsBroughtBackToTheLargestSize)
+{
+  const Resize_case& c = GetParam();
+  GLint dims[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+  const unsigned int largest_width = std::min(unsigned(dims[0]), 32767u);
+  const unsigned int largest_height = std::min(unsigned(dims[1]), 32767u);
+  const unsigned int width = c.width.of(largest_width);
+  const unsigned int height = c.height.of(largest_height);
+  const unsigned int expected_width = std::min(width, largest_width);
+  const unsigned int expected_height = std::min(height, largest_height);
+  glutSetWindow(window0().m_glut_id);
+  Sim::reshape(window0(), width, height);
+  EXPECT_EQ(window0().m_width, expected_width);
+  EXPECT_EQ(window0().m_height, expected_height);
+  ASSERT_EQ(g_scene.m_reshapes.size(), 1u);
+  EXPECT_EQ(g_scene.m_reshapes[0], std::make_pair(expected_width, expected_height));
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], GLint(expected_width));
+  EXPECT_EQ(viewport[3], GLint(expected_height));
+  // A window within the bound is left as the window system has it.
+  if (width != expected_width || height != expected_height) {
+    EXPECT_EQ(wait_for_window_size(int(expected_width), int(expected_height)),
+              std::make_pair(int(expected_width), int(expected_height)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Table, Sim_resize,
+  ::testing::Values(Resize_case{"WidthOneBeyond", past_largest(1), fixed(40)},
+                    Resize_case{"HeightOneBeyond", fixed(40), past_largest(1)},
+                    Resize_case{"Width32767", fixed(32767), fixed(40)},
+                    Resize_case{"BothAtTheLargest", past_largest(0), past_largest(0)}),
+  [](const ::testing::TestParamInfo<Resize_case>& info) { return std::string(info.param.name); });
+
 struct One_pass_case {
   const char* name;
   bool exporting;
@@ -449,7 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 vesk_test::k_pdf_page_beyond_first_buffer}),
   [](const ::testing::TestParamInfo<Export_case>& info) { return std::string(info.param.name); });
 
-TEST_F(Sim_test, ExportFailingInGl2psRemovesThePartialFile)
+TEST_F(Sim_test, ExportRefusedByGl2psWritesNoFile)
 {
   const std::string base = vesk_test::temp_dir() + "/scene";
   const std::string file = base + ".eps";

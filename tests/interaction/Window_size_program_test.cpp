@@ -1,6 +1,7 @@
 // The window sizes the programs take, as a user gives them: on the command
 // line or in ".vesk.cfg". A size the GL cannot draw into is refused with the
 // option library's line and status 1; the largest it can is opened and drawn.
+// A window resized beyond it is brought back to it and drawn.
 
 #include "support/Gl_test.h"
 #include "support/Program.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using vesk_test::Program;
@@ -145,6 +148,74 @@ TEST_F(Window_size, TheLargestWidthOpensAndDraws)
     EXPECT_EQ(geometry[2], int(largest(0)));
     EXPECT_EQ(geometry[3], 60);
     EXPECT_EQ(result.status, 0) << result.err;
+  }
+}
+
+struct Resize_case {
+  const char* name;
+  unsigned int width, height;  // as the window is resized to
+};
+
+// Waits until the window has the given size; its geometry after the timeout.
+std::array<int, 4> wait_for_size(Program& running, const std::string& window, int width, int height)
+{
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::array<int, 4> geometry = running.geometry(window);
+  while ((geometry[2] != width || geometry[3] != height) && running.running() &&
+         std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    geometry = running.geometry(window);
+  }
+  return geometry;
+}
+
+// A resize reaches no start-up check: the 32767 by 32767 window ended both
+// programs inside the GL's rasteriser. The window is brought back to the
+// largest size the GL takes, a later frame fills what shows of it, and
+// Escape ends the program as usual.
+TEST_F(Window_size, AResizeBeyondTheGlIsBroughtBackAndDrawn)
+{
+  const Resize_case cases[] = {
+    {"Both32767", 32767, 32767},
+    {"Width32767", 32767, 300},
+  };
+  for (const Program_kind* program : {&s_player, &s_zonix}) {
+    for (const Resize_case& c : cases) {
+      SCOPED_TRACE(std::string(program->name) + " " + c.name);
+      const int width = int(std::min(c.width, largest(0)));
+      const int height = int(std::min(c.height, largest(1)));
+      vesk_test::Temp_dir dir;
+      vesk_test::Scene_options options;
+      options.run.cwd = dir.path();
+      options.run.timeout_seconds = 300;
+      options.stem = "resized";
+      std::array<int, 4> geometry{};
+      options.while_shown = [&](Program& running, const std::string& window) {
+        const std::array<int, 4> first = running.geometry(window);
+        running.wait_for_frame("root", [&](const vesk_test::Image_rgb& image) {
+          return drawn_in(image, first);
+        });
+        const Run_result resized = vesk_test::run(
+          {"/usr/bin/xdotool", "windowsize", window, std::to_string(c.width), std::to_string(c.height)});
+        ASSERT_EQ(resized.status, 0) << resized.err;
+        geometry = wait_for_size(running, window, width, height);
+        // Right of the first window the screen was black: only a frame
+        // drawn after the resize fills it.
+        const int right = first[0] + first[2];
+        const std::array<int, 4> beyond{right, geometry[1], geometry[0] + geometry[2] - right,
+                                        geometry[3]};
+        const auto root = running.wait_for_frame(
+          "root", [&](const vesk_test::Image_rgb& image) { return drawn_in(image, beyond); }, 240);
+        EXPECT_TRUE(drawn_in(root, beyond)) << "no frame drawn after the resize";
+        EXPECT_TRUE(running.running());
+      };
+      const vesk_test::Scene_run result =
+        vesk_test::run_scene(program->scene, {vesk_test::built(program->path)}, options);
+      ASSERT_TRUE(result.shown);
+      EXPECT_EQ(geometry[2], width);
+      EXPECT_EQ(geometry[3], height);
+      EXPECT_EQ(result.status, 0) << result.err;
+    }
   }
 }
 
