@@ -788,7 +788,7 @@ namespace {
  *  drawn after a sphere of the material \p before, lit by one light. */
 std::string after_colored(const std::string& before, const std::string& appearance)
 {
-  return "Viewpoint { position 0 0 12 }\n"
+  return "Viewpoint { position 0 0 7 }\n"
          "DirectionalLight { direction 0 0 -1 }\n"
          "Transform { translation 0 2 0 children Shape {\n"
          "  appearance Appearance { material Material { " + before + " } }\n"
