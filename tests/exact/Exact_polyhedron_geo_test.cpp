@@ -243,9 +243,10 @@ TEST(ExactPolyhedron, AgreesWithAnIndependentHull)
 
 //! Checks \p node, rebuilt, against CGAL's hull of \p points over its
 //! exact-constructions kernel: the counts, the oracle's vertices (or a
-//! regular sample of 256 or more of them) on the node's boundary, the centroid of those vertices inside a solid and on a
-//! polygon, and points off the polygon's plane on either side or on it
-//! beyond a vertex outside it.
+//! regular sample of 256 or more of them) on the node's boundary, the
+//! centroid of those vertices inside a solid and on a polygon, and points
+//! off the polygon's plane on either side or on it beyond a vertex outside
+//! it.
 template <class Point>
 void expect_oracle_hull(Exact_polyhedron_geo& node, const std::vector<Point>& points,
                         const std::string& what)
@@ -264,18 +265,18 @@ void expect_oracle_hull(Exact_polyhedron_geo& node, const std::vector<Point>& po
   FT sum[3] = {0, 0, 0};
   auto exact = [](const FT& x) { return VESK::Exact_number_type(CGAL::exact(x).get_mpq_t()); };
   // The side test walks every facet: on hulls with many vertices, a
-  // regular sample of them is checked.
-  std::size_t off = 0, i = 0;
+  // regular sample of them is checked, and their centroid taken.
+  std::size_t off = 0, i = 0, sampled = 0;
   const std::size_t stride = std::max<std::size_t>(1, oracle.number_of_vertices() / 256);
   for (const Point& p : oracle.points()) {
-    if (i++ % stride == 0) {
-      const VESK::Exact_point q(exact(p.x()), exact(p.y()), exact(p.z()));
-      if (node.oriented_side(q) != 0) ++off;
-    }
+    if (i++ % stride != 0) continue;
+    const VESK::Exact_point q(exact(p.x()), exact(p.y()), exact(p.z()));
+    if (node.oriented_side(q) != 0) ++off;
     for (int k = 0; k < 3; ++k) sum[k] += p[k];
+    ++sampled;
   }
   EXPECT_EQ(off, 0u) << what;
-  const FT count(double(oracle.number_of_vertices()));
+  const FT count{double(sampled)};
   const VESK::Exact_point centroid(exact(sum[0] / count), exact(sum[1] / count),
                                    exact(sum[2] / count));
   if (CGAL::is_closed(oracle)) {
