@@ -5,11 +5,16 @@
 //
 // Hull cases: 100,000 random float points, and the 1,000,000 pairwise sums
 // of two 1,000-point sets, held as exact points (the exact engine's output)
-// or as float sums (the float engine's, as zonix routes them to its hull).
+// or as float sums (the float engine's, as zonix routes them to its hull);
+// then shapes where nearly every point is on the hull's boundary
+// (Hull_shapes.h): 100,000 points on a sphere, 20,099 on a tilted disc and
+// 100,000 on the surfaces of a cube.
 // The peers get the same points as doubles, converted before the timing.
 // Run one case per process (--benchmark_filter) to keep the heaps apart.
 // Engine cases sum 250, 500 and 1,000 points with 1,000 and report output
 // points per second (items processed).
+
+#include "Hull_shapes.h"
 
 #include "exact/Exact_coord_array.h"
 #include "exact/Exact_coord_minkowski.h"
@@ -175,6 +180,36 @@ void BM_hull_float_sums_epick(benchmark::State& state)
 void BM_hull_float_sums_epeck(benchmark::State& state)
 { peer_hull<Epeck>(state, points_of<Epeck>(float_sums())); }
 
+//! The shape \p name of Hull_shapes.h, made once.
+template <int Shape> VESK::Coord_array& shape(const char* name)
+{
+  static VESK::Coord_array coord;
+  if (coord.size() == 0) vesk_bench::hull_shape(name, coord);
+  return coord;
+}
+
+VESK::Coord_array& sphere() { return shape<0>("sphere"); }
+VESK::Coord_array& near_flat() { return shape<1>("near_flat"); }
+VESK::Coord_array& cube_surface() { return shape<2>("cube_surface"); }
+
+void BM_hull_sphere_node(benchmark::State& state) { node_hull(state, sphere()); }
+void BM_hull_sphere_epick(benchmark::State& state)
+{ peer_hull<Epick>(state, points_of<Epick>(sphere())); }
+void BM_hull_sphere_epeck(benchmark::State& state)
+{ peer_hull<Epeck>(state, points_of<Epeck>(sphere())); }
+
+void BM_hull_near_flat_node(benchmark::State& state) { node_hull(state, near_flat()); }
+void BM_hull_near_flat_epick(benchmark::State& state)
+{ peer_hull<Epick>(state, points_of<Epick>(near_flat())); }
+void BM_hull_near_flat_epeck(benchmark::State& state)
+{ peer_hull<Epeck>(state, points_of<Epeck>(near_flat())); }
+
+void BM_hull_cube_surface_node(benchmark::State& state) { node_hull(state, cube_surface()); }
+void BM_hull_cube_surface_epick(benchmark::State& state)
+{ peer_hull<Epick>(state, points_of<Epick>(cube_surface())); }
+void BM_hull_cube_surface_epeck(benchmark::State& state)
+{ peer_hull<Epeck>(state, points_of<Epeck>(cube_surface())); }
+
 // The first operand has state.range(0) points, the second 1,000.
 void BM_minkowski_float(benchmark::State& state)
 {
@@ -222,6 +257,15 @@ BENCHMARK(BM_hull_sums_epeck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hull_float_sums_node)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hull_float_sums_epick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hull_float_sums_epeck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_sphere_node)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_sphere_epick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_sphere_epeck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_near_flat_node)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_near_flat_epick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_near_flat_epeck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_cube_surface_node)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_cube_surface_epick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hull_cube_surface_epeck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_minkowski_float)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_minkowski_exact)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Gmpq.h>
 #include <CGAL/Polyhedron_3.h>
+#include <CGAL/Surface_mesh.h>
 #include <CGAL/convex_hull_3.h>
 
 #include <boost/iterator/counting_iterator.hpp>
@@ -16,9 +17,9 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cmath>
-#include <map>
 
 namespace VESK {
 
@@ -27,6 +28,8 @@ namespace {
 typedef CGAL::Exact_predicates_inexact_constructions_kernel Kernel;
 typedef Kernel::Point_3 Point_3;
 typedef CGAL::Polyhedron_3<Kernel> Polyhedron;
+//! The hull's own output: vertices and faces held in arrays, by index.
+typedef CGAL::Surface_mesh<Point_3> Mesh;
 
 //! The points of a coordinate list read in place, by index.
 template <class T> struct Point_at {
@@ -42,6 +45,12 @@ point_iterator(const T* xyz, std::size_t i)
 
 //! Inputs smaller than this go to the hull whole.
 const std::size_t s_thinning_size = 20000;
+/*! About this many points make the sample that tells whether thinning is
+ *  worth it: when more than a quarter of them are vertices of their own
+ *  hull, nearly every point is on the hull's boundary (a sphere, a flat
+ *  cap), so that thinning would drop few points at the price of an inner
+ *  polytope with as many facets as the sample has points. */
+const std::size_t s_probe_size = 1024;
 //! About this many points make the sample whose hull is the inner polytope.
 const std::size_t s_sample_size = 8192;
 //! Cells along a side of each face of the cube that sorts directions.
@@ -269,6 +278,20 @@ private:
   std::vector<double> m_square;  // per cell, the square of its radius
 };
 
+/*! Whether most points of a regular sample of the \p n points at \p xyz
+ *  are vertices of the sample's hull. */
+template <class T> bool mostly_extreme(const T* xyz, std::size_t n)
+{
+  const Point_at<T> point{xyz};
+  std::vector<Point_3> probe;
+  const std::size_t stride = std::max<std::size_t>(1, n / s_probe_size);
+  for (std::size_t i = 0; i < n; i += stride) probe.push_back(point(i));
+  if (Double_hull::span(probe.begin(), probe.end()) != Double_hull::SOLID) return false;
+  Mesh hull;
+  CGAL::convex_hull_3(probe.begin(), probe.end(), hull);
+  return 4 * hull.number_of_vertices() > probe.size();
+}
+
 } // namespace
 
 Double_hull::Double_hull() = default;
@@ -288,30 +311,32 @@ template <class T> Double_hull::Span Double_hull::build_from(const T* xyz, std::
 
   // Only the points that may be on the hull's boundary are made points; a
   // flat set has no inside to drop points from.
-  std::vector<Point_3> kept;
+  Mesh hull;
   Inner_region region;
-  if (result == SOLID && n >= s_thinning_size && region.build(xyz, n)) {
+  if (result == SOLID && n >= s_thinning_size && !mostly_extreme(xyz, n) && region.build(xyz, n)) {
+    std::vector<Point_3> kept;
     for (std::size_t i = 0; i < n; ++i) {
       const double x = xyz[3 * i], y = xyz[3 * i + 1], z = xyz[3 * i + 2];
       if (!region.inside(x, y, z)) kept.emplace_back(x, y, z);
     }
+    CGAL::convex_hull_3(kept.begin(), kept.end(), hull);
   }
-  else kept.assign(point_iterator(xyz, 0), point_iterator(xyz, n));
+  else CGAL::convex_hull_3(point_iterator(xyz, 0), point_iterator(xyz, n), hull);
 
-  Polyhedron hull;
-  CGAL::convex_hull_3(kept.begin(), kept.end(), hull);
-  std::map<const void*, std::size_t> index;
-  m_vertices.reserve(hull.size_of_vertices());
-  for (auto v = hull.vertices_begin(); v != hull.vertices_end(); ++v) {
-    index[&*v] = m_vertices.size();
-    const Point_3& p = v->point();
+  // A mesh just built has removed nothing: its indices run from 0.
+  assert(!hull.has_garbage());
+  m_vertices.reserve(hull.number_of_vertices());
+  for (Mesh::Vertex_index v : hull.vertices()) {
+    assert(std::size_t(v) == m_vertices.size());
+    const Point_3& p = hull.point(v);
     m_vertices.push_back({p.x(), p.y(), p.z()});
   }
-  m_triangles.reserve(hull.size_of_facets());
-  for (auto f = hull.facets_begin(); f != hull.facets_end(); ++f) {
-    auto h = f->halfedge();
-    m_triangles.push_back({index[&*h->vertex()], index[&*h->next()->vertex()],
-                           index[&*h->next()->next()->vertex()]});
+  m_triangles.reserve(hull.number_of_faces());
+  for (Mesh::Face_index f : hull.faces()) {
+    const Mesh::Halfedge_index h = hull.halfedge(f);
+    const Mesh::Halfedge_index g = hull.next(h);
+    m_triangles.push_back({std::size_t(hull.target(h)), std::size_t(hull.target(g)),
+                           std::size_t(hull.target(hull.next(g)))});
   }
   return result;
 }

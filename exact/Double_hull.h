@@ -29,7 +29,8 @@ public:
   enum Span {
     SOLID,           //!< four points that span space: the hull is a solid
     PLANAR,          //!< three points that span a plane, which holds every point: a polygon
-    TOO_FEW_POINTS,  //!< fewer than three points, or all of them equal
+    TOO_FEW_POINTS,  //!< fewer than three points
+    EQUAL,           //!< three points or more, all of them equal: no hull
     COLLINEAR        //!< every point on one line: no hull
   };
 
@@ -69,7 +70,7 @@ Double_hull::Span Double_hull::span(Iterator first, Iterator last)
   it = first;
   const auto& p = *first;
   while (it != last && *it == p) ++it;
-  if (it == last) return TOO_FEW_POINTS;
+  if (it == last) return EQUAL;
   const auto& q = *it;
   while (it != last && collinear(p, q, *it)) ++it;
   if (it == last) return COLLINEAR;

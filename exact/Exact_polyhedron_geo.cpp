@@ -9,7 +9,9 @@
 #include "exact/Exact_conversion.h"
 #include "exact/Exact_coord_array.h"
 #include "exact/Exact_kernel.h"
+#include "exact/Integer_coordinates.h"
 #include "exact/Min_sphere_bound.h"
+#include "exact/Mpz_scratch.h"
 #include "nodes/Coord_array.h"
 
 #include <CGAL/HalfedgeDS_face_base.h>
@@ -22,7 +24,11 @@
 
 #include <GL/gl.h>
 
+#include <gmp.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <iostream>
 #include <string>
@@ -66,40 +72,164 @@ float to_float(const Exact_number_type& q) { return static_cast<float>(CGAL::to_
 bool has_hull(Double_hull::Span span)
 { return span == Double_hull::SOLID || span == Double_hull::PLANAR; }
 
+/*! What the node makes of points that have no hull, for its line on
+ *  std::cerr: nothing for points that span space or a plane (CGAL's polygon). */
+const char* span_text(Double_hull::Span span)
+{
+  switch (span) {
+  case Double_hull::SOLID:
+  case Double_hull::PLANAR: break;
+  case Double_hull::TOO_FEW_POINTS: return "fewer than three points, the polyhedron is left empty";
+  case Double_hull::EQUAL: return "the points are all equal, the polyhedron is left empty";
+  case Double_hull::COLLINEAR: return "the points lie on one line, the polyhedron is left empty";
+  }
+  return nullptr;
+}
+
 /*! The polyhedron's hull of [first, last): a solid, a polygon of triangles
- *  for points on one plane, else empty. \return what the points allow */
+ *  for points on one plane, else empty; then its planes, normals and float
+ *  points. \return what the points allow */
 template <class Iterator>
 Double_hull::Span hull_of(Iterator first, Iterator last, Polyhedron& polyhedron)
 {
   polyhedron.clear();
   const Double_hull::Span span = Double_hull::span(first, last);
-  if (has_hull(span)) CGAL::convex_hull_3(first, last, polyhedron);
+  if (!has_hull(span)) return span;
+  CGAL::convex_hull_3(first, last, polyhedron);
+  for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
+    auto h = f->halfedge();
+    f->plane() = Exact_kernel::Plane_3(h->vertex()->point(), h->next()->vertex()->point(),
+                                       h->next()->next()->vertex()->point());
+    f->m_normal = unit_direction(f->plane().a(), f->plane().b(), f->plane().c());
+  }
+  for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v) {
+    const Exact_point& p = v->point();
+    v->m_float_point.set(to_float(p.x()), to_float(p.y()), to_float(p.z()));
+  }
   return span;
 }
 
-//! Builds a polyhedron from the vertices and triangles of a hull.
+/*! @brief The coordinates of a hull's vertices as integers at one scale, a
+ *  power of two: each double is an odd integer times a power of two, and
+ *  every one is an integer times 2^low, with low the smallest of those
+ *  powers (and at most 0, so that integers are taken as they are). A plane
+ *  through three vertices is then computed on integers, without the
+ *  reductions of rational arithmetic. */
+class Dyadic_coordinates {
+public:
+  explicit Dyadic_coordinates(const std::vector<Double_hull::Point>& points)
+  {
+    m_odd.resize(3 * points.size());
+    m_shift.resize(3 * points.size());
+    std::vector<long> power(3 * points.size());
+    m_low = 0;
+    for (std::size_t i = 0; i < 3 * points.size(); ++i) {
+      power[i] = split(points[i / 3][i % 3], m_odd[i]);
+      if (m_odd[i] != 0) m_low = std::min(m_low, power[i]);
+    }
+    for (std::size_t i = 0; i < power.size(); ++i)
+      m_shift[i] = m_odd[i] == 0 ? 0 : static_cast<unsigned long>(power[i] - m_low);
+  }
+
+  //! \return low, the power of two of the scale
+  long low() const { return m_low; }
+  //! Sets \p z to coordinate \p axis of vertex \p i times 2^-low.
+  void get(mpz_ptr z, std::size_t i, int axis) const
+  {
+    mpz_set_si(z, static_cast<long>(m_odd[3 * i + axis]));
+    mpz_mul_2exp(z, z, m_shift[3 * i + axis]);
+  }
+
+private:
+  /*! Splits the finite \p x into \p odd times 2^e, \p odd an odd integer
+   *  of at most 53 bits (0 for x = 0). \return e */
+  static long split(double x, std::int64_t& odd)
+  {
+    if (x == 0) {
+      odd = 0;
+      return 0;
+    }
+    int e = 0;
+    const double m = std::frexp(x, &e);  // x = m 2^e, 1/2 <= |m| < 1
+    std::int64_t n = static_cast<std::int64_t>(std::ldexp(m, 53));  // exact
+    long power = long(e) - 53;
+    while (n % 2 == 0) {
+      n /= 2;
+      ++power;
+    }
+    odd = n;
+    return power;
+  }
+
+  std::vector<std::int64_t> m_odd;
+  std::vector<unsigned long> m_shift;
+  long m_low;
+};
+
+/*! Sets \p q to \p n times 2^\p power (\p power at most 0) in lowest
+ *  terms: only factors of two can be shared, so they are shifted out
+ *  instead of dividing by a greatest common divisor. */
+void set_dyadic(mpq_ptr q, mpz_srcptr n, long power)
+{
+  const mp_bitcnt_t down = static_cast<mp_bitcnt_t>(-power);
+  const mp_bitcnt_t twos = mpz_sgn(n) == 0 ? down : std::min<mp_bitcnt_t>(mpz_scan1(n, 0), down);
+  mpz_tdiv_q_2exp(mpq_numref(q), n, twos);
+  mpz_set_ui(mpq_denref(q), 1);
+  if (mpz_sgn(n) != 0) mpz_mul_2exp(mpq_denref(q), mpq_denref(q), down - twos);
+}
+
+/*! @brief Builds a polyhedron from the vertices and triangles of a hull,
+ *  with the exact points, the float copies, the facet planes and normals.
+ *
+ * Each plane is the one through the points of its facet, scaled by a
+ * positive power of two (the same oriented plane): computed on the integer
+ * coordinates of `Dyadic_coordinates`, its coefficients a, b, c are
+ * integers and d a rational whose denominator is a power of two. */
 class Build_hull : public CGAL::Modifier_base<Polyhedron::HalfedgeDS> {
 public:
   explicit Build_hull(const Double_hull& hull) : m_hull(hull) {}
 
   void operator()(Polyhedron::HalfedgeDS& hds) override
   {
+    const std::vector<Double_hull::Point>& vertices = m_hull.vertices();
     CGAL::Polyhedron_incremental_builder_3<Polyhedron::HalfedgeDS> builder(hds, true);
-    builder.begin_surface(m_hull.vertices().size(), m_hull.triangles().size(),
+    builder.begin_surface(vertices.size(), m_hull.triangles().size(),
                           3 * m_hull.triangles().size());
-    for (const Double_hull::Point& p : m_hull.vertices())
-      builder.add_vertex(Exact_point(exact_value(p[0]), exact_value(p[1]), exact_value(p[2])));
-    for (const Double_hull::Triangle& t : m_hull.triangles())
-      builder.add_facet(t.begin(), t.end());
+    for (const Double_hull::Point& p : vertices) {
+      auto v = builder.add_vertex(
+        Exact_point(exact_value(p[0]), exact_value(p[1]), exact_value(p[2])));
+      v->m_float_point.set(float(p[0]), float(p[1]), float(p[2]));
+    }
+    const Dyadic_coordinates integers(vertices);
+    mpz_t* xyz = m_scratch.data();
+    mpz_srcptr corners[9];
+    for (int k = 0; k < 9; ++k) corners[k] = xyz[k];
+    for (const Double_hull::Triangle& t : m_hull.triangles()) {
+      auto h = builder.add_facet(t.begin(), t.end());
+      if (builder.error()) break;
+      for (int k = 0; k < 9; ++k) integers.get(xyz[k], t[k / 3], k % 3);
+      // Fresh rationals (denominator 1) own their numbers: fill them in place.
+      Exact_number_type a, b, c, d;
+      mpz_ptr nd = m_scratch[9];
+      integer_plane_through(corners, mpq_numref(a.mpq()), mpq_numref(b.mpq()),
+                            mpq_numref(c.mpq()), nd);
+      // a x + b y + c z + d' 2^low = 0 for x, y, z at their own scale.
+      set_dyadic(d.mpq(), nd, integers.low());
+      auto f = h->facet();
+      f->plane() = Exact_kernel::Plane_3(a, b, c, d);
+      f->m_normal = unit_direction(a, b, c);
+    }
     builder.end_surface();
   }
 
 private:
   const Double_hull& m_hull;
+  Mpz_scratch m_scratch;
 };
 
 /*! The hull of the \p n points of \p xyz (x, y, z of each), decided on
- *  their exact values, into \p polyhedron. \return what the points allow */
+ *  their exact values, into \p polyhedron with its planes, normals and
+ *  float points. \return what the points allow */
 template <class T> Double_hull::Span hull_of(const T* xyz, std::size_t n, Polyhedron& polyhedron)
 {
   polyhedron.clear();
@@ -246,7 +376,7 @@ void Exact_polyhedron_geo::convex_hull()
   if (!m_coord_array || (m_coord_array->size() == 0 && !exact_points)) {
     if (m_coord_array) m_polyhedron->polyhedron.clear();
     std::cerr << "Exact_polyhedron_geo::convex_hull(): no coordinates to build from ("
-              << message_text(get_name()) << ")" << std::endl;
+              << get_name() << ")" << std::endl;
     return;
   }
 
@@ -276,23 +406,10 @@ void Exact_polyhedron_geo::convex_hull()
     }
     span = hull_of(points.begin(), points.end(), polyhedron);
   }
-  if (span == Double_hull::TOO_FEW_POINTS)
-    std::cerr << "Exact_polyhedron_geo::convex_hull(): too few points for a solid hull ("
-              << message_text(get_name()) << ")" << std::endl;
-  else if (span == Double_hull::COLLINEAR)
-    std::cerr << "Exact_polyhedron_geo::convex_hull(): points on one line, no hull ("
-              << message_text(get_name()) << ")" << std::endl;
-
-  for (auto f = polyhedron.facets_begin(); f != polyhedron.facets_end(); ++f) {
-    auto h = f->halfedge();
-    f->plane() = Exact_kernel::Plane_3(h->vertex()->point(), h->next()->vertex()->point(),
-                                       h->next()->next()->vertex()->point());
-    f->m_normal = unit_direction(f->plane().a(), f->plane().b(), f->plane().c());
-  }
-  for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v) {
-    const Exact_point& p = v->point();
-    v->m_float_point.set(to_float(p.x()), to_float(p.y()), to_float(p.z()));
-  }
+  if (const char* what = span_text(span))
+    std::cerr << "Exact_polyhedron_geo::convex_hull(): " << what << " ("
+              << message_text(get_name()) << ")"
+              << std::endl;
   // The bound follows the hull.
   m_dirty_sphere_bound = true;
 }

@@ -25,10 +25,10 @@ class Scene_graph;
  * hull is decided by exact predicates on the doubles; otherwise on
  * rationals. Points that all lie on one plane give the polygon of their
  * extreme points, cut into triangles that face one side, with an open
- * border, as CGAL's `convex_hull_3` builds it. Points that span no plane
- * (no coordinates, fewer than three points, all equal or all on one line)
- * give an empty polyhedron and one line on std::cerr naming the node and
- * the reason.
+ * border, as CGAL's `convex_hull_3` builds it, and one line on std::cerr
+ * that says so. Points that span no plane (no coordinates, fewer than three
+ * points, all equal or all on one line) give an empty polyhedron and one
+ * line on std::cerr naming the node and the reason.
  *
  * It rebuilds lazily: a new coordinate array (routed into "coord") or an
  * "invalidate" event only clears it; the next draw, pick, bound request or

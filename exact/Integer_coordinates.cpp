@@ -71,28 +71,34 @@ CGAL::Sign integer_orientation(const CGAL::Gmpq* const c[12])
   return CGAL::Sign(mpz_sgn(det));
 }
 
-void integer_plane_through(const CGAL::Gmpq* const p[9], CGAL::Gmpq& a, CGAL::Gmpq& b,
-                           CGAL::Gmpq& c, CGAL::Gmpq& d)
+void integer_plane_through(mpz_srcptr const p[9], mpz_ptr a, mpz_ptr b, mpz_ptr c, mpz_ptr d)
 {
   Mpz_scratch& s = scratch();
   // rp = p - r in scratch 0-2, rq = q - r in 3-5.
   for (int k = 0; k < 3; ++k) {
-    mpz_sub(s[k], num(p[k]), num(p[6 + k]));
-    mpz_sub(s[3 + k], num(p[3 + k]), num(p[6 + k]));
+    mpz_sub(s[k], p[k], p[6 + k]);
+    mpz_sub(s[3 + k], p[3 + k], p[6 + k]);
   }
+  mpz_ptr t = s[6];
+  cross_term(a, s[1], s[5], s[4], s[2], t);
+  cross_term(b, s[2], s[3], s[5], s[0], t);
+  cross_term(c, s[0], s[4], s[3], s[1], t);
+  // d = -(a rx + b ry + c rz)
+  mpz_mul(d, a, p[6]);
+  mpz_addmul(d, b, p[7]);
+  mpz_addmul(d, c, p[8]);
+  mpz_neg(d, d);
+}
+
+void integer_plane_through(const CGAL::Gmpq* const p[9], CGAL::Gmpq& a, CGAL::Gmpq& b,
+                           CGAL::Gmpq& c, CGAL::Gmpq& d)
+{
+  mpz_srcptr coordinates[9];
+  for (int k = 0; k < 9; ++k) coordinates[k] = num(p[k]);
   // Fresh rationals (denominator 1) own their numbers: fill them in place.
   CGAL::Gmpq ra, rb, rc, rd;
-  mpz_ptr na = mpq_numref(ra.mpq()), nb = mpq_numref(rb.mpq()), nc = mpq_numref(rc.mpq());
-  mpz_ptr nd = mpq_numref(rd.mpq());
-  mpz_ptr t = s[6];
-  cross_term(na, s[1], s[5], s[4], s[2], t);
-  cross_term(nb, s[2], s[3], s[5], s[0], t);
-  cross_term(nc, s[0], s[4], s[3], s[1], t);
-  // d = -(a rx + b ry + c rz)
-  mpz_mul(nd, na, num(p[6]));
-  mpz_addmul(nd, nb, num(p[7]));
-  mpz_addmul(nd, nc, num(p[8]));
-  mpz_neg(nd, nd);
+  integer_plane_through(coordinates, mpq_numref(ra.mpq()), mpq_numref(rb.mpq()),
+                        mpq_numref(rc.mpq()), mpq_numref(rd.mpq()));
   a = ra;
   b = rb;
   c = rc;

@@ -44,6 +44,11 @@ CGAL::Sign integer_orientation(const CGAL::Gmpq* const c[12]);
 void integer_plane_through(const CGAL::Gmpq* const p[9], CGAL::Gmpq& a, CGAL::Gmpq& b,
                            CGAL::Gmpq& c, CGAL::Gmpq& d);
 
+/*! @brief The same plane as above, through three points whose nine integer
+ * coordinates are \p p, into the integers \p a, \p b, \p c, \p d (each
+ * distinct from the coordinates and from one another). */
+void integer_plane_through(mpz_srcptr const p[9], mpz_ptr a, mpz_ptr b, mpz_ptr c, mpz_ptr d);
+
 /*! @brief The sign of \p a \p d - \p b \p c, exactly: on the numerators
  * alone when all four are integers, else on numerators and denominators
  * cross-multiplied. Allocates nothing once its scratch numbers have grown

@@ -119,8 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
     Hull_case{"NoCoordinates", "convexHull TRUE", "0 / 0 / 0"}),
   [](const ::testing::TestParamInfo<Hull_case>& info) { return info.param.name; });
 
-// Points that span no plane leave the node empty and say why, once per
-// rebuild, naming the node; a solid or a polygon says nothing.
+// Points that have no hull (fewer than three, all equal, on one line) say
+// that the polyhedron is left empty, once per rebuild, naming the node; a
+// solid, or the polygon of points on one plane, says nothing.
 struct Refusal_case {
   const char* name;
   const char* coord;   // the node's coordinate field, if any
@@ -147,10 +148,12 @@ TEST_P(Exact_hull_refusal, SaysWhyTheHullIsEmpty)
     << out.str();
 }
 
-const char* const s_collinear_line =
-  "Exact_polyhedron_geo::convex_hull(): points on one line, no hull (MINK_CH)\n";
-const char* const s_too_few_line =
-  "Exact_polyhedron_geo::convex_hull(): too few points for a solid hull (MINK_CH)\n";
+const char* const s_line_line = "Exact_polyhedron_geo::convex_hull(): the points lie on one "
+                                "line, the polyhedron is left empty (MINK_CH)\n";
+const char* const s_equal_line = "Exact_polyhedron_geo::convex_hull(): the points are all "
+                                 "equal, the polyhedron is left empty (MINK_CH)\n";
+const char* const s_too_few_line = "Exact_polyhedron_geo::convex_hull(): fewer than three "
+                                   "points, the polyhedron is left empty (MINK_CH)\n";
 const char* const s_empty_counts = "no. vertices: 0,  no. edges: 0,  no. facets: 0";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,19 +165,24 @@ INSTANTIATE_TEST_SUITE_P(
     Refusal_case{"Coplanar", "coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 1 1 0, .5 .5 0] }",
                  "", "no. vertices: 4,  no. edges: 5,  no. facets: 2"},
     Refusal_case{"CoplanarExact",
-                 "coord ExactCoordinate { ratPoint [\"0 0 0 1 0 0 0 1/3 0 1/7 1/3 0\"] }", "",
+                 "coord ExactCoordinate { ratPoint [\"0 0 0 1 0 0 0 1/3 0 1/7 1/3 0\"] }",
+                 "",
                  "no. vertices: 4,  no. edges: 5,  no. facets: 2"},
     Refusal_case{"ThreePoints", "coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] }", "",
                  "no. vertices: 3,  no. edges: 3,  no. facets: 1"},
     Refusal_case{"Collinear", "coord Coordinate { point [0 0 0, 1 1 1, 2 2 2, 3 3 3] }",
-                 s_collinear_line, s_empty_counts},
+                 s_line_line, s_empty_counts},
     Refusal_case{"ThreeCollinear", "coord Coordinate { point [0 0 0, 1 1 1, 3 3 3] }",
-                 s_collinear_line, s_empty_counts},
+                 s_line_line, s_empty_counts},
     Refusal_case{"CollinearExact", "coord ExactCoordinate { ratPoint [\"0 0 0 1/3 1/3 1/3 "
                                    "2/3 2/3 2/3 1/7 1/7 1/7\"] }",
-                 s_collinear_line, s_empty_counts},
+                 s_line_line, s_empty_counts},
     Refusal_case{"Equal", "coord Coordinate { point [1 2 3, 1 2 3, 1 2 3, 1 2 3, 1 2 3] }",
-                 s_too_few_line, s_empty_counts},
+                 s_equal_line, s_empty_counts},
+    Refusal_case{"EqualExact", "coord ExactCoordinate { ratPoint [\"1/3 2 3 1/3 2 3 1/3 2 3\"] }",
+                 s_equal_line, s_empty_counts},
+    Refusal_case{"TwoEqualPoints", "coord Coordinate { point [1 2 3, 1 2 3] }", s_too_few_line,
+                 s_empty_counts},
     Refusal_case{"TwoPoints", "coord Coordinate { point [0 0 0, 1 0 0] }", s_too_few_line,
                  s_empty_counts},
     Refusal_case{"NoPoints", "coord Coordinate { }",
@@ -232,10 +240,11 @@ TEST(ExactPolyhedron, AgreesWithAnIndependentHull)
 }
 
 //! Checks \p node, rebuilt, against CGAL's hull of \p points over its
-//! exact-constructions kernel: the counts, every oracle vertex on the
-//! node's boundary, the centroid of those vertices inside a solid and on a
-//! polygon, and points off the polygon's plane on either side or on it
-//! beyond a vertex outside it.
+//! exact-constructions kernel: the counts, the oracle's vertices (or a
+//! regular sample of 256 or more of them) on the node's boundary, the
+//! centroid of those vertices inside a solid and on a polygon, and points
+//! off the polygon's plane on either side or on it beyond a vertex outside
+//! it.
 template <class Point>
 void expect_oracle_hull(Exact_polyhedron_geo& node, const std::vector<Point>& points,
                         const std::string& what)
@@ -253,14 +262,19 @@ void expect_oracle_hull(Exact_polyhedron_geo& node, const std::vector<Point>& po
   typedef typename CGAL::Kernel_traits<Point>::Kernel::FT FT;
   FT sum[3] = {0, 0, 0};
   auto exact = [](const FT& x) { return VESK::Exact_number_type(CGAL::exact(x).get_mpq_t()); };
-  std::size_t off = 0;
+  // The side test walks every facet: on hulls with many vertices, a
+  // regular sample of them is checked, and their centroid taken.
+  std::size_t off = 0, i = 0, sampled = 0;
+  const std::size_t stride = std::max<std::size_t>(1, oracle.number_of_vertices() / 256);
   for (const Point& p : oracle.points()) {
+    if (i++ % stride != 0) continue;
     const VESK::Exact_point q(exact(p.x()), exact(p.y()), exact(p.z()));
     if (node.oriented_side(q) != 0) ++off;
-    for (int i = 0; i < 3; ++i) sum[i] += p[i];
+    for (int k = 0; k < 3; ++k) sum[k] += p[k];
+    ++sampled;
   }
   EXPECT_EQ(off, 0u) << what;
-  const FT count(double(oracle.number_of_vertices()));
+  const FT count{double(sampled)};
   const VESK::Exact_point centroid(exact(sum[0] / count), exact(sum[1] / count),
                                    exact(sum[2] / count));
   if (CGAL::is_closed(oracle)) {
@@ -288,8 +302,8 @@ void expect_oracle_hull(Exact_polyhedron_geo& node, const std::vector<Point>& po
 // Large inputs, which the node thins before the hull, against the oracle:
 // pairwise float sums of points on two spheres (as zonix forms them), a
 // lattice with duplicates (ties, coplanar and collinear points everywhere),
-// a box with crowded faces, and exact points that are not doubles (thirds)
-// or of which one is not.
+// a box with crowded faces, shapes with nearly every point on the boundary,
+// and exact points that are not doubles (thirds) or of which one is not.
 TEST(ExactPolyhedron, LargeInputsAgreeWithAnIndependentHull)
 {
   typedef CGAL::Exact_predicates_exact_constructions_kernel K;
@@ -327,6 +341,26 @@ TEST(ExactPolyhedron, LargeInputsAgreeWithAnIndependentHull)
       box.push_back(p);
     }
     inputs.emplace_back("CrowdedBox", box);
+  }
+  // Shapes whose points are nearly all on the boundary, which the node
+  // takes whole: a sphere, a very flat paraboloid over a disc, the surfaces
+  // of a cube.
+  {
+    std::vector<Vector3f> sphere, cap, cube;
+    for (int i = 0; i < 25000; ++i) sphere.push_back(on_sphere(1));
+    std::uniform_real_distribution<double> coordinate(-1, 1);
+    while (cap.size() < 20100) {
+      const double x = coordinate(random), y = coordinate(random);
+      if (x * x + y * y <= 1) cap.emplace_back(float(x), float(y), float(1e-4 * (x * x + y * y)));
+    }
+    for (int i = 0; i < 30000; ++i) {
+      Vector3f p(float(coordinate(random)), float(coordinate(random)), float(coordinate(random)));
+      p[i % 3] = (i / 3) % 2 ? 1.0f : -1.0f;
+      cube.push_back(p);
+    }
+    inputs.emplace_back("Sphere", sphere);
+    inputs.emplace_back("FlatCap", cap);
+    inputs.emplace_back("CubeSurfaces", cube);
   }
   for (const auto& input : inputs) {
     VESK::Coord_array coord;
@@ -441,7 +475,7 @@ class Planar_hull : public ::testing::TestWithParam<Planar_case> {};
 
 // Points on one plane give CGAL's polygon: its counts, its vertices on the
 // node's boundary, the node's own points on it and points off its plane
-// outside; nothing on std::cerr.
+// outside; nothing goes to std::cerr.
 TEST_P(Planar_hull, IsThePolygonCgalBuilds)
 {
   const Planar_case& c = GetParam();
@@ -462,11 +496,12 @@ TEST_P(Planar_hull, IsThePolygonCgalBuilds)
   std::vector<CGAL::Exact_predicates_exact_constructions_kernel::Point_3> points;
   for (const VESK::Exact_point& p : c.points) points.push_back(epeck_point(p));
   Exact_polyhedron_geo node;
+  node.set_name("P");
   node.set_convex_hull(true);
   node.set_coord_array(coord.get());
   Stream_capture err(std::cerr);
   expect_oracle_hull(node, points, c.name);
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(err.str(), "");  // a polygon is a hull: nothing to say
   EXPECT_FALSE(node.is_empty());
   for (std::size_t i = 0; i < c.points.size(); i += 97) EXPECT_EQ(node.oriented_side(c.points[i]), 0) << i;
 }
@@ -505,7 +540,7 @@ TEST(ExactPolyhedron, FlatPairwiseSumsMakeCgalsPolygon)
   }
   Stream_capture err(std::cerr);
   expect_oracle_hull(*node, points, "sums");
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(err.str(), "");  // a polygon is a hull: nothing to say
 }
 
 typedef std::array<double, 3> Double_point;
@@ -654,6 +689,60 @@ TEST(ExactPolyhedron, ExactDyadicHullKeepsEveryVertexAtEveryScale)
       expect_oracle_hull(node, oracle, what.str());
     }
 }
+
+struct Spread_case {
+  const char* name;
+  int k;       // the points lie on the sphere of radius 2^k
+  int spread;  // the tip coordinates' exponents lie this far below k
+};
+
+std::ostream& operator<<(std::ostream& out, const Spread_case& c) { return out << c.name; }
+
+class Spread_hull : public ::testing::TestWithParam<Spread_case> {};
+
+// Exact doubles whose exponents lie far apart: points on a sphere of radius
+// 2^k, and six tips out along the axes whose other coordinates are tiny
+// (2^(k - spread)), so that the hull's facets pass through coordinates of
+// very different sizes. The hull, its facets' planes and sides agree with
+// the independent hull.
+TEST_P(Spread_hull, AgreesWithAnIndependentHull)
+{
+  const Spread_case& c = GetParam();
+  typedef CGAL::Exact_predicates_exact_constructions_kernel K;
+  std::mt19937 random(unsigned(c.k + 4000));
+  std::normal_distribution<double> normal(0, 1);
+  VESK::Exact_coord_array coord;
+  std::vector<VESK::Exact_point>& exact = coord.get_exact_points();
+  auto add = [&](double x, double y, double z) {
+    exact.emplace_back(VESK::exact_value(x), VESK::exact_value(y), VESK::exact_value(z));
+  };
+  for (int i = 0; i < 300; ++i) {
+    const double x = normal(random), y = normal(random), z = normal(random);
+    const double l = std::sqrt(x * x + y * y + z * z);
+    add(std::ldexp(x / l, c.k), std::ldexp(y / l, c.k), std::ldexp(z / l, c.k));
+  }
+  const double tip = std::ldexp(1.5, c.k), tiny = std::ldexp(1.0, c.k - c.spread);
+  for (int axis = 0; axis < 3; ++axis)
+    for (double sign : {-1.0, 1.0}) {
+      double p[3] = {tiny, -tiny, tiny};
+      p[axis] = sign * tip;
+      add(p[0], p[1], p[2]);
+    }
+  coord.resize(unsigned(exact.size()));
+  std::vector<K::Point_3> points;
+  for (const VESK::Exact_point& p : exact) points.push_back(epeck_point(p));
+  Exact_polyhedron_geo node;
+  node.set_convex_hull(true);
+  node.set_coord_array(&coord);
+  expect_oracle_hull(node, points, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Cases, Spread_hull,
+  ::testing::Values(Spread_case{"Unit", 0, 40}, Spread_case{"UnitWide", 0, 1000},
+                    Spread_case{"SubnormalTips", -60, 1010}, Spread_case{"Tiny", -900, 100},
+                    Spread_case{"HugeWide", 960, 1900}),
+  [](const ::testing::TestParamInfo<Spread_case>& info) { return info.param.name; });
 
 TEST(ExactPolyhedron, OrientedSideOfCentroidVertexAndFarPoint)
 {
@@ -825,7 +914,7 @@ TEST_F(ExactPolyhedronGl, FlatHullIsDrawnPickedAndBounded)
   EXPECT_TRUE(changed);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(bound->get_center()[i], 0, 1e-6f);
   EXPECT_NEAR(bound->get_radius(), std::sqrt(0.5f), 1e-6f);
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(err.str(), "");  // a polygon is a hull: nothing to say
 }
 
 // Facet normals of hulls whose plane coefficients lie outside the range of a
