@@ -405,6 +405,20 @@ protected:
     return size;
   }
 
+  // The window's first events (its mapping, its first size) may still be on
+  // their way and would undo a resize asked for before them: a size asked for
+  // and seen comes after all of them.
+  void SetUp() override
+  {
+    const int width = int(Sim::s_def_window_width), height = int(Sim::s_def_window_height);
+    glutSetWindow(window0().m_glut_id);
+    glutReshapeWindow(width + 1, height);
+    ASSERT_EQ(wait_for_window_size(width + 1, height), std::make_pair(width + 1, height));
+    glutReshapeWindow(width, height);
+    ASSERT_EQ(wait_for_window_size(width, height), std::make_pair(width, height));
+    Sim_test::SetUp();
+  }
+
   void TearDown() override
   {
     glutSetWindow(window0().m_glut_id);
