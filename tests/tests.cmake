@@ -173,7 +173,7 @@ vesk_add_test(test_exact_conversion
 vesk_add_test(test_core_output_file SOURCES core/Output_file_test.cpp)
 # Window sizes against what the GL draws into, for both programs.
 vesk_add_test(test_window_size_program SOURCES interaction/Window_size_program_test.cpp
-  LABELS program gl OWN_DISPLAY COST 30)
+  LABELS program gl OWN_DISPLAY COST 110)
 add_dependencies(test_window_size_program player zonix)
 vesk_add_test(test_exact_coord_transformer
   SOURCES exact/Exact_coord_transformer_test.cpp
