@@ -86,7 +86,7 @@ vesk_add_test(test_exact_coord
 target_compile_options(test_exact_coord PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_exact_polyhedron
   SOURCES exact/Exact_polyhedron_geo_test.cpp
-  EXACT LABELS gl COST 95)
+  EXACT LABELS gl COST 200 SHARDS 3)
 target_compile_options(test_exact_polyhedron PRIVATE ${VESK_CGAL_NO_VPTR_CHECK})
 vesk_add_test(test_interaction_sensors SOURCES interaction/Sensor_test.cpp)
 vesk_add_test(test_player_sensors SOURCES player/Sensor_program_test.cpp LABELS program OWN_DISPLAY
