@@ -5,6 +5,7 @@
 
 #include "exact/Exact_conversion.h"
 
+#include <CGAL/Convex_hull_traits_3.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Gmpq.h>
 #include <CGAL/Polyhedron_3.h>
@@ -292,6 +293,30 @@ template <class T> bool mostly_extreme(const T* xyz, std::size_t n)
   return 4 * hull.number_of_vertices() > probe.size();
 }
 
+/*! CGAL's hull of the points [\p first, \p last), which span space, as
+ *  \p points and \p triangles by index. Its traits are named: CGAL's
+ *  default for this output is the bare kernel, whose planes through three
+ *  points are rounded, where the traits of its mesh output decide on the
+ *  points themselves. */
+template <class Iterator>
+void indexed_hull(Iterator first, Iterator last, std::vector<Point_3>& points,
+                  std::vector<Double_hull::Triangle>& triangles)
+{
+  typedef CGAL::Convex_hull_traits_3<Kernel, CGAL::Default, CGAL::Tag_true> Traits;
+  CGAL::convex_hull_3<Iterator, Point_3, std::vector<Point_3>, std::vector<Double_hull::Triangle>,
+                      Traits>(first, last, points, triangles, Traits());
+  // The facets all face one way, and for four points this output gives
+  // them facing in: a vertex off the first facet tells which way.
+  const Double_hull::Triangle& t = triangles.front();
+  for (const Point_3& p : points) {
+    const CGAL::Orientation side = CGAL::orientation(points[t[0]], points[t[1]], points[t[2]], p);
+    if (side == CGAL::COPLANAR) continue;
+    if (side == CGAL::POSITIVE)
+      for (Double_hull::Triangle& facet : triangles) std::swap(facet[1], facet[2]);
+    break;
+  }
+}
+
 } // namespace
 
 Double_hull::Double_hull() = default;
@@ -309,35 +334,43 @@ template <class T> Double_hull::Span Double_hull::build_from(const T* xyz, std::
   const Span result = span(point_iterator(xyz, 0), point_iterator(xyz, n));
   if (result != SOLID && result != PLANAR) return result;
 
-  // Only the points that may be on the hull's boundary are made points; a
-  // flat set has no inside to drop points from.
-  Mesh hull;
+  if (result == PLANAR) {
+    // A polygon: CGAL's mesh output, which gives it its border.
+    Mesh hull;
+    CGAL::convex_hull_3(point_iterator(xyz, 0), point_iterator(xyz, n), hull);
+    // A mesh just built has removed nothing: its indices run from 0.
+    assert(!hull.has_garbage());
+    m_vertices.reserve(hull.number_of_vertices());
+    for (Mesh::Vertex_index v : hull.vertices()) {
+      assert(std::size_t(v) == m_vertices.size());
+      const Point_3& p = hull.point(v);
+      m_vertices.push_back({p.x(), p.y(), p.z()});
+    }
+    m_triangles.reserve(hull.number_of_faces());
+    for (Mesh::Face_index f : hull.faces()) {
+      const Mesh::Halfedge_index h = hull.halfedge(f);
+      const Mesh::Halfedge_index g = hull.next(h);
+      m_triangles.push_back({std::size_t(hull.target(h)), std::size_t(hull.target(g)),
+                             std::size_t(hull.target(hull.next(g)))});
+    }
+    return result;
+  }
+
+  // A solid: its points and triangles by index, straight from the hull.
+  // Only the points that may be on the hull's boundary are made points.
+  std::vector<Point_3> points;
   Inner_region region;
-  if (result == SOLID && n >= s_thinning_size && !mostly_extreme(xyz, n) && region.build(xyz, n)) {
+  if (n >= s_thinning_size && !mostly_extreme(xyz, n) && region.build(xyz, n)) {
     std::vector<Point_3> kept;
     for (std::size_t i = 0; i < n; ++i) {
       const double x = xyz[3 * i], y = xyz[3 * i + 1], z = xyz[3 * i + 2];
       if (!region.inside(x, y, z)) kept.emplace_back(x, y, z);
     }
-    CGAL::convex_hull_3(kept.begin(), kept.end(), hull);
+    indexed_hull(kept.begin(), kept.end(), points, m_triangles);
   }
-  else CGAL::convex_hull_3(point_iterator(xyz, 0), point_iterator(xyz, n), hull);
-
-  // A mesh just built has removed nothing: its indices run from 0.
-  assert(!hull.has_garbage());
-  m_vertices.reserve(hull.number_of_vertices());
-  for (Mesh::Vertex_index v : hull.vertices()) {
-    assert(std::size_t(v) == m_vertices.size());
-    const Point_3& p = hull.point(v);
-    m_vertices.push_back({p.x(), p.y(), p.z()});
-  }
-  m_triangles.reserve(hull.number_of_faces());
-  for (Mesh::Face_index f : hull.faces()) {
-    const Mesh::Halfedge_index h = hull.halfedge(f);
-    const Mesh::Halfedge_index g = hull.next(h);
-    m_triangles.push_back({std::size_t(hull.target(h)), std::size_t(hull.target(g)),
-                           std::size_t(hull.target(hull.next(g)))});
-  }
+  else indexed_hull(point_iterator(xyz, 0), point_iterator(xyz, n), points, m_triangles);
+  m_vertices.reserve(points.size());
+  for (const Point_3& p : points) m_vertices.push_back({p.x(), p.y(), p.z()});
   return result;
 }
 

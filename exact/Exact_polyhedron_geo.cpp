@@ -15,10 +15,10 @@
 #include "nodes/Coord_array.h"
 
 #include <CGAL/HalfedgeDS_face_base.h>
+#include <CGAL/HalfedgeDS_items_decorator.h>
 #include <CGAL/HalfedgeDS_vertex_base.h>
 #include <CGAL/Modifier_base.h>
 #include <CGAL/Polyhedron_3.h>
-#include <CGAL/Polyhedron_incremental_builder_3.h>
 #include <CGAL/Polyhedron_items_3.h>
 #include <CGAL/convex_hull_3.h>
 
@@ -181,6 +181,12 @@ void set_dyadic(mpq_ptr q, mpz_srcptr n, long power)
 /*! @brief Builds a polyhedron from the vertices and triangles of a hull,
  *  with the exact points, the float copies, the facet planes and normals.
  *
+ * The halfedge structure is linked directly: the triangles of a hull are
+ * an oriented surface, so the twin of the halfedge from a to b is the one
+ * from b to a, found among the halfedges leaving b, sorted by their
+ * target. A halfedge without a twin (the rim of a polygon) gets a border
+ * halfedge, linked to the border halfedge that leaves its target.
+ *
  * Each plane is the one through the points of its facet, scaled by a
  * positive power of two (the same oriented plane): computed on the integer
  * coordinates of `Dyadic_coordinates`, its coefficients a, b, c are
@@ -191,23 +197,24 @@ public:
 
   void operator()(Polyhedron::HalfedgeDS& hds) override
   {
+    link(hds);
+    // The vertices and facets are in the order of the hull's, so the
+    // geometry is filled in walking both lists; the links' tables are gone
+    // by now and their memory serves the exact numbers.
     const std::vector<Double_hull::Point>& vertices = m_hull.vertices();
-    CGAL::Polyhedron_incremental_builder_3<Polyhedron::HalfedgeDS> builder(hds, true);
-    builder.begin_surface(vertices.size(), m_hull.triangles().size(),
-                          3 * m_hull.triangles().size());
+    auto v = hds.vertices_begin();
     for (const Double_hull::Point& p : vertices) {
-      auto v = builder.add_vertex(
-        Exact_point(exact_value(p[0]), exact_value(p[1]), exact_value(p[2])));
+      v->point() = Exact_point(exact_value(p[0]), exact_value(p[1]), exact_value(p[2]));
       v->m_float_point.set(float(p[0]), float(p[1]), float(p[2]));
+      ++v;
     }
     const Dyadic_coordinates integers(vertices);
     mpz_t* xyz = m_scratch.data();
     mpz_srcptr corners[9];
     for (int k = 0; k < 9; ++k) corners[k] = xyz[k];
-    for (const Double_hull::Triangle& t : m_hull.triangles()) {
-      auto h = builder.add_facet(t.begin(), t.end());
-      if (builder.error()) break;
-      for (int k = 0; k < 9; ++k) integers.get(xyz[k], t[k / 3], k % 3);
+    auto f = hds.faces_begin();
+    for (const Double_hull::Triangle& corner : m_hull.triangles()) {
+      for (int k = 0; k < 9; ++k) integers.get(xyz[k], corner[k / 3], k % 3);
       // Fresh rationals (denominator 1) own their numbers: fill them in place.
       Exact_number_type a, b, c, d;
       mpz_ptr nd = m_scratch[9];
@@ -215,14 +222,91 @@ public:
                             mpq_numref(c.mpq()), nd);
       // a x + b y + c z + d' 2^low = 0 for x, y, z at their own scale.
       set_dyadic(d.mpq(), nd, integers.low());
-      auto f = h->facet();
       f->plane() = Exact_kernel::Plane_3(a, b, c, d);
       f->m_normal = unit_direction(a, b, c);
+      ++f;
     }
-    builder.end_surface();
   }
 
 private:
+  typedef Polyhedron::HalfedgeDS HDS;
+
+  //! Makes the vertices, halfedges and facets, linked, without geometry.
+  void link(HDS& hds) const
+  {
+    typedef HDS::Halfedge_handle Halfedge_handle;
+    typedef HDS::Halfedge::Base HBase;  // the polyhedron keeps next() to its modifiers
+    const CGAL::HalfedgeDS_items_decorator<HDS> decorator;
+    const std::vector<Double_hull::Triangle>& triangles = m_hull.triangles();
+    const std::size_t count = m_hull.vertices().size();
+    const std::size_t sides = 3 * triangles.size();
+
+    std::vector<HDS::Vertex_handle> vertex(count);
+    for (std::size_t i = 0; i < count; ++i) vertex[i] = hds.vertices_push_back(HDS::Vertex());
+
+    // Side s of the triangles runs from corner s % 3 of triangle s / 3 to
+    // the next corner. The sides leaving each vertex, by target: target
+    // times the number of sides plus the side, in one integer.
+    const auto source = [&](std::size_t s) { return triangles[s / 3][s % 3]; };
+    const auto target = [&](std::size_t s) { return triangles[s / 3][(s + 1) % 3]; };
+    std::vector<std::size_t> first(count + 1, 0);
+    for (std::size_t s = 0; s < sides; ++s) ++first[source(s) + 1];
+    for (std::size_t i = 0; i < count; ++i) first[i + 1] += first[i];
+    std::vector<std::uint64_t> leaving(sides);
+    {
+      std::vector<std::size_t> next(first.begin(), first.end() - 1);
+      for (std::size_t s = 0; s < sides; ++s) leaving[next[source(s)]++] = target(s) * sides + s;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+      std::sort(leaving.begin() + first[i], leaving.begin() + first[i + 1]);
+
+    // Each side and its twin make one edge; a side without a twin gets a
+    // border halfedge from its target to its source.
+    std::vector<Halfedge_handle> halfedge(sides);
+    struct Border {
+      std::size_t from, to;
+      Halfedge_handle halfedge;
+    };
+    std::vector<Border> border;
+    for (std::size_t s = 0; s < sides; ++s) {
+      if (halfedge[s] != Halfedge_handle()) continue;
+      const Halfedge_handle h = hds.edges_push_back(HDS::Halfedge(), HDS::Halfedge());
+      halfedge[s] = h;
+      const std::size_t a = source(s), b = target(s);
+      const auto begin = leaving.begin() + first[b], end = leaving.begin() + first[b + 1];
+      const auto twin = std::lower_bound(begin, end, a * sides);
+      if (twin != end && *twin / sides == a) halfedge[*twin % sides] = h->opposite();
+      else {
+        decorator.set_vertex(h->opposite(), vertex[a]);
+        border.push_back({b, a, h->opposite()});
+      }
+    }
+    // A border halfedge from b to a goes on with the one that leaves a.
+    if (!border.empty()) {
+      std::vector<Halfedge_handle> border_from(count);
+      for (const Border& g : border) border_from[g.from] = g.halfedge;
+      for (const Border& g : border) {
+        const Halfedge_handle after = border_from[g.to];
+        g.halfedge->HBase::set_next(after);
+        decorator.set_prev(after, g.halfedge);
+      }
+    }
+
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+      const auto f = hds.faces_push_back(HDS::Face());
+      decorator.set_face_halfedge(f, halfedge[3 * t]);
+      for (int k = 0; k < 3; ++k) {
+        const Halfedge_handle h = halfedge[3 * t + k];
+        const HDS::Vertex_handle to = vertex[triangles[t][(k + 1) % 3]];
+        h->HBase::set_next(halfedge[3 * t + (k + 1) % 3]);
+        decorator.set_prev(h, halfedge[3 * t + (k + 2) % 3]);
+        decorator.set_face(h, f);
+        decorator.set_vertex(h, to);
+        decorator.set_vertex_halfedge(to, h);
+      }
+    }
+  }
+
   const Double_hull& m_hull;
   Mpz_scratch m_scratch;
 };
