@@ -1,5 +1,6 @@
 #include "interaction/Sim.h"
 
+#include "core/Gfx_conf.h"
 #include "core/Output_file.h"
 #include "core/Trace.h"
 #include "interaction/Keyboard_event.h"
@@ -266,6 +267,21 @@ void Sim::set_benching(bool benching) { s_benching = benching; }
 void Sim::set_num_samples(unsigned int num_samples) { s_num_samples = num_samples; }
 void Sim::set_verbose_level(int level) { s_verbose_level = level; }
 
+namespace {
+
+//! Whether the current GL has framebuffer objects: GL 3.0 and later, or an extension.
+bool has_framebuffer_objects()
+{
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (version && std::atoi(version) >= 3) return true;
+  const GLubyte* extensions = glGetString(GL_EXTENSIONS);
+  if (!extensions) return false;
+  return Gfx_conf::is_extension_supported(extensions, "GL_ARB_framebuffer_object") ||
+         Gfx_conf::is_extension_supported(extensions, "GL_EXT_framebuffer_object");
+}
+
+} // namespace
+
 void Sim::get_largest_window_size(unsigned int& width, unsigned int& height)
 {
   // Beyond its largest viewport the GL draws only part of the window, and
@@ -276,10 +292,11 @@ void Sim::get_largest_window_size(unsigned int& width, unsigned int& height)
   // that drawing overruns.
   GLint viewport[2] = {0, 0};
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  // A GL without framebuffer objects does not know the name of their bound:
+  // it is asked only of one that has them, so that the query raises no error
+  // and the errors the program has yet to read stay with it.
   GLint renderbuffer = 0;
-  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
-  // A GL without framebuffer objects does not know the name: no such bound.
-  if (glGetError() != GL_NO_ERROR) renderbuffer = 0;
+  if (has_framebuffer_objects()) glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
   const auto side = [renderbuffer](GLint gl) {
     const GLint most = renderbuffer > 0 ? std::min(gl, renderbuffer) : gl;
     return std::min(static_cast<unsigned int>(std::max(most, 0)), s_max_x_coordinate);

@@ -369,6 +369,27 @@ TEST_F(Sim_test, ReshapeSetsViewportAndRecordsTheSize)
   EXPECT_EQ(g_scene.m_pointer.front().second, 99);
 }
 
+// The bound on a window's size is read without raising a GL error, so an
+// error the program has not read yet is still there after a reshape.
+TEST_F(Sim_test, ReshapeLeavesAPendingGlErrorToBeRead)
+{
+  while (glGetError() != GL_NO_ERROR) {}
+  glEnable(GLenum(0xFFFF));
+  Sim::reshape(window0(), 200, 100);
+  EXPECT_EQ(glGetError(), GLenum(GL_INVALID_ENUM));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  unsigned int width = 0, height = 0;
+  Sim::get_largest_window_size(width, height);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  GLint dims[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+  GLint renderbuffer = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "this GL has framebuffer objects";
+  EXPECT_EQ(width, std::min({unsigned(dims[0]), unsigned(renderbuffer), 32767u}));
+  EXPECT_EQ(height, std::min({unsigned(dims[1]), unsigned(renderbuffer), 32767u}));
+}
+
 // A window resized beyond the largest viewport the GL takes, which no
 // start-up check sees: it is taken at the largest size, the record and the
 // scene get that size, and the window itself is brought back to it.
