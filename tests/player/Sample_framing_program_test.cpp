@@ -6,6 +6,7 @@
 // and a view framed by the sample's own viewpoint shows each of the sample's
 // items apart.
 
+#include "interaction/Sim.h"
 #include "support/Program.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,9 @@ using vesk_test::Run_result;
 
 namespace {
 
-// The window both programs open when no size is given.
-constexpr int s_width = 720;
-constexpr int s_height = 576;
+// The window the programs open when no size is given.
+constexpr int s_width = int(VESK::Sim::s_def_window_width);
+constexpr int s_height = int(VESK::Sim::s_def_window_height);
 // The band along the edges of a view that must show the background.
 constexpr int s_band = 4;
 // Pixels this close to the background in every channel count as background.

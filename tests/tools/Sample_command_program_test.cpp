@@ -3,6 +3,7 @@
 // display and saves the player's window as <build>/sample.png, and
 // scripts/check-sample-picture.sh accepts only a picture of that scene.
 
+#include "interaction/Sim.h"
 #include "support/Program.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,9 @@ using vesk_test::Run_result;
 
 namespace {
 
-constexpr int s_width = 720;
-constexpr int s_height = 576;
+// The window the programs open when no size is given.
+constexpr int s_width = int(VESK::Sim::s_def_window_width);
+constexpr int s_height = int(VESK::Sim::s_def_window_height);
 
 using Rgb = std::array<std::uint8_t, 3>;
 
