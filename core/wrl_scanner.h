@@ -22,7 +22,8 @@
  *  scanner stops reading its input (flex would otherwise grow its buffer
  *  for the token until it ends the process), returns `s_token_too_long`
  *  once and then the end of input; the grammar's error report then fails
- *  the parse instead of ending the process.
+ *  the parse instead of ending the process. Input that cannot be read ends
+ *  the scan the same way, returning `s_input_unreadable`.
  *
  *  `lineno()` is the current line: it starts at 1 and counts LF, CR LF and
  *  LF CR line ends and the line feeds inside block comments.
@@ -55,6 +56,11 @@ const int s_invalid_byte = 0x200;
  *  grammar, so that the grammar reports an error, which `yyerror` turns
  *  into the refusal of the file. */
 const int s_token_too_long = 0x201;
+
+/*! The token code of input that could not be read (the stream went bad, as
+ *  a read error leaves it): like `s_token_too_long`, the scan then ends and
+ *  `yyerror` turns the code into the refusal of the file. */
+const int s_input_unreadable = 0x202;
 
 //! The longest name or number, in bytes, that a scan takes by default.
 const std::size_t s_default_max_token_length = std::size_t(1) << 26;
@@ -92,8 +98,9 @@ int yylex();
  *  itself when it is printable ASCII and as \xNN, two lower-case hex digits,
  *  otherwise) on the standard error stream and ends the process with status
  *  -1. A refused token (`s_token_too_long`) is reported instead as
- *  "Loader::load(): token longer than N bytes (line L)", and the report
- *  returns: the parse then fails.
+ *  "Loader::load(): token longer than N bytes (line L)", and input that
+ *  could not be read (`s_input_unreadable`) as "Loader::load(): the input
+ *  could not be read (line L)"; the report then returns and the parse fails.
  *  \pre a scanner is set. */
 void yyerror(const char* message);
 

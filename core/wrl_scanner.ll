@@ -93,6 +93,8 @@ enum Refusal {
   HANDED_OVER   // the grammar has it; the scan has ended
 };
 Refusal s_refusal = NOT_REFUSED;
+// The token code the refusal is handed to the grammar as.
+int s_refused_code = s_token_too_long;
 // The bytes that the scanner may read beyond the end of a match before it
 // decides where the match ends (an exponent's "e+" before a letter).
 const std::size_t s_look_ahead = 64;
@@ -178,7 +180,9 @@ void count_deferred_line_ends(int& line)
   s_deferred_line_ends = 0;
 }
 
-void refuse_token(int& line)
+namespace {
+//! Ends the scan, to be handed to the grammar as the token \p code.
+void refuse(int code, int& line)
 {
   if (s_refusal != NOT_REFUSED) return;
   // The refused token's line is the message's: the lines of a pending run
@@ -187,7 +191,13 @@ void refuse_token(int& line)
   std::string().swap(s_run);
   std::string().swap(s_literal);
   s_refusal = REFUSED;
+  s_refused_code = code;
 }
+} // namespace
+
+void refuse_token(int& line) { refuse(s_token_too_long, line); }
+
+void refuse_unreadable_input(int& line) { refuse(s_input_unreadable, line); }
 
 bool scan_refused() { return s_refusal != NOT_REFUSED; }
 
@@ -203,7 +213,7 @@ int hand_over_refusal()
 {
   if (s_refusal != REFUSED) return 0;
   s_refusal = HANDED_OVER;
-  return s_token_too_long;
+  return s_refused_code;
 }
 
 void delete_text(std::string* text)
@@ -230,13 +240,17 @@ void delete_text(std::string* text)
 #define YY_USER_INIT VESK::wrl::reset_scan(yyin);
 
 // Once the match in progress is longer than any token taken, nothing more
-// is read: the text read so far is matched and refused.
+// is read: the text read so far is matched and refused. Input that cannot
+// be read (the stream went bad) ends the scan the same way, where flex
+// would end the process.
 #define YY_INPUT(buf, result, max_size) \
   if (VESK::wrl::input_refused( \
           static_cast<std::size_t>((buf) - YY_CURRENT_BUFFER_LVALUE->yy_ch_buf), yylineno)) \
     (result) = 0; \
-  else if (static_cast<int>((result) = LexerInput(reinterpret_cast<char*>(buf), (max_size))) < 0) \
-    YY_FATAL_ERROR("input in flex scanner failed");
+  else if (static_cast<int>((result) = LexerInput(reinterpret_cast<char*>(buf), (max_size))) < 0) { \
+    VESK::wrl::refuse_unreadable_input(yylineno); \
+    (result) = 0; \
+  }
 
 // After a refusal, every match ends the scan: the refusal is handed to the
 // grammar once, then the end of input.
@@ -333,6 +347,10 @@ LINE_END    \n\r|\r\n|\n
 \r|\n                 { yyless(0); BEGIN(MAIN); }
 }
 
+  /* Input that could not be read ends the scan in every state, before the
+     header too. */
+<INITIAL,HEADER_LINE><<EOF>> { WRL_END_RUN_AT_END(); yyterminate(); }
+
 <MAIN>{
 "/*"                  { BEGIN(BLOCK_COMMENT); }
 "#"                   { BEGIN(LINE_COMMENT); }
@@ -420,7 +438,11 @@ LINE_END    \n\r|\r\n|\n
      literal is not closed, and its opening quote is a character that no
      rule of the grammar accepts. */
 \\                    { BEGIN(MAIN); return static_cast<unsigned char>(VESK::wrl::end_literal_unclosed()); }
-<<EOF>>               { BEGIN(MAIN); return static_cast<unsigned char>(VESK::wrl::end_literal_unclosed()); }
+<<EOF>>               {
+                        BEGIN(MAIN);
+                        if (VESK::wrl::scan_refused()) return VESK::wrl::hand_over_refusal();
+                        return static_cast<unsigned char>(VESK::wrl::end_literal_unclosed());
+                      }
 }
 
 <BLOCK_COMMENT>{
@@ -474,6 +496,11 @@ void yyerror(const char*)
   if (token == VESK::wrl::s_token_too_long) {
     std::cerr << "Loader::load(): token longer than " << VESK::wrl::s_max_token_length
               << " bytes (line " << VESK::wrl::s_instance->lineno() << ")\n";
+    return;
+  }
+  if (token == VESK::wrl::s_input_unreadable) {
+    std::cerr << "Loader::load(): the input could not be read (line "
+              << VESK::wrl::s_instance->lineno() << ")\n";
     return;
   }
   // A scene file must not reach the terminal with control bytes: only

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -544,6 +545,21 @@ INSTANTIATE_TEST_SUITE_P(
                       "BagProbe { n 1 2\n3\n\n" + digits_far_over + " }", 6},
         Too_long_case{"NameAfterARun", "BagProbe { n 1\n2 }\nDEF " + long_name + " Group {}", 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file that opens but cannot be read (reading it fails with EIO) fails the
+// load with one line and the loader's own, and the process goes on.
+TEST_F(Loader, FileThatCannotBeReadFailsTheLoad)
+{
+  const char* path = "/proc/self/mem";
+  std::ifstream probe(path, std::ios::binary);
+  ASSERT_TRUE(probe.is_open());
+  char byte;
+  ASSERT_FALSE(probe.read(&byte, 1)) << "reading " << path << " at 0 is expected to fail";
+  vesk_test::Cerr_capture capture;
+  EXPECT_EQ(VESK::Loader::load(path, &m_graph), -1);
+  EXPECT_EQ(capture.str(), "Loader::load(): the input could not be read (line 1)\nFailed to parse " +
+                             std::string(path) + "!\n");
+}
 
 // After a refused token the next load reads as ever: a name or number up
 // to the bound, and blanks, comments and strings, which are not tokens the

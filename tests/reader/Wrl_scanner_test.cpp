@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <ios>
+#include <istream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -358,6 +360,59 @@ INSTANTIATE_TEST_SUITE_P(
                       {id("A"), tok(VESK::wrl::s_token_too_long), end()}},
         Too_long_case{"NumberAfterARun", header + "A 1\n2\n3", '0',
                       {id("A"), tok(VESK::wrl::s_token_too_long, 4), end(4)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Input whose reading fails after \p head: the stream's buffer throws, as a
+// file buffer does on a read error, and the stream goes bad.
+class Failing_input : public std::streambuf {
+public:
+  explicit Failing_input(std::string head) : m_head(std::move(head)) {}
+
+protected:
+  int_type underflow() override
+  {
+    if (m_given || m_head.empty()) throw std::ios_base::failure("read error");
+    m_given = true;
+    setg(&m_head[0], &m_head[0], &m_head[0] + m_head.size());
+    return traits_type::to_int_type(m_head[0]);
+  }
+
+private:
+  std::string m_head;
+  bool m_given = false;
+};
+
+// A read that fails ends the scan (flex would end the process): whatever
+// the failing read brought is dropped, the failure is handed over once, on
+// the line the scan reached, then the end of input, in every state the scan
+// may be in; the next scan reads as ever. Each input here is read whole in
+// the read that fails.
+struct Unreadable_case {
+  const char* name;
+  std::string head;  // read in the failing read
+  std::vector<Token> expected;
+};
+
+void PrintTo(const Unreadable_case& c, std::ostream* out) { *out << c.name; }
+
+class ScannerUnreadable : public testing::TestWithParam<Unreadable_case> {};
+
+TEST_P(ScannerUnreadable, EndsTheScan)
+{
+  Failing_input failing(GetParam().head);
+  std::istream in(&failing);
+  EXPECT_EQ(scan(in), GetParam().expected);
+  EXPECT_EQ(scan(header + "C"), (std::vector<Token>{id("C"), end()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScannerUnreadable,
+    testing::Values(
+        Unreadable_case{"Nothing", "", {tok(VESK::wrl::s_input_unreadable, 1), end(1)}},
+        Unreadable_case{"WithinTheHeader", "#VRML V2.0 utf8",
+                        {tok(VESK::wrl::s_input_unreadable, 1), end(1)}},
+        Unreadable_case{"AfterTokens", header + "A 1\n2\nB",
+                        {tok(VESK::wrl::s_input_unreadable, 1), end(1)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
