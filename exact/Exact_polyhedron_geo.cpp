@@ -127,8 +127,11 @@ public:
       power[i] = split(points[i / 3][i % 3], m_odd[i]);
       if (m_odd[i] != 0) m_low = std::min(m_low, power[i]);
     }
-    for (std::size_t i = 0; i < power.size(); ++i)
+    m_bits = 0;
+    for (std::size_t i = 0; i < power.size(); ++i) {
       m_shift[i] = m_odd[i] == 0 ? 0 : static_cast<unsigned long>(power[i] - m_low);
+      if (m_odd[i] != 0) m_bits = std::max(m_bits, bit_length(m_odd[i]) + m_shift[i]);
+    }
   }
 
   //! \return low, the power of two of the scale
@@ -139,6 +142,11 @@ public:
     mpz_set_si(z, static_cast<long>(m_odd[3 * i + axis]));
     mpz_mul_2exp(z, z, m_shift[3 * i + axis]);
   }
+  //! Whether every coordinate times 2^-low is below 2^`s_small_coordinate_bits`.
+  bool small() const { return m_bits <= static_cast<unsigned long>(s_small_coordinate_bits); }
+  //! Coordinate \p axis of vertex \p i times 2^-low. \pre `small()`
+  std::int64_t small_integer(std::size_t i, int axis) const
+  { return m_odd[3 * i + axis] * (std::int64_t(1) << m_shift[3 * i + axis]); }
 
 private:
   /*! Splits the finite \p x into \p odd times 2^e, \p odd an odd integer
@@ -161,9 +169,17 @@ private:
     return power;
   }
 
+  //! The number of bits of |\p n|, \p n not 0.
+  static unsigned long bit_length(std::int64_t n)
+  {
+    const std::uint64_t magnitude = n < 0 ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    return static_cast<unsigned long>(64 - __builtin_clzll(magnitude));
+  }
+
   std::vector<std::int64_t> m_odd;
   std::vector<unsigned long> m_shift;
   long m_low;
+  unsigned long m_bits;  // the most bits of any coordinate times 2^-low
 };
 
 /*! Sets \p q to \p n times 2^\p power (\p power at most 0) in lowest
@@ -212,14 +228,23 @@ public:
     mpz_t* xyz = m_scratch.data();
     mpz_srcptr corners[9];
     for (int k = 0; k < 9; ++k) corners[k] = xyz[k];
+    const bool small = integers.small();
     auto f = hds.faces_begin();
     for (const Double_hull::Triangle& corner : m_hull.triangles()) {
-      for (int k = 0; k < 9; ++k) integers.get(xyz[k], corner[k / 3], k % 3);
       // Fresh rationals (denominator 1) own their numbers: fill them in place.
       Exact_number_type a, b, c, d;
       mpz_ptr nd = m_scratch[9];
-      integer_plane_through(corners, mpq_numref(a.mpq()), mpq_numref(b.mpq()),
-                            mpq_numref(c.mpq()), nd);
+      if (small) {
+        std::int64_t p[9];
+        for (int k = 0; k < 9; ++k) p[k] = integers.small_integer(corner[k / 3], k % 3);
+        integer_plane_through(p, mpq_numref(a.mpq()), mpq_numref(b.mpq()), mpq_numref(c.mpq()),
+                              nd);
+      }
+      else {
+        for (int k = 0; k < 9; ++k) integers.get(xyz[k], corner[k / 3], k % 3);
+        integer_plane_through(corners, mpq_numref(a.mpq()), mpq_numref(b.mpq()),
+                              mpq_numref(c.mpq()), nd);
+      }
       // a x + b y + c z + d' 2^low = 0 for x, y, z at their own scale.
       set_dyadic(d.mpq(), nd, integers.low());
       f->plane() = Exact_kernel::Plane_3(a, b, c, d);

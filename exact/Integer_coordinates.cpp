@@ -90,6 +90,51 @@ void integer_plane_through(mpz_srcptr const p[9], mpz_ptr a, mpz_ptr b, mpz_ptr 
   mpz_neg(d, d);
 }
 
+namespace {
+
+//! Sets \p z to \p v.
+void set_int128(mpz_ptr z, __int128 v)
+{
+  static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == 8 && sizeof(long) == 8,
+                "64-bit limbs and longs");
+  const unsigned __int128 magnitude =
+    v < 0 ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+  const mp_limb_t low = static_cast<mp_limb_t>(magnitude);
+  const mp_limb_t high = static_cast<mp_limb_t>(magnitude >> 64);
+  const mp_size_t size = high != 0 ? 2 : (low != 0 ? 1 : 0);
+  mp_limb_t* limbs = mpz_limbs_write(z, 2);
+  limbs[0] = low;
+  limbs[1] = high;
+  mpz_limbs_finish(z, v < 0 ? -size : size);
+}
+
+} // namespace
+
+void integer_plane_through(const std::int64_t p[9], mpz_ptr a, mpz_ptr b, mpz_ptr c, mpz_ptr d)
+{
+  // rp = p - r, rq = q - r: below 2^62 in magnitude.
+  std::int64_t rp[3], rq[3];
+  for (int k = 0; k < 3; ++k) {
+    rp[k] = p[k] - p[6 + k];
+    rq[k] = p[3 + k] - p[6 + k];
+  }
+  // Each product below 2^124, each difference below 2^125.
+  const auto cross = [](std::int64_t w, std::int64_t x, std::int64_t y, std::int64_t z) {
+    return static_cast<__int128>(w) * x - static_cast<__int128>(y) * z;
+  };
+  set_int128(a, cross(rp[1], rq[2], rq[1], rp[2]));
+  set_int128(b, cross(rp[2], rq[0], rq[2], rp[0]));
+  set_int128(c, cross(rp[0], rq[1], rq[0], rp[1]));
+  // d = -(a rx + b ry + c rz)
+  mpz_mul_si(d, a, static_cast<long>(p[6]));
+  Mpz_scratch& s = scratch();
+  mpz_mul_si(s[0], b, static_cast<long>(p[7]));
+  mpz_add(d, d, s[0]);
+  mpz_mul_si(s[0], c, static_cast<long>(p[8]));
+  mpz_add(d, d, s[0]);
+  mpz_neg(d, d);
+}
+
 void integer_plane_through(const CGAL::Gmpq* const p[9], CGAL::Gmpq& a, CGAL::Gmpq& b,
                            CGAL::Gmpq& c, CGAL::Gmpq& d)
 {

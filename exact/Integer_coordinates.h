@@ -17,6 +17,8 @@
 #include <CGAL/Gmpq.h>
 #include <CGAL/enum.h>
 
+#include <cstdint>
+
 namespace VESK {
 
 /*! @return whether \p q is an integer (its denominator is 1). */
@@ -48,6 +50,16 @@ void integer_plane_through(const CGAL::Gmpq* const p[9], CGAL::Gmpq& a, CGAL::Gm
  * coordinates are \p p, into the integers \p a, \p b, \p c, \p d (each
  * distinct from the coordinates and from one another). */
 void integer_plane_through(mpz_srcptr const p[9], mpz_ptr a, mpz_ptr b, mpz_ptr c, mpz_ptr d);
+
+/*! The bound on the integer coordinates that the plane below takes:
+ *  each magnitude is below 2^61, so that the coefficients a, b, c are
+ *  computed in 128-bit integers without overflow. */
+const int s_small_coordinate_bits = 61;
+
+/*! @brief The same plane again, through three points whose nine integer
+ * coordinates \p p are each of magnitude below 2^`s_small_coordinate_bits`:
+ * a, b, c in machine integers, d, which needs up to 188 bits, on GMP's. */
+void integer_plane_through(const std::int64_t p[9], mpz_ptr a, mpz_ptr b, mpz_ptr c, mpz_ptr d);
 
 /*! @brief The sign of \p a \p d - \p b \p c, exactly: on the numerators
  * alone when all four are integers, else on numerators and denominators

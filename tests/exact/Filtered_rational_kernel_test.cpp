@@ -1,13 +1,22 @@
 // The filtered rational kernel: the intervals that filter its predicates
 // must contain the rationals they stand for, lines through two points keep
-// their orientation, and filtered predicates agree with exact arithmetic on
-// degenerate and nearly degenerate input.
+// their orientation, filtered predicates agree with exact arithmetic on
+// degenerate and nearly degenerate input, and planes computed on integers
+// are the rational ones.
 
 #include "exact/Exact_kernel.h"
+#include "exact/Integer_coordinates.h"
 
 #include <CGAL/FPU.h>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,7 +53,9 @@ TEST_P(RationalInterval, ContainsTheRationalInAnyRoundingMode)
     // A few ulps wide, so that the filter decides almost everything.
     EXPECT_LE(FT(bounds.second) - FT(bounds.first), CGAL::abs(q) / power(2, 48));
     // Integers that doubles hold convert exactly.
-    if (VESK::is_integer(q) && CGAL::abs(q) < power(2, 53)) EXPECT_EQ(bounds.first, bounds.second);
+    if (VESK::is_integer(q) && CGAL::abs(q) < power(2, 53)) {
+      EXPECT_EQ(bounds.first, bounds.second);
+    }
   }
 }
 
@@ -161,5 +172,51 @@ INSTANTIATE_TEST_SUITE_P(
                      Point_2(FT(1), FT(1))},
     Orientation_case{"Plain", Point_2(0, 0), Point_2(1, 0), Point_2(0, 1)}),
   [](const testing::TestParamInfo<Orientation_case>& info) { return info.param.name; });
+
+// The plane through three points of 61-bit integer coordinates, computed in
+// machine integers, is the plane of rational arithmetic: (p - r) x (q - r)
+// and its product with r negated, each coefficient exactly.
+TEST(IntegerPlane, SmallCoordinatesGiveTheRationalPlane)
+{
+  const std::int64_t top = (std::int64_t(1) << VESK::s_small_coordinate_bits) - 1;
+  std::vector<std::array<std::int64_t, 9>> rows = {
+    {0, 0, 0, 1, 0, 0, 0, 1, 0},
+    {top, -top, top, -top, top, -top, top, top, -top},
+    {-top, -top, -top, top, top, top, 0, 0, 0},
+    {top, 0, 0, 0, top, 0, 0, 0, top},
+    {-top, 0, 0, 0, -top, 0, 0, 0, -top},
+    {1, 2, 3, 2, 4, 6, 3, 6, 9},  // on one line: the zero normal
+    {top, top, top, top, top, top, top, top, top}};
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<std::int64_t> coordinate(-top, top);
+  for (int n = 0; n < 2000; ++n) {
+    std::array<std::int64_t, 9> row;
+    for (std::int64_t& x : row) x = coordinate(random) >> (n % 62);
+    rows.push_back(row);
+  }
+  mpz_t a, b, c, d;
+  mpz_inits(a, b, c, d, nullptr);
+  for (const auto& p : rows) {
+    FT x[9];
+    for (int k = 0; k < 9; ++k) x[k] = FT(CGAL::Gmpz(std::to_string(p[k])));
+    const FT u[3] = {x[0] - x[6], x[1] - x[7], x[2] - x[8]};
+    const FT v[3] = {x[3] - x[6], x[4] - x[7], x[5] - x[8]};
+    const FT expected[3] = {u[1] * v[2] - v[1] * u[2], u[2] * v[0] - v[2] * u[0],
+                            u[0] * v[1] - v[0] * u[1]};
+    const FT expected_d = -(expected[0] * x[6] + expected[1] * x[7] + expected[2] * x[8]);
+    VESK::integer_plane_through(p.data(), a, b, c, d);
+    const mpz_srcptr got[4] = {a, b, c, d};
+    const FT want[4] = {expected[0], expected[1], expected[2], expected_d};
+    for (int k = 0; k < 4; ++k) {
+      char* text = mpz_get_str(nullptr, 10, got[k]);
+      EXPECT_EQ(FT(CGAL::Gmpz(text)), want[k]) << "coefficient " << k << " of row " << p[0] << " "
+                                               << p[1] << " " << p[2] << " ...";
+      void (*release)(void*, std::size_t);
+      mp_get_memory_functions(nullptr, nullptr, &release);
+      release(text, std::strlen(text) + 1);
+    }
+  }
+  mpz_clears(a, b, c, d, nullptr);
+}
 
 }
