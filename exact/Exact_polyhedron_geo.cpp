@@ -27,6 +27,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -114,24 +115,23 @@ Double_hull::Span hull_of(Iterator first, Iterator last, Polyhedron& polyhedron)
  *  every one is an integer times 2^low, with low the smallest of those
  *  powers (and at most 0, so that integers are taken as they are). A plane
  *  through three vertices is then computed on integers, without the
- *  reductions of rational arithmetic. */
+ *  reductions of rational arithmetic. The integers are read off the doubles
+ *  when asked for. */
 class Dyadic_coordinates {
 public:
-  explicit Dyadic_coordinates(const std::vector<Double_hull::Point>& points)
+  explicit Dyadic_coordinates(const std::vector<Double_hull::Point>& points) : m_points(points)
   {
-    m_odd.resize(3 * points.size());
-    m_shift.resize(3 * points.size());
-    std::vector<long> power(3 * points.size());
     m_low = 0;
-    for (std::size_t i = 0; i < 3 * points.size(); ++i) {
-      power[i] = split(points[i / 3][i % 3], m_odd[i]);
-      if (m_odd[i] != 0) m_low = std::min(m_low, power[i]);
-    }
-    m_bits = 0;
-    for (std::size_t i = 0; i < power.size(); ++i) {
-      m_shift[i] = m_odd[i] == 0 ? 0 : static_cast<unsigned long>(power[i] - m_low);
-      if (m_odd[i] != 0) m_bits = std::max(m_bits, bit_length(m_odd[i]) + m_shift[i]);
-    }
+    long high = LONG_MIN;  // the most bits past 2^0 of any coordinate
+    for (const Double_hull::Point& p : points)
+      for (double x : p) {
+        std::int64_t odd;
+        const long power = split(x, odd);
+        if (odd == 0) continue;
+        m_low = std::min(m_low, power);
+        high = std::max(high, power + bit_length(odd));
+      }
+    m_bits = high == LONG_MIN ? 0 : high - m_low;
   }
 
   //! \return low, the power of two of the scale
@@ -139,14 +139,17 @@ public:
   //! Sets \p z to coordinate \p axis of vertex \p i times 2^-low.
   void get(mpz_ptr z, std::size_t i, int axis) const
   {
-    mpz_set_si(z, static_cast<long>(m_odd[3 * i + axis]));
-    mpz_mul_2exp(z, z, m_shift[3 * i + axis]);
+    std::int64_t odd;
+    const long power = split(m_points[i][axis], odd);
+    mpz_set_si(z, static_cast<long>(odd));
+    if (odd != 0) mpz_mul_2exp(z, z, static_cast<mp_bitcnt_t>(power - m_low));
   }
   //! Whether every coordinate times 2^-low is below 2^`s_small_coordinate_bits`.
-  bool small() const { return m_bits <= static_cast<unsigned long>(s_small_coordinate_bits); }
-  //! Coordinate \p axis of vertex \p i times 2^-low. \pre `small()`
+  bool small() const { return m_bits <= s_small_coordinate_bits; }
+  /*! Coordinate \p axis of vertex \p i times 2^-low: a power of two times
+   *  the double, exact. \pre `small()` */
   std::int64_t small_integer(std::size_t i, int axis) const
-  { return m_odd[3 * i + axis] * (std::int64_t(1) << m_shift[3 * i + axis]); }
+  { return static_cast<std::int64_t>(std::ldexp(m_points[i][axis], static_cast<int>(-m_low))); }
 
 private:
   /*! Splits the finite \p x into \p odd times 2^e, \p odd an odd integer
@@ -159,27 +162,23 @@ private:
     }
     int e = 0;
     const double m = std::frexp(x, &e);  // x = m 2^e, 1/2 <= |m| < 1
-    std::int64_t n = static_cast<std::int64_t>(std::ldexp(m, 53));  // exact
-    long power = long(e) - 53;
-    while (n % 2 == 0) {
-      n /= 2;
-      ++power;
-    }
-    odd = n;
-    return power;
+    const std::int64_t n = static_cast<std::int64_t>(std::ldexp(m, 53));  // exact, not 0
+    const int zeros = __builtin_ctzll(static_cast<unsigned long long>(n));
+    odd = n / (std::int64_t(1) << zeros);
+    return long(e) - 53 + zeros;
   }
 
   //! The number of bits of |\p n|, \p n not 0.
-  static unsigned long bit_length(std::int64_t n)
+  static long bit_length(std::int64_t n)
   {
-    const std::uint64_t magnitude = n < 0 ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    return static_cast<unsigned long>(64 - __builtin_clzll(magnitude));
+    const std::uint64_t magnitude =
+      n < 0 ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    return 64 - __builtin_clzll(magnitude);
   }
 
-  std::vector<std::int64_t> m_odd;
-  std::vector<unsigned long> m_shift;
+  const std::vector<Double_hull::Point>& m_points;
   long m_low;
-  unsigned long m_bits;  // the most bits of any coordinate times 2^-low
+  long m_bits;  // the most bits of any coordinate times 2^-low
 };
 
 /*! Sets \p q to \p n times 2^\p power (\p power at most 0) in lowest
