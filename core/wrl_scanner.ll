@@ -451,7 +451,8 @@ LINE_END    \n\r|\r\n|\n
 "*"                   { }
 \n                    { VESK::wrl::count_line_end(yylineno); }
 <<EOF>>               {
-                        std::cerr << "EOF in comment!\n";
+                        // Input that could not be read has its own report.
+                        if (!VESK::wrl::scan_refused()) std::cerr << "EOF in comment!\n";
                         BEGIN(MAIN);
                         WRL_END_RUN_AT_END();
                         return 0;

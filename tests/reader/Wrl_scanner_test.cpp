@@ -385,13 +385,17 @@ private:
 // A read that fails ends the scan (flex would end the process): whatever
 // the failing read brought is dropped, the failure is handed over once, on
 // the line the scan reached, then the end of input, in every state the scan
-// may be in; the next scan reads as ever. Each input here is read whole in
-// the read that fails.
+// may be in, with nothing more on std::cerr; the next scan reads as ever.
+// A short input is read whole in the read that fails; the scanner's first
+// read of a long one (its buffer, 16 KiB) succeeds and leaves the scan
+// inside a string or a comment.
 struct Unreadable_case {
   const char* name;
-  std::string head;  // read in the failing read
+  std::string head;  // what the stream gives before its reading fails
   std::vector<Token> expected;
 };
+
+const std::string s_long_text(1 << 15, 'x');
 
 void PrintTo(const Unreadable_case& c, std::ostream* out) { *out << c.name; }
 
@@ -401,7 +405,9 @@ TEST_P(ScannerUnreadable, EndsTheScan)
 {
   Failing_input failing(GetParam().head);
   std::istream in(&failing);
+  vesk_test::Cerr_capture capture;
   EXPECT_EQ(scan(in), GetParam().expected);
+  EXPECT_EQ(capture.str(), "");
   EXPECT_EQ(scan(header + "C"), (std::vector<Token>{id("C"), end()}));
 }
 
@@ -412,7 +418,11 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable_case{"WithinTheHeader", "#VRML V2.0 utf8",
                         {tok(VESK::wrl::s_input_unreadable, 1), end(1)}},
         Unreadable_case{"AfterTokens", header + "A 1\n2\nB",
-                        {tok(VESK::wrl::s_input_unreadable, 1), end(1)}}),
+                        {tok(VESK::wrl::s_input_unreadable, 1), end(1)}},
+        Unreadable_case{"InsideAString", header + "A \"" + s_long_text,
+                        {id("A"), tok(VESK::wrl::s_input_unreadable), end()}},
+        Unreadable_case{"InsideABlockComment", header + "A /* " + s_long_text,
+                        {id("A"), tok(VESK::wrl::s_input_unreadable), end()}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
