@@ -214,8 +214,8 @@ public:
   {
     link(hds);
     // The vertices and facets are in the order of the hull's, so the
-    // geometry is filled in walking both lists; the links' tables are gone
-    // by now and their memory serves the exact numbers.
+    // geometry is filled in walking both lists, once the linking tables
+    // are freed.
     const std::vector<Double_hull::Point>& vertices = m_hull.vertices();
     auto v = hds.vertices_begin();
     for (const Double_hull::Point& p : vertices) {
