@@ -15,7 +15,13 @@
 #include "nodes/Coord_array.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+// Inserting a point first locates it, which sets the locate type and the
+// indices that the insertion then reads for that type only; GCC does not see
+// through the locate and takes them for possibly unset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <CGAL/Triangulation_3.h>
+#pragma GCC diagnostic pop
 #include <CGAL/Triangulation_data_structure_3.h>
 #include <CGAL/Triangulation_vertex_base_with_info_3.h>
 

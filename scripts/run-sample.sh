@@ -12,7 +12,8 @@ cd "$(dirname "$script")/.."
 build=${BUILD_DIR:-build}
 if [ "${1:-}" != "--on-display" ]; then
   bash scripts/install-deps.sh
-  cmake -S . -B "$build"
+  # The build type the test command uses, so that it reuses this build.
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
   cmake --build "$build" -j "$(nproc)" --target player
 fi
 player="$build/apps/player/player"

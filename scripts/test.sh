@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=${BUILD_DIR:-build}
 jobs=$(nproc)
-# Release by default: debug information makes the CGAL sources a third
-# slower to compile. CMAKE_ARGS may override the build type.
+# Release, as the sample command builds, so that either reuses what the other
+# built. CMAKE_ARGS may override the build type.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_BENCH=ON ${CMAKE_ARGS:-}
 cmake --build "$build" -j "$jobs"
 # The tests run with a temporary directory of their own (TMPDIR), which has to

@@ -156,7 +156,9 @@ template <class P> void check_case(const Build_case& c)
   bool connected = true;
   for (auto v = polyhedron.vertices_begin(); v != polyhedron.vertices_end(); ++v)
     connected = connected && v->halfedge() != typename P::Halfedge_handle();
-  if (connected) EXPECT_TRUE(polyhedron.is_valid());
+  if (connected) {
+    EXPECT_TRUE(polyhedron.is_valid());
+  }
   if (!builder.error() && polyhedron.size_of_facets() > 0 && c.closed) {
     EXPECT_TRUE(polyhedron.is_closed());
   }

@@ -1,7 +1,7 @@
 #include "exact/Cgm_oracle.h"
+#include "tests/exact/Cgal_convex_hull.h"
 
 #include <CGAL/Polyhedron_3.h>
-#include <CGAL/convex_hull_3.h>
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "support/Cerr_capture.h"
 #include "tests/nodes/Context_gl_test.h"
 #include "tests/nodes/Face_set_fixture.h"
+#include "tests/exact/Cgal_convex_hull.h"
 
 #include <CGAL/Cartesian.h>
 #include <CGAL/Gmpq.h>
 #include <CGAL/Polyhedron_3.h>
-#include <CGAL/convex_hull_3.h>
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "exact/Nef_minkowski_oracle.h"
+#include "tests/exact/Cgal_convex_hull.h"
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Nef_polyhedron_3.h>
 #include <CGAL/Polyhedron_3.h>
-#include <CGAL/convex_hull_3.h>
 #include <CGAL/minkowski_sum_3.h>
 
 #include <sstream>

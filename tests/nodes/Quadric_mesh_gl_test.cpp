@@ -284,7 +284,9 @@ TEST_P(QuadricMeshGl, DrawsTheSamePixelsAsGlu)
       covered += want[i + 2] != 51;
     }
     EXPECT_EQ(differ, 0u);
-    if (c.visible) EXPECT_GT(covered, 20u) << "the surface must show";
+    if (c.visible) {
+      EXPECT_GT(covered, 20u) << "the surface must show";
+    }
   }
 }
 

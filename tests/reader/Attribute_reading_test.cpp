@@ -145,7 +145,9 @@ TEST_F(AttributeReading, FloatsRoundOnceAsStrtof)
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const float expected = std::strtof(tokens[i].c_str(), nullptr);
     EXPECT_EQ((*k)[static_cast<unsigned>(i / 3)][i % 3], expected) << tokens[i];
-    if (i < 3) EXPECT_EQ(translation[i], expected) << tokens[i];
+    if (i < 3) {
+      EXPECT_EQ(translation[i], expected) << tokens[i];
+    }
   }
   EXPECT_EQ(m_err, "");
 }
