@@ -37,40 +37,51 @@ namespace {
 
 const int s_rgb_bytes = 3;
 
-/* Compresses \p height rows of 8-bit RGB into the open file. libjpeg's
- * errors jump back here: no object with a destructor lives in this function.
- * Row k of the file is buffer row height - 1 - k, or row k with \p flip. */
+/* Compresses \p height rows of 8-bit RGB into the open file through \p info,
+ * whose errors \p error handles. libjpeg's errors jump back here: no object
+ * with a destructor lives in this function, and what the jump reads is not a
+ * local of it (one that changed before the jump would be indeterminate
+ * after it): \p info is the caller's and the parameters never change. Row k
+ * of the file is buffer row height - 1 - k, or row k with \p flip. */
+bool encode_with(jpeg_compress_struct* info, Jpeg_error* error, std::FILE* file,
+                 const unsigned char* rgb, int width, int height, int quality, bool flip)
+{
+  if (setjmp(error->m_jump)) {
+    jpeg_destroy_compress(info);
+    return false;
+  }
+  jpeg_create_compress(info);
+  jpeg_stdio_dest(info, file);
+  info->image_width = static_cast<JDIMENSION>(width);
+  info->image_height = static_cast<JDIMENSION>(height);
+  info->input_components = s_rgb_bytes;
+  info->in_color_space = JCS_RGB;
+  jpeg_set_defaults(info);
+  jpeg_set_quality(info, quality, TRUE);
+  jpeg_start_compress(info, TRUE);
+  const std::size_t stride = static_cast<std::size_t>(width) * s_rgb_bytes;
+  while (info->next_scanline < info->image_height) {
+    const std::size_t k = info->next_scanline;
+    const std::size_t row = flip ? k : static_cast<std::size_t>(height) - 1 - k;
+    JSAMPROW rows[1] = {const_cast<JSAMPLE*>(rgb + row * stride)};
+    jpeg_write_scanlines(info, rows, 1);
+  }
+  jpeg_finish_compress(info);
+  jpeg_destroy_compress(info);
+  return true;
+}
+
+//! Compresses the picture into the open file, as encode_with(); false on an error.
 bool encode_jpeg(std::FILE* file, const unsigned char* rgb, int width, int height, int quality,
                  bool flip)
 {
   jpeg_compress_struct info;
+  std::memset(&info, 0, sizeof(info));
   Jpeg_error error;
   error.install(info);
   // The caller reports a failure, with the reason the system gave.
   error.m_quiet = true;
-  if (setjmp(error.m_jump)) {
-    jpeg_destroy_compress(&info);
-    return false;
-  }
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = s_rgb_bytes;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  const std::size_t stride = static_cast<std::size_t>(width) * s_rgb_bytes;
-  while (info.next_scanline < info.image_height) {
-    const std::size_t k = info.next_scanline;
-    const std::size_t row = flip ? k : static_cast<std::size_t>(height) - 1 - k;
-    JSAMPROW rows[1] = {const_cast<JSAMPLE*>(rgb + row * stride)};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  return true;
+  return encode_with(&info, &error, file, rgb, width, height, quality, flip);
 }
 
 void report_open_failure(const std::string& path)
