@@ -23,19 +23,32 @@ namespace VESK {
  * - when it has a single link and a new file beside it can be given its
  *   owner, group, attributes and mode, the bytes go to such a temporary
  *   file, which then takes the attributes and the mode (after the bytes:
- *   writing clears the set-id bits), is synced and renamed over it;
+ *   writing clears the set-id bits), is synced and renamed over it. Just
+ *   before the rename the name is looked at again: when the file has
+ *   gained a link meanwhile it is written in place, and when the name now
+ *   leads to another file (or to one where there was none) that file is
+ *   looked at afresh and written as it asks. A disk too full (or a quota
+ *   too small) for the temporary file fails the write; the earlier file is
+ *   not touched;
  * - otherwise (more than one link, an owner or attribute the process cannot
- *   give, a directory that takes no new file, or no room for old and new
- *   file at once) the file is overwritten in place, once the file-size limit
- *   has been checked and the room the new bytes need has been reserved, so
- *   that a full disk or a size limit fails the write before the file is
- *   touched. Where the file system cannot reserve room, the file first grows
- *   by the new bytes past its end and is cut back when that fails, before any
- *   earlier byte changes. Set-id bits and attributes that the write took are
- *   put back where the process may (a user who does not own a set-uid file
- *   cannot keep the bit).
- * A file that does not exist yet is made through a temporary file, with
- * the mode 0666 less the umask. The temporary file's name is the file's
+ *   give, a directory that takes no new file) the file is overwritten in
+ *   place. The file-size limit is checked and the room the new bytes need
+ *   is reserved first, so that a full disk or a size limit fails the write
+ *   before the file is touched; where the file system cannot reserve room,
+ *   the file first grows by the new bytes past its end and is cut back when
+ *   that fails, before any earlier byte changes. The earlier bytes are also
+ *   read into memory before the first one changes: when the write still
+ *   fails (a hole in a file whose room could not be reserved, or a
+ *   copy-on-write file system, where reserving room over the file's own
+ *   blocks reserves nothing since every write takes new ones) they are put
+ *   back and the file is cut to its earlier size. Where they cannot be put
+ *   back (a file the user may write but not read, or a second failure)
+ *   `reason()` says that the earlier file could not be restored.
+ *   Set-id bits and attributes that the write took are put back where the
+ *   process may (a user who does not own a set-uid file cannot keep the bit).
+ * A file that does not exist yet is made through a temporary file, made as
+ * any new file is: with the directory's default ACL, or the mode 0666 less
+ * the umask where there is none. The temporary file's name is the file's
  * name and seven characters, shortened to the longest name the directory
  * takes, so that every name it takes can be written. Only regular files are
  * written: a directory, device or FIFO in the way cannot be opened.
@@ -43,12 +56,12 @@ namespace VESK {
  * A file-size limit is checked before anything is written: a write it
  * would stop fails with EFBIG and the file is left alone. While writing,
  * SIGXFSZ is also ignored, so that a limit lowered meanwhile fails the write
- * instead of ending the process; that guard does not keep the earlier file.
- * After a failure no temporary file remains.
+ * instead of ending the process. After a failure no temporary file remains.
+ * Writes, syncs and reservations interrupted by a signal are begun again.
  *
- * It assumes one thread: the umask it reads and the SIGXFSZ disposition it
- * changes belong to the whole process, and another thread changing either
- * meanwhile would change what it writes or lose its signal.
+ * It assumes one thread: the SIGXFSZ disposition it changes belongs to the
+ * whole process, and another thread changing it meanwhile would lose its
+ * signal.
  */
 class Output_file {
 public:
@@ -72,14 +85,29 @@ public:
 
   //! The errno value of the last failure, 0 when there was none.
   int error() const { return m_error; }
-  //! The reason of the last failure as the system words it.
+  /*! The reason of the last failure as the system words it, followed by
+   *  "; the earlier file could not be restored" when a write in place
+   *  failed and the earlier bytes could not be put back. */
   std::string reason() const;
   //! The path as given.
   const std::string& path() const { return m_path; }
 
 private:
-  //! Follows symbolic links from m_path; false (m_error set) on a loop or error.
-  bool resolve();
+  //! What became of a write through the temporary file.
+  enum class Through_temp {
+    WRITTEN,   // renamed over the file
+    FAILED,    // m_error says why; nothing changed
+    IN_PLACE,  // the file itself is to take the bytes
+    CHANGED    // the name leads to another file than the one examined
+  };
+
+  /*! Follows symbolic links from m_path into \p target; false (m_error set)
+   *  on a loop or error. */
+  bool resolve(std::string& target);
+  /*! Finds the file to write, checks that it may be written and chooses how:
+   *  through a temporary file (made here) or in place; false (m_error set)
+   *  when it cannot be written. */
+  bool examine();
   //! Makes the temporary file beside the target; false when it cannot be made.
   bool make_temp();
   //! Reads the earlier file's extended attributes; false when they cannot be read.
@@ -90,13 +118,19 @@ private:
   bool take_over_attributes();
   //! Puts back on the file itself the mode and attributes that its writing took.
   void restore_attributes();
-  /*! Writes, then renames the temporary file over the target; false with
-   *  `error()` 0 when it cannot take the earlier file's attributes. */
-  bool write_through_temp(const char* data, std::size_t size);
-  //! Overwrites the file itself, once room for the new bytes is made.
+  /*! Whether the name still leads to the file examined (or still to none);
+   *  false too when it cannot be followed. */
+  bool still_examined();
+  //! Writes, then renames the temporary file over the target, if it is still there.
+  Through_temp write_through_temp(const char* data, std::size_t size);
+  //! Overwrites the file itself, putting the earlier bytes back when that fails.
   bool write_in_place(const char* data, std::size_t size);
+  /*! Puts \p earlier back over the file's first \p changed bytes and cuts
+   *  the file to \p size, its earlier size; false when it cannot. */
+  bool put_back(const std::string& earlier, std::size_t changed, std::size_t size);
   bool fail(int error);
   void remove_temp();
+  void close_target();
   void close_stream();
 
   std::string m_path;
@@ -111,6 +145,7 @@ private:
   char* m_bytes;                  // its buffer, malloc'ed by the stream, owned
   std::size_t m_size;
   int m_error;
+  bool m_not_restored;            // the last failed write could not put the earlier bytes back
 };
 
 } // namespace VESK

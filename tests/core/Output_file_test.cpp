@@ -1,11 +1,16 @@
 // Whole files written over what is on disk: links, modes, owners, extended
 // attributes, long names, an unwritable directory, a full disk and a
 // file-size limit. Each case runs in a child process of its own, which alone
-// gets the limit, the small file system (a tmpfs, or an ext2 image that
-// cannot reserve room, in a mount namespace of its own) or the user without
-// privileges; it reports what it finds and the test compares. Run by a user
-// who is not root, the cases that need privileges skip and the rest write as
-// that user.
+// gets the limit, the small file system (a tmpfs, an ext2 image that cannot
+// reserve room, or a copy-on-write btrfs image, in a mount namespace of its
+// own, which goes with the child) or the user without privileges; it reports
+// what it finds and the test compares. Run by a user who is not root, the
+// cases that need privileges skip and the rest write as that user.
+//
+// Then, in the test's own process: a file that changes between open() and
+// commit(), system calls that a signal interrupts or that fail (answered by
+// the definitions of fsync and fallocate below, which stand in for the C
+// library's in this program), and a new file under a default ACL.
 #include "core/Output_file.h"
 #include "support/Case_name.h"
 #include "support/Program.h"
@@ -20,17 +25,21 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 using VESK::Output_file;
 
@@ -41,12 +50,17 @@ const uid_t s_somebody = 65533;
 
 //! A file system of its own for the case, mounted over the case's directory.
 struct Disk {
-  const char* type;  // "tmpfs" or "ext2" (which cannot reserve room); null: none
-  const char* size;  // in KiB
+  const char* type;     // "tmpfs", "ext2" (which cannot reserve room) or "btrfs"; null: none
+  const char* size;     // in KiB
+  std::size_t free_kib; // filled up to this much room after the set-up; 0: not filled
 };
-const Disk s_no_disk{nullptr, nullptr};
-const Disk s_tmpfs_64k{"tmpfs", "64"};
-const Disk s_ext2_200k{"ext2", "200"};
+const Disk s_no_disk{nullptr, nullptr, 0};
+const Disk s_tmpfs_64k{"tmpfs", "64", 0};
+const Disk s_ext2_200k{"ext2", "200", 0};
+// Copy-on-write: every write takes new blocks, over the file's own too.
+const Disk s_btrfs{"btrfs", "131072", 0};
+const Disk s_btrfs_full_256k{"btrfs", "131072", 256};
+const Disk s_btrfs_full_700k{"btrfs", "131072", 700};
 
 //! Extended attributes the earlier file carries (bits).
 enum Attributes : unsigned { NO_ATTRIBUTES = 0, ACL = 1, USER_ATTRIBUTE = 2 };
@@ -57,6 +71,7 @@ enum class Setup {
   LINK,            // pic -> real
   DANGLING_LINK,   // pic -> real, real missing
   HARD_LINK,       // pic and other, one file
+  SPARSE_LINK,     // pic and other, one file with a hole of all but its first and last 4 KiB
   LOCKED_DIR,      // locked/pic in a directory that takes no new file
   LOCKED_DIR_NEW,  // locked/ without pic
   FOREIGN_OWNER,   // pic owned by nobody, writable by all
@@ -89,10 +104,36 @@ std::string pic_name(const Write_case& c)
   return c.name_length ? std::string(c.name_length, 'p') : "pic";
 }
 
+//! Whether the earlier file has a hole.
+bool sparse(const Write_case& c) { return c.setup == Setup::SPARSE_LINK; }
+
+//! Where the earlier file's hole begins and ends.
+std::pair<std::size_t, std::size_t> hole_of(const Write_case& c)
+{
+  return {4096, (c.old_size - 4096) / 4096 * 4096};
+}
+
+//! The earlier file's bytes: letters that differ from their neighbours, so
+//! that bytes put back in the wrong place show, and zeros in a hole.
+std::string earlier_bytes(const Write_case& c)
+{
+  std::string bytes(c.old_size, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+  if (sparse(c)) {
+    const auto hole = hole_of(c);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(hole.first),
+              bytes.begin() + static_cast<std::ptrdiff_t>(hole.second), '\0');
+  }
+  return bytes;
+}
+
+//! The bytes the case writes.
+std::string new_bytes(std::size_t size) { return "N" + std::string(size - 2, 'n') + "E"; }
+
 //! Whether the case can only be set up by root, and why.
 const char* needs_root(const Write_case& c)
 {
-  if (c.disk.type) return "mounting a small file system needs root";
+  if (c.disk.type) return "mounting a file system of its own needs root";
   if (c.setup == Setup::FOREIGN_OWNER) return "giving a file to another user needs root";
   if (c.mode == 0444 && !c.unprivileged) return "writing a read-only file needs root";
   return nullptr;
@@ -154,11 +195,16 @@ std::string listing(const std::string& dir)
   return text;
 }
 
-// A file's bytes in a few words: its size and its first and last byte.
+// A file's bytes in a few words: its size, its first and last byte and a
+// hash of them all (FNV-1a), so that equal summaries mean equal bytes.
 std::string summary(const std::string& bytes)
 {
   if (bytes.empty()) return "empty";
-  return std::to_string(bytes.size()) + " " + bytes.front() + bytes.back();
+  std::uint64_t hash = 14695981039346656037u;
+  for (const char b : bytes) hash = (hash ^ static_cast<unsigned char>(b)) * 1099511628211u;
+  std::ostringstream os;
+  os << bytes.size() << " " << bytes.front() << bytes.back() << " " << std::hex << hash;
+  return os.str();
 }
 
 //! What the child found after the write, one field a line.
@@ -167,6 +213,7 @@ struct Observation {
   std::string problem;   // a set-up step that failed in the child ("skip: " why it cannot run)
   bool written = false;
   int error = 0;
+  std::string reason;    // Output_file::reason()
   std::string pic;       // summary of the bytes read through the written name
   std::string other;     // summary through the second name (link target, hard link)
   bool pic_is_link = false;
@@ -182,7 +229,8 @@ struct Observation {
 std::string serialise(const Observation& o)
 {
   std::ostringstream os;
-  os << o.problem << "\n" << o.written << "\n" << o.error << "\n" << o.pic << "\n" << o.other
+  os << o.problem << "\n" << o.written << "\n" << o.error << "\n" << o.reason << "\n" << o.pic
+     << "\n" << o.other
      << "\n" << o.pic_is_link << "\n" << o.mode << "\n" << o.links << "\n" << o.owner << "\n"
      << o.names << "\n" << o.mode_before << "\n" << o.attributes_before << "\n" << o.attributes
      << "\n";
@@ -198,6 +246,7 @@ Observation deserialise(const std::string& text)
   o.problem = next();
   o.written = next() == "1";
   o.error = std::atoi(next().c_str());
+  o.reason = next();
   o.pic = next();
   o.other = next();
   o.pic_is_link = next() == "1";
@@ -212,11 +261,62 @@ Observation deserialise(const std::string& text)
   return o;
 }
 
+//! Writes \p bytes to \p path, skipping the \p hole (whose bytes are zeros);
+//! returns the failure, "" when none.
+std::string write_sparse(const std::string& path, const std::string& bytes,
+                         std::pair<std::size_t, std::size_t> hole)
+{
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool written = fd >= 0 && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+                 pwrite(fd, bytes.data(), hole.first, 0) == static_cast<ssize_t>(hole.first);
+  const std::size_t rest = bytes.size() - hole.second;
+  written = written && pwrite(fd, bytes.data() + hole.second, rest, static_cast<off_t>(hole.second)) ==
+                         static_cast<ssize_t>(rest);
+  struct stat info;
+  written = written && fstat(fd, &info) == 0 &&
+            static_cast<std::size_t>(info.st_blocks) * 512 < bytes.size() / 2;  // a hole indeed
+  if (fd >= 0) close(fd);
+  return written ? "" : "sparse file";
+}
+
+/*! Fills the file system of \p dir, then frees \p free_kib KiB: a file of that
+ *  size is written first, the disk filled behind it, and the file removed.
+ *  Returns the failure, "" when none. */
+std::string fill_disk(const std::string& dir, std::size_t free_kib)
+{
+  const std::string room = dir + "/room", filler = dir + "/filler";
+  const std::string block(4096, 'f');
+  int fd = open(room.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  std::size_t room_size = 0;
+  while (fd >= 0 && room_size < free_kib * 1024 &&
+         write(fd, block.data(), std::min(block.size(), free_kib * 1024 - room_size)) > 0)
+    room_size = static_cast<std::size_t>(lseek(fd, 0, SEEK_CUR));
+  const bool room_made = fd >= 0 && room_size == free_kib * 1024 && fsync(fd) == 0;
+  if (fd >= 0) close(fd);
+  if (!room_made) return std::string("room: ") + std::strerror(errno);
+  // Large writes, then small ones into what is left, until the disk is full.
+  fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return std::string("filler: ") + std::strerror(errno);
+  const std::string chunk(1 << 20, 'f');
+  while (write(fd, chunk.data(), chunk.size()) > 0) {}
+  while (write(fd, block.data(), block.size()) > 0) {}
+  const int error = errno;
+  fsync(fd);
+  close(fd);
+  if (error != ENOSPC) return std::string("filling: ") + std::strerror(error);
+  if (unlink(room.c_str()) != 0) return std::string("unlink: ") + std::strerror(errno);
+  // Room freed is room again once the file system has committed the removal.
+  fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool synced = fd >= 0 && syncfs(fd) == 0;
+  if (fd >= 0) close(fd);
+  return synced ? "" : std::string("syncfs: ") + std::strerror(errno);
+}
+
 //! Sets up the case in \p dir, writes and observes; runs in the child.
 Observation write_in_child(const Write_case& c, const std::string& dir)
 {
   Observation o;
-  const std::string old_bytes(c.old_size, 'o');
+  const std::string old_bytes = earlier_bytes(c);
   std::string work = dir;
   if (c.setup == Setup::LOCKED_DIR || c.setup == Setup::LOCKED_DIR_NEW) work = dir + "/locked";
   if (c.setup == Setup::NO_DIR) work = dir + "/nodir";
@@ -237,6 +337,12 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
    case Setup::HARD_LINK:
     other = work + "/other";
     vesk_test::write_file(pic, old_bytes);
+    chmod(pic.c_str(), c.mode);
+    link(pic.c_str(), other.c_str());
+    break;
+   case Setup::SPARSE_LINK:
+    other = work + "/other";
+    o.problem = write_sparse(pic, old_bytes, hole_of(c));
     chmod(pic.c_str(), c.mode);
     link(pic.c_str(), other.c_str());
     break;
@@ -264,6 +370,8 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
     o.problem = errno == ENOTSUP ? "skip: the file system holds no user attributes"
                                  : "setxattr user.origin";
   if (c.setup == Setup::LOCKED_DIR || c.setup == Setup::LOCKED_DIR_NEW) chmod(work.c_str(), 0555);
+  // The disk filled beside the case's directory, then some room made.
+  if (c.disk.free_kib && o.problem.empty()) o.problem = fill_disk(dir + "/..", c.disk.free_kib);
   struct stat info;
   if (stat(pic.c_str(), &info) == 0) o.mode_before = info.st_mode & 07777;
   o.attributes_before = attributes_of(pic);
@@ -283,11 +391,12 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
   Output_file file(pic);
   o.written = file.open();
   if (o.written) {
-    const std::string new_bytes = "N" + std::string(c.new_size - 2, 'n') + "E";
-    std::fwrite(new_bytes.data(), 1, new_bytes.size(), file.stream());
+    const std::string bytes = new_bytes(c.new_size);
+    std::fwrite(bytes.data(), 1, bytes.size(), file.stream());
     o.written = file.commit();
   }
   o.error = file.error();
+  o.reason = file.reason();
 
   // Read regular files only: reading a FIFO would wait for a writer.
   const auto bytes = [&info](const std::string& path) {
@@ -335,8 +444,30 @@ int attach_loop(const std::string& image)
   return device;
 }
 
+//! Makes the disk image \p image for \p disk; returns the failure, "" when none.
+std::string make_image(const Disk& disk, const std::string& image)
+{
+  vesk_test::Run_result made;
+  if (std::string(disk.type) == "btrfs") {
+    const int fd = open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const bool sized = fd >= 0 && ftruncate(fd, std::stoll(disk.size) * 1024) == 0;
+    if (fd >= 0) close(fd);
+    if (!sized) return std::string("image: ") + std::strerror(errno);
+    made = vesk_test::run({"/usr/sbin/mkfs.btrfs", "-q", "-f", image});
+    if (made.status != 0) return "mkfs.btrfs: status " + std::to_string(made.status) + " " + made.err;
+    return "";
+  }
+  const char* mke2fs = access("/usr/sbin/mke2fs", X_OK) == 0 ? "/usr/sbin/mke2fs" : "/sbin/mke2fs";
+  made = vesk_test::run({mke2fs, "-q", "-F", "-t", disk.type, "-b", "1024", "-m", "0", image, disk.size});
+  if (made.status != 0) return "mke2fs: status " + std::to_string(made.status) + " " + made.err;
+  return "";
+}
+
 //! Mounts \p disk over \p where in a mount namespace of the calling process's
-//! own; an ext2 disk is made in \p image first. Returns the failure, "" when none.
+//! own, which takes the mount with it when the process ends, however it
+//! ends; a disk other than a tmpfs is made in \p image first. Returns the
+//! failure, "" when none; "skip: " and why when this machine cannot mount
+//! a btrfs image.
 std::string mount_disk(const Disk& disk, const std::string& image, const std::string& where)
 {
   if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
@@ -347,23 +478,24 @@ std::string mount_disk(const Disk& disk, const std::string& image, const std::st
       return std::string("mount: ") + std::strerror(errno);
     return "";
   }
-  const char* mke2fs = access("/usr/sbin/mke2fs", X_OK) == 0 ? "/usr/sbin/mke2fs" : "/sbin/mke2fs";
-  const vesk_test::Run_result made =
-    vesk_test::run({mke2fs, "-q", "-F", "-t", disk.type, "-b", "1024", "-m", "0", image, disk.size});
-  if (made.status != 0) return "mke2fs: status " + std::to_string(made.status) + " " + made.err;
+  const std::string made = make_image(disk, image);
+  if (!made.empty()) return made;
+  // Not every machine lends loop devices or mounts btrfs; ext2 it must.
+  const std::string cannot = std::string(disk.type) == "btrfs" ? "skip: cannot mount btrfs: " : "";
   const int device = attach_loop(image);
-  if (device < 0) return std::string("loop device: ") + std::strerror(errno);
+  if (device < 0) return cannot + "loop device: " + std::strerror(errno);
   const std::string name = "/proc/self/fd/" + std::to_string(device);
   char path[64] = {};
   if (readlink(name.c_str(), path, sizeof(path) - 1) < 0 ||
       mount(path, where.c_str(), disk.type, 0, nullptr) != 0) {
     const int error = errno;
     close(device);
-    return std::string("mount: ") + std::strerror(error);
+    return cannot + "mount: " + std::strerror(error);
   }
   close(device);
   // Only the case's own files in it, and room for the user without privileges.
-  if (rmdir((where + "/lost+found").c_str()) != 0 || chmod(where.c_str(), 0777) != 0)
+  if ((rmdir((where + "/lost+found").c_str()) != 0 && errno != ENOENT) ||
+      chmod(where.c_str(), 0777) != 0)
     return std::string("prepare: ") + std::strerror(errno);
   return "";
 }
@@ -383,6 +515,10 @@ Observation run_case(const Write_case& c, const std::string& dir)
     // dropped: the temporary directory's parents need not admit the user.
     if (o.problem.empty() && chdir(where.c_str()) != 0)
       o.problem = std::string("chdir: ") + std::strerror(errno);
+    // A disk to be filled keeps its filler beside the case's directory.
+    if (o.problem.empty() && c.disk.free_kib &&
+        (mkdir("case", 0777) != 0 || chmod("case", 0777) != 0 || chdir("case") != 0))
+      o.problem = std::string("case directory: ") + std::strerror(errno);
     if (o.problem.empty()) o = write_in_child(c, ".");
     const std::string text = serialise(o);
     const ssize_t sent = write(channel[1], text.data(), text.size());
@@ -417,19 +553,22 @@ TEST_P(Output_file_write, KeepsWhatTheUserGaveTheFile)
   ASSERT_TRUE(o.ran);
   if (o.problem.compare(0, 6, "skip: ") == 0) GTEST_SKIP() << o.problem.substr(6);
   ASSERT_EQ(o.problem, "");
-  const std::string old_summary = c.old_size ? summary(std::string(c.old_size, 'o')) : "empty";
-  const std::string new_summary = std::to_string(c.new_size) + " NE";
+  const std::string old_summary = c.old_size ? summary(earlier_bytes(c)) : "empty";
+  const std::string new_summary = summary(new_bytes(c.new_size));
   EXPECT_EQ(o.written, c.written);
   if (!c.written && c.error >= 0) {
     EXPECT_EQ(o.error, c.error) << std::strerror(o.error);
+    EXPECT_EQ(o.reason, std::strerror(c.error));
   }
 
-  // The bytes through the name, and through the second name.
+  // The bytes through the name, and through the second name: the earlier
+  // ones byte for byte when the write failed.
+  const bool two_names = c.setup == Setup::HARD_LINK || c.setup == Setup::SPARSE_LINK;
   const bool no_file = c.setup == Setup::FIFO || c.setup == Setup::NO_DIR ||
                        c.setup == Setup::LOCKED_DIR_NEW || c.setup == Setup::NEW_FILE ||
                        (c.setup == Setup::DANGLING_LINK && !c.written);
   EXPECT_EQ(o.pic, c.written ? new_summary : no_file ? "empty" : old_summary);
-  if (c.setup == Setup::LINK || c.setup == Setup::HARD_LINK || c.setup == Setup::DANGLING_LINK) {
+  if (c.setup == Setup::LINK || two_names || c.setup == Setup::DANGLING_LINK) {
     EXPECT_EQ(o.other, o.pic);
   }
 
@@ -444,7 +583,7 @@ TEST_P(Output_file_write, KeepsWhatTheUserGaveTheFile)
       EXPECT_EQ(o.mode_before, c.mode);
       EXPECT_EQ(o.attributes, o.attributes_before);
     }
-    EXPECT_EQ(o.links, c.setup == Setup::HARD_LINK ? 2u : 1u);
+    EXPECT_EQ(o.links, two_names ? 2u : 1u);
     const uid_t owner = c.setup == Setup::FOREIGN_OWNER || (c.writer_owns && geteuid() == 0) ?
                           s_nobody : geteuid();
     EXPECT_EQ(o.owner, owner);
@@ -461,7 +600,7 @@ TEST_P(Output_file_write, KeepsWhatTheUserGaveTheFile)
   std::string names = pic_name(c);
   if (c.setup == Setup::LINK || (c.setup == Setup::DANGLING_LINK && c.written)) names = "pic real";
   if (c.setup == Setup::DANGLING_LINK && !c.written) names = "pic";
-  if (c.setup == Setup::HARD_LINK) names = "other pic";
+  if (two_names) names = "other pic";
   if (c.setup == Setup::LOCKED_DIR_NEW || c.setup == Setup::NO_DIR ||
       (c.setup == Setup::NEW_FILE && !c.written))
     names = "";
@@ -493,18 +632,289 @@ INSTANTIATE_TEST_SUITE_P(
     // The longest names: the temporary file's must not pass the limit.
     Write_case{"NewName249Bytes",   Setup::NEW_FILE,       0,    NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    249, 0,      5000,    true,  0},
     Write_case{"NewName255Bytes",   Setup::NEW_FILE,       0,    NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    255, 0,      5000,    true,  0},
-    // Old and new do not fit at once, the new one fits in the old one's room.
-    Write_case{"FullDiskRoomInPlace", Setup::PLAIN,        0600, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_64k,  0,   40000,  40000,   true,  0},
+    // Old and new do not fit at once, the new one would fit in the old one's
+    // room: lack of room alone is no reason to write in place.
+    Write_case{"FullDiskNoRoomForBoth", Setup::PLAIN,      0600, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_64k,  0,   40000,  40000,   false, ENOSPC},
+    Write_case{"FullDiskHardLinkRoomInPlace", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_tmpfs_64k, 0,  40000,  40000,   true,  0},
     Write_case{"FullDisk",          Setup::PLAIN,          0600, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_64k,  0,   40000,  100000,  false, ENOSPC},
     Write_case{"FullDiskHardLink",  Setup::HARD_LINK,      0600, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_64k,  0,   40000,  100000,  false, ENOSPC},
     // A file system that cannot reserve room: 76 KiB free beside the earlier file.
-    Write_case{"NoReservationRoomInPlace", Setup::PLAIN,   0600, NO_ATTRIBUTES,  false, false, 0,    s_ext2_200k,  0,   100000, 100000,  true,  0},
-    Write_case{"NoReservationGrowsInPlace", Setup::PLAIN,  0600, NO_ATTRIBUTES,  false, false, 0,    s_ext2_200k,  0,   100000, 150000,  true,  0},
+    Write_case{"NoReservationNoRoomForBoth", Setup::PLAIN, 0600, NO_ATTRIBUTES,  false, false, 0,    s_ext2_200k,  0,   100000, 100000,  false, ENOSPC},
+    Write_case{"NoReservationHardLinkRoomInPlace", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_ext2_200k, 0, 100000, 100000, true, 0},
+    Write_case{"NoReservationHardLinkGrowsInPlace", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_ext2_200k, 0, 100000, 150000, true, 0},
     Write_case{"NoReservationFullDiskHardLink", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_ext2_200k, 0, 100000, 1200000, false, ENOSPC},
+    // A 1 MB file with a hole on a 200 KiB disk: the disk fills in the hole,
+    // after the first bytes have changed, and they are put back.
+    Write_case{"NoReservationHoleHardLink", Setup::SPARSE_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_ext2_200k, 0, 1000000, 1000000, false, ENOSPC},
+    // Copy-on-write: a rewrite takes new room for every byte, also in place,
+    // and a disk filled and then given 256 or 700 KiB back has too little.
+    Write_case{"CopyOnWriteFullDisk", Setup::PLAIN,        0644, NO_ATTRIBUTES,  false, false, 0,    s_btrfs_full_256k, 0, 1244175, 1244175, false, ENOSPC},
+    Write_case{"CopyOnWriteFullDiskAsOwner", Setup::PLAIN, 0644, NO_ATTRIBUTES,  true,  true,  0,    s_btrfs_full_256k, 0, 1244175, 1244175, false, ENOSPC},
+    Write_case{"CopyOnWriteFullDiskAsUser", Setup::PLAIN,  0666, NO_ATTRIBUTES,  true,  false, 0,    s_btrfs_full_256k, 0, 1244175, 1244175, false, ENOSPC},
+    Write_case{"CopyOnWriteFullDiskHardLink", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, false, 0, s_btrfs_full_256k, 0, 1244175, 1244175, false, ENOSPC},
+    Write_case{"CopyOnWriteFullDiskHardLink700k", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, false, 0, s_btrfs_full_700k, 0, 1244175, 1244175, false, ENOSPC},
+    Write_case{"CopyOnWriteHardLink", Setup::HARD_LINK,    0644, NO_ATTRIBUTES,  false, false, 0,    s_btrfs,      0,   1244175, 1244175, true, 0},
     Write_case{"FileSizeLimit",     Setup::PLAIN,          0644, NO_ATTRIBUTES,  false, false, 1000, s_no_disk,    0,   3,      5000,    false, EFBIG},
     Write_case{"FileSizeLimitHardLink", Setup::HARD_LINK,  0644, NO_ATTRIBUTES,  false, false, 1000, s_no_disk,    0,   3,      5000,    false, EFBIG},
     Write_case{"Fifo",              Setup::FIFO,           0644, NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   0,      5000,    false, -1},
     Write_case{"MissingDirectory",  Setup::NO_DIR,         0,    NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   0,      5000,    false, ENOENT}),
   vesk_test::Case_name());
+
+// A write in place that fails where the earlier bytes were never read (a
+// file the user may write but not read) cannot put them back, and says so.
+TEST(Output_file_restore, SaysWhenTheEarlierFileCannotBeRestored)
+{
+  //                 name               setup               mode  attributes     unpriv owns  limit disk         name old      new      written error
+  const Write_case c{"WriteOnlyHole",   Setup::SPARSE_LINK, 0222, NO_ATTRIBUTES, true,  false, 0,   s_ext2_200k, 0,   1000000, 1000000, false, ENOSPC};
+  if (geteuid() != 0) GTEST_SKIP() << needs_root(c);
+  const std::string dir = vesk_test::temp_dir();
+  chmod(dir.c_str(), 0777);
+  mkdir((dir + "/files").c_str(), 0777);
+  const Observation o = run_case(c, dir);
+  ASSERT_TRUE(o.ran);
+  ASSERT_EQ(o.problem, "");
+  EXPECT_FALSE(o.written);
+  EXPECT_EQ(o.error, ENOSPC) << std::strerror(o.error);
+  EXPECT_EQ(o.reason, std::string(std::strerror(ENOSPC)) + "; the earlier file could not be restored");
+  EXPECT_EQ(o.names, "other pic");
+}
+
+//! The mode a new file gets here: 0666 less the umask.
+mode_t new_file_mode()
+{
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+//! Writes \p bytes to \p path through Output_file, calling \p meanwhile
+//! between open() and commit(); false (\p reason set) when it fails.
+bool write_output(const std::string& path, const std::string& bytes, std::string& reason,
+                  const std::function<void()>& meanwhile = {})
+{
+  Output_file file(path);
+  if (!file.open()) {
+    reason = "open: " + file.reason();
+    return false;
+  }
+  std::fwrite(bytes.data(), 1, bytes.size(), file.stream());
+  if (meanwhile) meanwhile();
+  const bool written = file.commit();
+  reason = written ? "" : file.reason();
+  return written;
+}
+
+//! Makes a file of mode 0600 at \p path.
+void make_private_file(const std::string& path)
+{
+  vesk_test::write_file(path, "made meanwhile");
+  chmod(path.c_str(), 0600);
+}
+
+// The name looked at again just before the rename: what changed since
+// open() is what the file is written as.
+struct Race_case {
+  const char* name;
+  bool earlier;           // pic exists before open(): mode 0640 and, where it can, "user.origin"
+  void (*change)(const std::string& dir);  // between open() and commit()
+  const char* names;      // in the directory afterwards
+  bool pic_is_link;
+  unsigned links;         // of the file pic reaches
+  mode_t mode;            // of the file pic reaches; 0: what a new file gets
+  bool origin;            // it carries "user.origin"
+  bool other_written;     // "other" reaches the new bytes too
+};
+
+void PrintTo(const Race_case& c, std::ostream* os) { *os << c.name; }
+
+class Output_file_race : public testing::TestWithParam<Race_case> {};
+
+TEST_P(Output_file_race, WritesWhatTheNameLeadsToAtTheEnd)
+{
+  const Race_case& c = GetParam();
+  const std::string dir = vesk_test::temp_dir();
+  const std::string pic = dir + "/pic", other = dir + "/other";
+  const std::string earlier = "earlier bytes", bytes = new_bytes(3000);
+  bool origin = false;
+  if (c.earlier) {
+    vesk_test::write_file(pic, earlier);
+    ASSERT_EQ(chmod(pic.c_str(), 0640), 0);
+    origin = setxattr(pic.c_str(), "user.origin", "camera 2", 8, 0) == 0;
+  }
+  std::string reason;
+  ASSERT_TRUE(write_output(pic, bytes, reason, [&c, &dir]() { c.change(dir); })) << reason;
+
+  EXPECT_EQ(listing(dir), c.names);
+  EXPECT_EQ(summary(vesk_test::read_file(pic)), summary(bytes));
+  if (c.other_written) {
+    EXPECT_EQ(summary(vesk_test::read_file(other)), summary(bytes));
+  }
+  struct stat info;
+  ASSERT_EQ(lstat(pic.c_str(), &info), 0);
+  EXPECT_EQ(S_ISLNK(info.st_mode), c.pic_is_link);
+  ASSERT_EQ(stat(pic.c_str(), &info), 0);
+  EXPECT_EQ(info.st_nlink, c.links);
+  EXPECT_EQ(info.st_mode & 07777, c.mode ? c.mode : new_file_mode());
+  if (origin || c.origin) {
+    EXPECT_EQ(attributes_of(pic).find("user.origin=") != std::string::npos, c.origin);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Output_file_race,
+  testing::Values(
+    // A second name for the file: it is written in place, both names keep it.
+    Race_case{"LinkMade", true,
+              [](const std::string& d) { link((d + "/pic").c_str(), (d + "/other").c_str()); },
+              "other pic", false, 2, 0640, true, true},
+    // Another file under the name: its mode and attributes, not the earlier one's.
+    Race_case{"FileReplaced", true,
+              [](const std::string& d) {
+                make_private_file(d + "/swap");
+                rename((d + "/swap").c_str(), (d + "/pic").c_str());
+              },
+              "pic", false, 1, 0600, false, false},
+    // The file gone: a new one, as any new file is made.
+    Race_case{"FileRemoved", true, [](const std::string& d) { unlink((d + "/pic").c_str()); },
+              "pic", false, 1, 0, false, false},
+    // The name now a link: the file it names is written, the link stays.
+    Race_case{"SymlinkMade", true,
+              [](const std::string& d) {
+                make_private_file(d + "/swap");
+                symlink("swap", (d + "/link").c_str());
+                rename((d + "/link").c_str(), (d + "/pic").c_str());
+              },
+              "pic swap", true, 1, 0600, false, false},
+    // Where there was no file, one with two names: written in place.
+    Race_case{"FileWithLinkMade", false,
+              [](const std::string& d) {
+                make_private_file(d + "/pic");
+                link((d + "/pic").c_str(), (d + "/other").c_str());
+              },
+              "other pic", false, 2, 0600, false, true}),
+  vesk_test::Case_name());
+
+} // namespace
+
+// This program's fsync and fallocate: Output_file's calls reach these, which
+// fail as a test scripts them (a signal's EINTR, a device's EIO) and
+// otherwise make the system call.
+namespace {
+
+struct Scripted_failure {
+  const char* call = nullptr;  // "fsync" or "fallocate"; null: none
+  int error = 0;
+  int times = 0;               // calls still to fail
+};
+Scripted_failure s_failure;
+
+bool scripted(const char* call)
+{
+  if (s_failure.times == 0 || !s_failure.call || std::strcmp(s_failure.call, call) != 0) return false;
+  --s_failure.times;
+  errno = s_failure.error;
+  return true;
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+  if (scripted("fsync")) return -1;
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t length)
+{
+  if (scripted("fallocate")) return -1;
+  return static_cast<int>(syscall(SYS_fallocate, fd, mode, offset, length));
+}
+
+namespace {
+
+// A call interrupted by a signal is made again; one that fails fails the
+// write, and the earlier file stays as it was.
+struct Scripted_case {
+  const char* name;
+  bool hard_link;     // written in place; else through a temporary file
+  const char* call;
+  int error;
+  int times;
+  bool written;
+};
+
+void PrintTo(const Scripted_case& c, std::ostream* os) { *os << c.name; }
+
+class Output_file_scripted : public testing::TestWithParam<Scripted_case> {
+protected:
+  void TearDown() override { s_failure = Scripted_failure(); }
+};
+
+TEST_P(Output_file_scripted, RetriesInterruptedCallsAndKeepsTheEarlierFile)
+{
+  const Scripted_case& c = GetParam();
+  const std::string dir = vesk_test::temp_dir();
+  const std::string pic = dir + "/pic", other = dir + "/other";
+  const std::string earlier = new_bytes(2000) + "earlier", bytes = new_bytes(3000);
+  vesk_test::write_file(pic, earlier);
+  if (c.hard_link) {
+    ASSERT_EQ(link(pic.c_str(), other.c_str()), 0);
+  }
+  s_failure = Scripted_failure{c.call, c.error, c.times};
+  std::string reason;
+  const bool written = write_output(pic, bytes, reason);
+  EXPECT_EQ(s_failure.times, 0) << c.call << " was not called as often as scripted";
+  s_failure = Scripted_failure();
+
+  EXPECT_EQ(written, c.written) << reason;
+  if (!c.written) {
+    EXPECT_EQ(reason, std::strerror(c.error));
+  }
+  const std::string expected = summary(c.written ? bytes : earlier);
+  EXPECT_EQ(summary(vesk_test::read_file(pic)), expected);
+  if (c.hard_link) {
+    EXPECT_EQ(summary(vesk_test::read_file(other)), expected);
+  }
+  EXPECT_EQ(listing(dir), c.hard_link ? "other pic" : "pic");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Output_file_scripted,
+  testing::Values(
+    //            name                       hard   call         error   times written
+    Scripted_case{"SyncThroughTempInterrupted", false, "fsync",     EINTR,  2,    true},
+    Scripted_case{"SyncInPlaceInterrupted",  true,  "fsync",     EINTR,  2,    true},
+    Scripted_case{"ReservationInterrupted",  true,  "fallocate", EINTR,  2,    true},
+    Scripted_case{"SyncThroughTempFails",    false, "fsync",     EIO,    1,    false},
+    // The bytes are all written over the earlier ones: they are put back.
+    Scripted_case{"SyncInPlaceFails",        true,  "fsync",     EIO,    1,    false}),
+  vesk_test::Case_name());
+
+// A new file is made as an ordinary create makes it: under a directory's
+// default ACL that ACL, whose mask keeps what it grants, and not the umask.
+TEST(Output_file_new, TakesTheDirectorysDefaultAcl)
+{
+  const std::string dir = vesk_test::temp_dir() + "/shared";
+  ASSERT_EQ(mkdir(dir.c_str(), 0775), 0);
+  // user::rw-, user:nobody:rw-, group::r--, mask::rw-, other::r--
+  const std::string acl = acl_for(0664);
+  if (setxattr(dir.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
+    ASSERT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << std::strerror(errno);
+    GTEST_SKIP() << "the file system of the temporary directory holds no ACL";
+  }
+  std::string reason;
+  ASSERT_TRUE(write_output(dir + "/pic", new_bytes(100), reason)) << reason;
+  const int fd = open((dir + "/plain").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  close(fd);
+
+  const std::string plain = attributes_of(dir + "/plain");
+  ASSERT_NE(plain.find("system.posix_acl_access="), std::string::npos) << plain;
+  EXPECT_EQ(attributes_of(dir + "/pic"), plain);
+  struct stat made, ordinary;
+  ASSERT_EQ(stat((dir + "/pic").c_str(), &made), 0);
+  ASSERT_EQ(stat((dir + "/plain").c_str(), &ordinary), 0);
+  EXPECT_EQ(made.st_mode & 07777, ordinary.st_mode & 07777);
+}
 
 } // namespace
