@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +218,51 @@ void Image::shrink(const unsigned char* pixels, int width, int height, int pixel
     const unsigned count = static_cast<unsigned>(block_width * block_height);
     for (std::size_t i = 0; i < out_stride; ++i)
       row[i] = static_cast<unsigned char>((sums[i] + count / 2) / count);
+  }
+}
+
+void Image::scale_down(const unsigned char* pixels, int width, int height, int pixel_bytes,
+                       int out_width, int out_height, std::vector<unsigned char>& out)
+{
+  assert(out_width >= 1 && out_width <= width && out_height >= 1 && out_height <= height);
+  /* Measured in units of 1 / (out_width x out_height) of a source pixel, an
+   * output column spans width units and source column i the units from
+   * i x out_width on; the same for rows. The weights are whole numbers,
+   * those of one output pixel add up to width x height. */
+  const std::size_t in_stride = static_cast<std::size_t>(width) * pixel_bytes;
+  const std::size_t out_stride = static_cast<std::size_t>(out_width) * pixel_bytes;
+  out.assign(out_stride * out_height, 0);
+  // Source row sums across each output column: at most 255 x width.
+  std::vector<std::uint32_t> row_sums(out_stride);
+  // Weighted sums of those down each output row: at most 255 x width x height.
+  std::vector<std::uint64_t> sums(out_stride);
+  const std::uint64_t area = static_cast<std::uint64_t>(width) * height;
+  for (int y = 0; y < out_height; ++y) {
+    std::fill(sums.begin(), sums.end(), 0u);
+    const long long top = static_cast<long long>(y) * height;
+    const long long bottom = top + height;
+    for (long long j = top / out_height; j * out_height < bottom; ++j) {
+      const long long row_weight = std::min(bottom, (j + 1) * out_height) -
+                                   std::max(top, j * out_height);
+      const unsigned char* in = pixels + static_cast<std::size_t>(j) * in_stride;
+      std::fill(row_sums.begin(), row_sums.end(), 0u);
+      for (int x = 0; x < out_width; ++x) {
+        const long long left = static_cast<long long>(x) * width;
+        const long long right = left + width;
+        for (long long i = left / out_width; i * out_width < right; ++i) {
+          const auto weight = static_cast<std::uint32_t>(
+            std::min(right, (i + 1) * out_width) - std::max(left, i * out_width));
+          const unsigned char* pixel = in + static_cast<std::size_t>(i) * pixel_bytes;
+          for (int c = 0; c < pixel_bytes; ++c)
+            row_sums[static_cast<std::size_t>(x) * pixel_bytes + c] += weight * pixel[c];
+        }
+      }
+      for (std::size_t k = 0; k < out_stride; ++k)
+        sums[k] += static_cast<std::uint64_t>(row_weight) * row_sums[k];
+    }
+    unsigned char* row = out.data() + static_cast<std::size_t>(y) * out_stride;
+    for (std::size_t k = 0; k < out_stride; ++k)
+      row[k] = static_cast<unsigned char>((sums[k] + area / 2) / area);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "core/Element.h"
 #include "core/Field_declarer.h"
 #include "nodes/Image.h"
+#include "nodes/Url_image.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -53,6 +54,14 @@ int find_name(const char* const (&names)[N], const std::string& name)
 
 bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
+//! The largest power of two not above \p n (which is at least 1).
+int power_of_two_floor(int n)
+{
+  int power = 1;
+  while (power <= n / 2) power *= 2;
+  return power;
+}
+
 } // namespace
 
 Texture::Texture(bool proto) :
@@ -68,7 +77,8 @@ Texture::Texture(bool proto) :
   m_min_filter(m_def_min_filter),
   m_mag_filter(m_def_mag_filter),
   m_scale(m_def_scale),
-  m_dirty(true)
+  m_dirty(true),
+  m_size_reported(false)
 {}
 
 // The texture object belongs to the context, which frees it with itself.
@@ -156,6 +166,8 @@ void Texture::load_image()
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
   m_image->set_max_side(max_size);
   m_image->update();
+  // A new picture: what was said of the last one does not hold for it.
+  if (!m_image->is_dirty()) m_size_reported = false;
 }
 
 void Texture::update()
@@ -184,31 +196,72 @@ void Texture::update()
   const int width = m_image->get_width();
   const int height = m_image->get_height();
   if (m_min_filter > 1) {
-    // GLU brings a picture larger than the GL accepts down to size from a
-    // copy of the whole of it, several times its size: shrink one that is
-    // still too large (given whole, or beyond what decoding scales down)
-    // first, so that the mipmaps start from a picture the GL can hold.
-    GLint max_size = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
-    const unsigned char* pixels = m_image->get_pixels();
-    int fit_width = width, fit_height = height;
-    std::vector<unsigned char> shrunk;
-    if (max_size > 0 && (width > max_size || height > max_size)) {
-      const int factor = (std::max(width, height) + max_size - 1) / max_size;
-      const int pixel_bytes = Image::get_format_bytes(format);
-      Image::shrink(pixels, width, height, pixel_bytes, gl_type == GL_UNSIGNED_BYTE, factor, shrunk,
-             fit_width, fit_height);
-      pixels = shrunk.data();
-    }
-    gluBuild2DMipmaps(GL_TEXTURE_2D, components, fit_width, fit_height, gl_format, gl_type,
-                      pixels);
+    build_mipmaps(width, height, format);
     return;
   }
   // Any other width would be refused by OpenGL: the texture stays blank.
   const int border = is_power_of_two(width) ? 0 : is_power_of_two(width - 2) ? 1 : -1;
-  if (border < 0) return;
+  if (border < 0 || height < 2 * border) {
+    if (!m_size_reported) {
+      report_size(width, height,
+                  border < 0 ? "a width that is no power of two (nor one plus 2 for a border)"
+                             : "a bordered width (a power of two plus 2) with a height under 2");
+      m_size_reported = true;
+    }
+    return;
+  }
   glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, border, gl_format, gl_type,
                m_image->get_pixels());
+}
+
+void Texture::build_mipmaps(int width, int height, int format)
+{
+  const int components = Image::get_format_components(format);
+  const int gl_format = Image::get_format_gl_format(format);
+  const int gl_type = Image::get_format_gl_type(format);
+  GLint max_size = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+  const int pixel_bytes = Image::get_format_bytes(format);
+  const unsigned char* pixels = m_image->get_pixels();
+  int fit_width = width, fit_height = height;
+  std::vector<unsigned char> scaled;
+  if (gl_type == GL_UNSIGNED_BYTE) {
+    /* GLU scales a side that is no power of two down to one itself, but its
+     * box filter weighs the last row or column (all of a side it keeps, as
+     * the one row of a 500 x 1 picture) by nothing: that side comes out
+     * dark, or black. It is given the power of two it would choose, no
+     * longer than the GL takes, scaled here. */
+    const int largest = max_size > 0 ? power_of_two_floor(max_size) : 0;
+    fit_width = power_of_two_floor(largest > 0 ? std::min(width, largest) : width);
+    fit_height = power_of_two_floor(largest > 0 ? std::min(height, largest) : height);
+    if (fit_width != width || fit_height != height) {
+      Image::scale_down(pixels, width, height, pixel_bytes, fit_width, fit_height, scaled);
+      pixels = scaled.data();
+    }
+  }
+  else if (max_size > 0 && (width > max_size || height > max_size)) {
+    // GLU brings a picture larger than the GL accepts down to size from a
+    // copy of the whole of it, several times its size: shrink one that is
+    // still too large (given whole, or beyond what decoding scales down)
+    // first, so that the mipmaps start from a picture the GL can hold.
+    const int factor = (std::max(width, height) + max_size - 1) / max_size;
+    Image::shrink(pixels, width, height, pixel_bytes, false, factor, scaled, fit_width,
+                  fit_height);
+    pixels = scaled.data();
+  }
+  gluBuild2DMipmaps(GL_TEXTURE_2D, components, fit_width, fit_height, gl_format, gl_type,
+                    pixels);
+}
+
+void Texture::report_size(int width, int height, const char* what) const
+{
+  // Only an image read from a file has a name to give.
+  const auto* file = dynamic_cast<const Url_image*>(m_image);
+  std::cerr << "Texture::update(): ";
+  if (file) std::cerr << "\"" << file->get_url() << "\" is ";
+  else std::cerr << "an image of ";
+  std::cerr << width << "x" << height << ": " << what
+            << " is not drawn; a mipmap filter (veskMinFilter) scales it" << std::endl;
 }
 
 bool Texture::empty()

@@ -25,9 +25,12 @@ class Scene_graph;
  * The filter names select the token of the same index: "linearMipmapLinear"
  * selects `GL_NEAREST_MIPMAP_LINEAR`. With a plain filter the image is
  * uploaded as it is, with a border that only its width decides (0 for a
- * power of two, 1 for a power of two plus 2); any other width is not
- * uploaded and leaves the texture blank. A mipmap filter scales the image
- * through GLU, whatever its size.
+ * power of two, 1 for a power of two plus 2); any other width, or a
+ * bordered one with a height under 2, is not uploaded and leaves the
+ * texture blank, which is said once a picture on std::cerr. A mipmap
+ * filter builds the mipmaps through GLU, whatever the size: a picture of
+ * bytes whose sides are no powers of two is first scaled down to the
+ * largest powers of two within it, and within the GL's largest texture.
  */
 class Texture : public Container, public Texture_interface {
 public:
@@ -99,7 +102,7 @@ public:
   //! The OpenGL texture object, or all bits set before the first upload.
   unsigned get_texture_name() const { return m_name; }
   //! \p image stays the caller's.
-  void set_image(Image* image) { m_image = image; }
+  void set_image(Image* image) { m_image = image; m_size_reported = false; }
   Image* get_image() const { return m_image; }
 
   /// \name Field callbacks: store the new setting and mark the texture dirty
@@ -114,6 +117,12 @@ private:
   /*! Loads the image while it is dirty, no side longer than the current
    *  GL's largest texture. */
   void load_image();
+  /*! Builds the mipmaps of the image, a \p width x \p height picture of
+   *  \p format, through GLU; byte pictures reach it as powers of two. */
+  void build_mipmaps(int width, int height, int format);
+  /*! Says on std::cerr, in one line naming the image's file and size
+   *  (\p width x \p height), that \p what is not drawn. */
+  void report_size(int width, int height, const char* what) const;
 
   unsigned m_name;
   Image* m_image;            // not owned
@@ -127,6 +136,7 @@ private:
   int m_mag_filter;
   float m_scale;
   bool m_dirty;
+  bool m_size_reported;      // that the image's width is not drawn, said once a picture
 };
 
 } // namespace VESK

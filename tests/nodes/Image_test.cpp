@@ -145,6 +145,101 @@ TEST(Image, ReportsWhatItCannotDraw)
                        "Illegal image format -1!\n");
 }
 
+//! \p size bytes of noise, the same for the same \p seed.
+std::vector<unsigned char> noise(std::size_t size, unsigned seed)
+{
+  std::vector<unsigned char> bytes(size);
+  for (unsigned char& byte : bytes)
+    byte = static_cast<unsigned char>((seed = seed * 1103515245 + 12345) >> 16);
+  return bytes;
+}
+
+struct Scale_case {
+  const char* name;
+  int width, height;
+  int out_width, out_height;
+  int pixel_bytes;
+};
+
+void PrintTo(const Scale_case& c, std::ostream* os) { *os << c.name; }
+
+class Image_scale_down : public testing::TestWithParam<Scale_case> {
+protected:
+  std::vector<unsigned char> scale(const std::vector<unsigned char>& pixels) const
+  {
+    const Scale_case& c = GetParam();
+    std::vector<unsigned char> out;
+    Image::scale_down(pixels.data(), c.width, c.height, c.pixel_bytes, c.out_width,
+                      c.out_height, out);
+    EXPECT_EQ(out.size(), static_cast<std::size_t>(c.out_width) * c.out_height * c.pixel_bytes);
+    return out;
+  }
+
+  std::size_t input_bytes() const
+  {
+    const Scale_case& c = GetParam();
+    return static_cast<std::size_t>(c.width) * c.height * c.pixel_bytes;
+  }
+};
+
+// A side kept whole, the last row and column of a side cut down: every
+// output pixel covers only the colour, so it is that colour.
+TEST_P(Image_scale_down, KeepsAFlatColourToTheEdges)
+{
+  const int pixel_bytes = GetParam().pixel_bytes;
+  const unsigned char color[4] = {201, 77, 13, 250};
+  std::vector<unsigned char> pixels(input_bytes());
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = color[i % pixel_bytes];
+  const auto out = scale(pixels);
+  for (std::size_t i = 0; i < out.size(); ++i)
+    ASSERT_EQ(out[i], color[i % pixel_bytes]) << "byte " << i;
+}
+
+// Every output pixel covers as much of the picture as any other: their
+// mean is the picture's, each rounded by half a unit at most.
+TEST_P(Image_scale_down, KeepsTheMeanOfAnyPicture)
+{
+  const int pixel_bytes = GetParam().pixel_bytes;
+  const auto pixels = noise(input_bytes(), 7);
+  const auto out = scale(pixels);
+  for (int c = 0; c < pixel_bytes; ++c) {
+    double in_sum = 0, out_sum = 0;
+    for (std::size_t i = c; i < pixels.size(); i += pixel_bytes) in_sum += pixels[i];
+    for (std::size_t i = c; i < out.size(); i += pixel_bytes) out_sum += out[i];
+    EXPECT_NEAR(out_sum / (out.size() / pixel_bytes), in_sum / (pixels.size() / pixel_bytes),
+                0.5) << "component " << c;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Image_scale_down,
+  testing::Values(
+    Scale_case{"OneRow500To256", 500, 1, 256, 1, 3},
+    Scale_case{"TwoRows500To256", 500, 2, 256, 2, 3},
+    Scale_case{"OneColumn500To256", 1, 500, 1, 256, 3},
+    Scale_case{"ThreeToTwo", 3, 1, 2, 1, 3},
+    Scale_case{"Photo640x480", 640, 480, 512, 256, 3},
+    Scale_case{"Photo300x200Grey", 300, 200, 256, 128, 1},
+    Scale_case{"Odd7x5ToOne", 7, 5, 1, 1, 4},
+    Scale_case{"Same", 4, 4, 4, 4, 3}),
+  Case_name());
+
+// Brought down by a whole factor, each pixel is the rounded mean of its
+// block, as shrink() averages it.
+TEST(Image, ScaledDownByAWholeFactorGivesTheBlockMeans)
+{
+  struct Row { int width, height, factor; };
+  for (const Row row : {Row{8, 6, 2}, Row{9, 6, 3}, Row{12, 4, 4}, Row{5, 1, 5}}) {
+    SCOPED_TRACE(testing::Message() << row.width << "x" << row.height << " / " << row.factor);
+    const auto pixels = noise(static_cast<std::size_t>(row.width) * row.height * 3, 3);
+    std::vector<unsigned char> means, scaled;
+    int width = 0, height = 0;
+    Image::shrink(pixels.data(), row.width, row.height, 3, true, row.factor, means, width, height);
+    Image::scale_down(pixels.data(), row.width, row.height, 3, width, height, scaled);
+    EXPECT_EQ(scaled, means);
+  }
+}
+
 // JPEG files in a fresh directory.
 class UrlImage : public testing::Test {
 protected:

@@ -136,35 +136,168 @@ TEST_F(TextureGl, DecalShowsTheTextureAndModulateScalesItByTheLitColour)
   EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 0, 0, 6));
 }
 
+// What a texture that is not drawn says of its picture, "red.jpg".
+std::string not_drawn(const std::string& size, const std::string& why)
+{
+  return "Texture::update(): \"red.jpg\" is " + size + ": " + why +
+         " is not drawn; a mipmap filter (veskMinFilter) scales it\n";
+}
+
+const std::string s_no_power_of_two =
+  "a width that is no power of two (nor one plus 2 for a border)";
+
 struct Upload_case {
   const char* name;
-  int width;
+  int width, height;
   const char* filter;
   bool textured;
+  std::string message;  // the whole of std::cerr over two frames
 };
 
 void PrintTo(const Upload_case& c, std::ostream* os) { *os << c.name; }
 
 class Texture_upload : public TextureGl, public testing::WithParamInterface<Upload_case> {};
 
+// A width OpenGL refuses leaves the box blank, said once; a mipmap filter
+// draws any width.
 TEST_P(Texture_upload, DependsOnTheWidthUnlessMipmapped)
 {
-  write_picture("red.jpg", GetParam().width, 256, 1, 1, {255, 0, 0});
-  load(box_scene(textured(std::string("url \"red.jpg\" ") + GetParam().filter)));
+  const Upload_case& c = GetParam();
+  write_picture("red.jpg", c.width, c.height, 1, 1, {255, 0, 0});
+  vesk_test::Cerr_capture err;
+  load(box_scene(textured(std::string("url \"red.jpg\" ") + c.filter)));
   frame();
-  if (GetParam().textured) EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 0, 0, 6));
+  frame();
+  if (c.textured) EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 0, 0, 6));
   else EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 255, 255, 6));
+  EXPECT_EQ(err.str(), c.message);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 INSTANTIATE_TEST_SUITE_P(
   Rows, Texture_upload,
   testing::Values(
-    Upload_case{"PowerOfTwo", 256, "", true},
-    Upload_case{"PowerOfTwoPlusBorder", 258, "veskMinFilter \"nearest\"", true},
-    Upload_case{"OtherWidthWithLinear", 300, "", false},
-    Upload_case{"OtherWidthWithNearest", 300, "veskMinFilter \"nearest\"", false},
-    Upload_case{"OtherWidthMipmapped", 300, "veskMinFilter \"mipmapLinear\"", true}),
+    Upload_case{"PowerOfTwo", 256, 256, "", true, ""},
+    Upload_case{"PowerOfTwoWidthOtherHeight", 256, 300, "", true, ""},
+    Upload_case{"PowerOfTwoPlusBorder", 258, 256, "veskMinFilter \"nearest\"", true, ""},
+    Upload_case{"OtherWidthWithLinear", 300, 256, "", false,
+                not_drawn("300x256", s_no_power_of_two)},
+    Upload_case{"OtherWidthWithNearest", 300, 256, "veskMinFilter \"nearest\"", false,
+                not_drawn("300x256", s_no_power_of_two)},
+    Upload_case{"Photo640x480", 640, 480, "", false, not_drawn("640x480", s_no_power_of_two)},
+    Upload_case{"Wide1000x100", 1000, 100, "", false,
+                not_drawn("1000x100", s_no_power_of_two)},
+    Upload_case{"Wide500x64", 500, 64, "", false, not_drawn("500x64", s_no_power_of_two)},
+    Upload_case{"BorderedWidthOneRow", 3, 1, "", false,
+                not_drawn("3x1", "a bordered width (a power of two plus 2) with a height under 2")},
+    Upload_case{"OtherWidthMipmapped", 300, 256, "veskMinFilter \"mipmapLinear\"", true, ""},
+    Upload_case{"PhotoMipmapped", 640, 480, "veskMinFilter \"linearMipmapLinear\"", true, ""}),
+  Case_name());
+
+// Said once for its picture, however often the texture is uploaded again;
+// a new picture may be said again.
+TEST_F(TextureGl, SaysOnceAPictureThatIsNotDrawn)
+{
+  write_picture("red.jpg", 640, 480, 1, 1, {255, 0, 0});
+  write_picture("wide.jpg", 300, 2, 1, 1, {0, 255, 0});
+  load(box_scene("Appearance { material Material { diffuseColor 1 1 1 }\n"
+                 "  texture DEF TEX ImageTexture { url \"red.jpg\" } }"));
+  auto* texture = dynamic_cast<Image_texture_template<Texture>*>(m_graph->get_container("TEX"));
+  ASSERT_NE(texture, nullptr);
+  vesk_test::Cerr_capture err;
+  frame();
+  // A value routed into repeatS at each frame uploads the texture again.
+  Texture source;
+  source.add_field("repeatS")->connect(texture->add_field("repeatS"));
+  for (int tick = 0; tick < 3; ++tick) {
+    source.get_field("repeatS")->cascade();
+    frame();
+  }
+  EXPECT_NE(texture->get_texture_name(), 0u);
+  EXPECT_EQ(err.str(), not_drawn("640x480", s_no_power_of_two));
+
+  texture->set_url("wide.jpg", &m_image_dirs);
+  source.get_field("repeatS")->cascade();
+  frame();
+  frame();
+  EXPECT_EQ(err.str(), not_drawn("640x480", s_no_power_of_two) +
+                       "Texture::update(): \"wide.jpg\" is 300x2: " + s_no_power_of_two +
+                       " is not drawn; a mipmap filter (veskMinFilter) scales it\n");
+  EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 255, 255, 6));
+
+  // A picture of no file has no name to give.
+  unsigned char pixels[5 * 2 * 3] = {};
+  Image image;
+  image.set_width(5);
+  image.set_height(2);
+  image.set_pixels(pixels);
+  Texture plain;
+  plain.set_image(&image);
+  vesk_test::Cerr_capture plain_err;
+  plain.draw(m_graph->get_context());
+  plain.draw(m_graph->get_context());
+  EXPECT_EQ(plain_err.str(), "Texture::update(): an image of 5x2: " + s_no_power_of_two +
+                             " is not drawn; a mipmap filter (veskMinFilter) scales it\n");
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+struct Mipmap_case {
+  const char* name;
+  int width, height;
+  int columns, rows;  // a grid of flat colours, from s_mipmap_colors
+};
+
+void PrintTo(const Mipmap_case& c, std::ostream* os) { *os << c.name; }
+
+// Orange, teal, violet, grey: none saturated, so a colour drawn too dark shows.
+const std::vector<std::uint8_t> s_mipmap_colors = {220, 140, 40, 40, 180, 160,
+                                                   150, 60, 200, 128, 128, 128};
+
+class Texture_mipmap : public TextureGl, public testing::WithParamInterface<Mipmap_case> {};
+
+// Every size, thin or not and a power of two or not, shows its colours in
+// their places through every mipmap filter.
+TEST_P(Texture_mipmap, ShowsEverySizeInItsColours)
+{
+  const Mipmap_case& c = GetParam();
+  write_picture("picture.jpg", c.width, c.height, c.columns, c.rows, s_mipmap_colors);
+  for (const char* filter : {"mipmapNearest", "mipmapLinear", "linearMipmapLinear"}) {
+    SCOPED_TRACE(filter);
+    restart();
+    load(box_scene(textured(std::string("url \"picture.jpg\" veskMinFilter \"") + filter +
+                            "\"")));
+    frame();
+    // The middle of each cell of the grid; the face spans texture
+    // coordinates 0.086 to 0.914 across the window.
+    for (int row = 0; row < c.rows; ++row)
+      for (int column = 0; column < c.columns; ++column) {
+        const double s = (column + 0.5) / c.columns, t = 1 - (row + 0.5) / c.rows;
+        const auto window = [](double texture) { return (texture - 0.086) / 0.828; };
+        const std::uint8_t* want = &s_mipmap_colors[(row * c.columns + column) * 3];
+        EXPECT_TRUE(color_near(at(window(s), window(t)), want[0], want[1], want[2], 8))
+          << "cell " << column << ", " << row;
+      }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Texture_mipmap,
+  testing::Values(
+    Mipmap_case{"Wide500x1", 500, 1, 1, 1},
+    Mipmap_case{"Wide500x1Halves", 500, 1, 2, 1},
+    Mipmap_case{"Wide500x2", 500, 2, 1, 1},
+    Mipmap_case{"Wide500x2Halves", 500, 2, 2, 1},
+    Mipmap_case{"Wide512x1", 512, 1, 2, 1},
+    Mipmap_case{"Wide512x2", 512, 2, 2, 1},
+    Mipmap_case{"Tall1x500", 1, 500, 1, 2},
+    Mipmap_case{"Tall2x500", 2, 500, 1, 2},
+    Mipmap_case{"Tiny3x1", 3, 1, 1, 1},
+    Mipmap_case{"Wide1000x100", 1000, 100, 2, 1},
+    Mipmap_case{"Wide500x64", 500, 64, 2, 2},
+    Mipmap_case{"Photo640x480", 640, 480, 2, 2},
+    Mipmap_case{"Photo300x200", 300, 200, 2, 2},
+    Mipmap_case{"Square256", 256, 256, 2, 2}),
   Case_name());
 
 struct Oversize_case {
