@@ -93,61 +93,58 @@ bool scans_complete(const jpeg_decompress_struct& info)
   return true;
 }
 
-/* Decodes the open JPEG file of \p file_size bytes, scaled down by libjpeg
- * (a factor of k/8) until no side is longer than \p max_side (0: any), or
- * to 1/8 when none fits. libjpeg's errors, and its warnings that data is
- * missing, jump back into this function: no object with a destructor lives
- * in it, the buffer is a plain pointer freed on the jump. */
-void decode(std::FILE* file, bool reflect, int max_side, unsigned long long file_size,
-            Decoded* out)
+/* Decodes the open JPEG file of \p file_size bytes through \p info, whose
+ * errors \p error handles, as decode() below. libjpeg's errors, and its
+ * warnings that data is missing, jump back into this function: no object
+ * with a destructor lives in it. A local of the function that calls setjmp
+ * which changes before the jump is indeterminate after it, so what the jump
+ * reads is not one: \p info and \p error are the caller's, the buffer is
+ * kept in \p out as soon as it exists (freed on the jump), and the
+ * parameters never change. */
+void decode_with(jpeg_decompress_struct* info, Jpeg_error* error, std::FILE* file, bool reflect,
+                 int max_side, unsigned long long file_size, Decoded* out)
 {
-  jpeg_decompress_struct info;
-  Jpeg_error error;
-  error.install(info);
-  error.m_stop_at_early_end = true;
-  // A file that ends within its header lacks what follows.
-  error.m_stop_at_end_of_file = true;
-  unsigned char* volatile pixels = nullptr;
   out->m_pixels = nullptr;
-  if (setjmp(error.m_jump)) {
-    out->m_file_width = static_cast<int>(info.image_width);
-    out->m_file_height = static_cast<int>(info.image_height);
-    jpeg_destroy_decompress(&info);
-    delete[] pixels;
-    out->m_status = error.m_ended_early ? Decoded::ENDS_EARLY : Decoded::JPEG_ERROR;
+  if (setjmp(error->m_jump)) {
+    out->m_file_width = static_cast<int>(info->image_width);
+    out->m_file_height = static_cast<int>(info->image_height);
+    jpeg_destroy_decompress(info);
+    delete[] out->m_pixels;
+    out->m_pixels = nullptr;
+    out->m_status = error->m_ended_early ? Decoded::ENDS_EARLY : Decoded::JPEG_ERROR;
     return;
   }
-  jpeg_create_decompress(&info);
+  jpeg_create_decompress(info);
   // What libjpeg itself may take: the coefficients a file of several scans
   // keeps are bounded below, this leaves room for its other buffers.
-  info.mem->max_memory_to_use = static_cast<long>(Image::s_max_size + Image::s_max_size / 4);
-  jpeg_stdio_src(&info, file);
-  jpeg_read_header(&info, TRUE);
-  out->m_file_width = static_cast<int>(info.image_width);
-  out->m_file_height = static_cast<int>(info.image_height);
+  info->mem->max_memory_to_use = static_cast<long>(Image::s_max_size + Image::s_max_size / 4);
+  jpeg_stdio_src(info, file);
+  jpeg_read_header(info, TRUE);
+  out->m_file_width = static_cast<int>(info->image_width);
+  out->m_file_height = static_cast<int>(info->image_height);
   /* Past the header, a Huffman-coded file may lack its end-of-image marker:
    * whether data is missing shows in the scans. The arithmetic decoder
    * reads zeros past the end as readily as a marker, so there the end of
    * the file stays fatal. */
-  error.m_stop_at_end_of_file = info.arith_code != FALSE;
-  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-  if (cmyk) info.out_color_space = JCS_CMYK;
-  info.scale_denom = 8;
+  error->m_stop_at_end_of_file = info->arith_code != FALSE;
+  const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+  if (cmyk) info->out_color_space = JCS_CMYK;
+  info->scale_denom = 8;
   for (unsigned eighths = 8; eighths >= 1; --eighths) {
-    info.scale_num = eighths;
-    jpeg_calc_output_dimensions(&info);
-    if (max_side <= 0 || (info.output_width <= static_cast<unsigned>(max_side) &&
-                          info.output_height <= static_cast<unsigned>(max_side)))
+    info->scale_num = eighths;
+    jpeg_calc_output_dimensions(info);
+    if (max_side <= 0 || (info->output_width <= static_cast<unsigned>(max_side) &&
+                          info->output_height <= static_cast<unsigned>(max_side)))
       break;
   }
-  out->m_width = static_cast<int>(info.output_width);
-  out->m_height = static_cast<int>(info.output_height);
-  out->m_components = info.output_components;
-  switch (cmyk ? 3 : info.output_components) {
+  out->m_width = static_cast<int>(info->output_width);
+  out->m_height = static_cast<int>(info->output_height);
+  out->m_components = info->output_components;
+  switch (cmyk ? 3 : info->output_components) {
    case 1: out->m_format = Image::LUMINANCE8; break;
    case 3: out->m_format = Image::RGB8_8_8; break;
    default:
-    jpeg_destroy_decompress(&info);
+    jpeg_destroy_decompress(info);
     out->m_status = Decoded::BAD_COMPONENTS;
     return;
   }
@@ -155,48 +152,66 @@ void decode(std::FILE* file, bool reflect, int max_side, unsigned long long file
   const std::size_t size = Image::compute_size(out->m_width, out->m_height, out->m_format);
   Decoded::Status refused = Decoded::DONE;
   if (size > Image::s_max_size) refused = Decoded::TOO_LARGE;
-  else if (least_coded_bytes(info) > file_size) refused = Decoded::ENDS_EARLY;
-  else if (coefficient_bytes(info) > Image::s_max_size) refused = Decoded::TOO_LARGE_IN_SCANS;
+  else if (least_coded_bytes(*info) > file_size) refused = Decoded::ENDS_EARLY;
+  else if (coefficient_bytes(*info) > Image::s_max_size) refused = Decoded::TOO_LARGE_IN_SCANS;
   if (refused != Decoded::DONE) {
-    jpeg_destroy_decompress(&info);
+    jpeg_destroy_decompress(info);
     out->m_status = refused;
     return;
   }
   // A file of several scans is read whole here, so that one missing scans
   // is refused before the picture's buffer exists.
-  jpeg_start_decompress(&info);
-  if (error.m_end_of_file && jpeg_has_multiple_scans(&info) && !scans_complete(info)) {
-    jpeg_destroy_decompress(&info);
+  jpeg_start_decompress(info);
+  if (error->m_end_of_file && jpeg_has_multiple_scans(info) && !scans_complete(*info)) {
+    jpeg_destroy_decompress(info);
     out->m_status = Decoded::ENDS_EARLY;
     return;
   }
-  pixels = new (std::nothrow) unsigned char[size];
+  // Kept in out at once: the jump frees it there.
+  out->m_pixels = new (std::nothrow) unsigned char[size];
+  unsigned char* const pixels = out->m_pixels;
   if (!pixels) {
-    jpeg_destroy_decompress(&info);
+    jpeg_destroy_decompress(info);
     out->m_status = Decoded::NO_MEMORY;
     return;
   }
   const std::size_t stride = size / (out->m_height ? out->m_height : 1);
   JSAMPARRAY cmyk_row = cmyk ?
-    (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                              info.output_width * 4, 1) : nullptr;
-  const bool inverted = info.saw_Adobe_marker;
-  while (info.output_scanline < info.output_height) {
-    const std::size_t k = info.output_scanline;
+    (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
+                               info->output_width * 4, 1) : nullptr;
+  const bool inverted = info->saw_Adobe_marker;
+  while (info->output_scanline < info->output_height) {
+    const std::size_t k = info->output_scanline;
     unsigned char* row = pixels + (reflect ? out->m_height - 1 - k : k) * stride;
     if (cmyk) {
-      jpeg_read_scanlines(&info, cmyk_row, 1);
+      jpeg_read_scanlines(info, cmyk_row, 1);
       cmyk_to_rgb(cmyk_row[0], row, out->m_width, inverted);
     }
     else {
       JSAMPROW rows[1] = {row};
-      jpeg_read_scanlines(&info, rows, 1);
+      jpeg_read_scanlines(info, rows, 1);
     }
   }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  out->m_pixels = pixels;
+  jpeg_finish_decompress(info);
+  jpeg_destroy_decompress(info);
   out->m_status = Decoded::DONE;
+}
+
+/* Decodes the open JPEG file of \p file_size bytes, scaled down by libjpeg
+ * (a factor of k/8) until no side is longer than \p max_side (0: any), or
+ * to 1/8 when none fits. */
+void decode(std::FILE* file, bool reflect, int max_side, unsigned long long file_size,
+            Decoded* out)
+{
+  // Zeroed, so that a jump before libjpeg sets it up reads no size and
+  // frees nothing.
+  jpeg_decompress_struct info{};
+  Jpeg_error error;
+  error.install(info);
+  error.m_stop_at_early_end = true;
+  // A file that ends within its header lacks what follows.
+  error.m_stop_at_end_of_file = true;
+  decode_with(&info, &error, file, reflect, max_side, file_size, out);
 }
 
 } // namespace

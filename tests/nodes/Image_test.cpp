@@ -391,7 +391,8 @@ enum class Cut {
   keep,               // its first `keep` bytes
   keep_then_marker,   // its first `keep` bytes and an end-of-image marker
   end_marker,         // all but its end-of-image marker
-  before_last_scan    // what comes before its last scan, no end marker
+  before_last_scan,   // what comes before its last scan, no end marker
+  before_first_scan   // what comes before its first scan: a whole header, no scan
 };
 
 struct Refused_case {
@@ -439,6 +440,7 @@ TEST_P(Url_image_refused, WithOneLineAndLittleMemory)
    case Cut::keep_then_marker: bytes.resize(c.keep); bytes += "\xFF\xD9"; break;
    case Cut::end_marker: bytes.resize(bytes.size() - 2); break;
    case Cut::before_last_scan: bytes.resize(bytes.rfind("\xFF\xDA")); break;
+   case Cut::before_first_scan: bytes.resize(bytes.find("\xFF\xDA")); break;
   }
   if (bytes.size() < c.pad_to) bytes.resize(c.pad_to, '\0');
   vesk_test::write_file(path("lie.jpg"), bytes);
@@ -481,6 +483,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "Url_image::update(): picture data ends early (512x512)"},
     Refused_case{"FileCutInItsHeader", 16, 16, false, false, 0, 0, Cut::keep, 30, 0, 0,
                  "Url_image::update(): picture data ends early (in its header)"},
+    // Cut in its header, past the size: what libjpeg had read by the jump.
+    Refused_case{"FileCutBeforeItsFirstScan", 16, 16, false, false, 0, 0,
+                 Cut::before_first_scan, 0, 0, 0,
+                 "Url_image::update(): picture data ends early (16x16)"},
+    Refused_case{"ProgressiveCutBeforeItsFirstScan", 40, 24, false, true, 0, 0,
+                 Cut::before_first_scan, 0, 0, 0,
+                 "Url_image::update(): picture data ends early (40x24)"},
     Refused_case{"DataCutAtAMarker", 256, 256, false, false, 0, 0, Cut::keep_then_marker, 20000,
                  0, 0, "Url_image::update(): picture data ends early (256x256)"},
     Refused_case{"ArithmeticDataCutAtAMarker", 256, 256, true, false, 0, 0, Cut::keep_then_marker,
