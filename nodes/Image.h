@@ -122,10 +122,11 @@ public:
                      bool average, int factor, std::vector<unsigned char>& out, int& out_width,
                      int& out_height);
   /*! Scales a \p width x \p height picture of \p pixel_bytes byte
-   *  components a pixel down to \p out_width x \p out_height (no larger,
-   *  at least 1 x 1) into \p out: each pixel is the mean of the part of
-   *  the picture it covers, a pixel cut by its edge counting for the part
-   *  inside, rounded to the nearest byte. Rows are packed. */
+   *  components a pixel down to \p out_width x \p out_height into \p out:
+   *  each pixel is the mean of the part of the picture it covers, a pixel
+   *  cut by its edge counting for the part inside, rounded to the nearest
+   *  byte. Rows are packed.
+   *  \pre 1 <= \p out_width <= \p width and 1 <= \p out_height <= \p height. */
   static void scale_down(const unsigned char* pixels, int width, int height, int pixel_bytes,
                          int out_width, int out_height, std::vector<unsigned char>& out);
 
