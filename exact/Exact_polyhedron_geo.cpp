@@ -66,6 +66,15 @@ struct My_items : public CGAL::Polyhedron_items_3 {
 
 typedef CGAL::Polyhedron_3<Exact_kernel, My_items> Polyhedron;
 
+/*! Empties \p polyhedron and normalizes its border, as that of every
+ *  polyhedron the node holds is: CGAL takes even an empty one for
+ *  normalized only once it has been told to normalize it. */
+void make_empty(Polyhedron& polyhedron)
+{
+  polyhedron.clear();
+  polyhedron.normalize_border();
+}
+
 //! \p q through double, then float.
 float to_float(const Exact_number_type& q) { return static_cast<float>(CGAL::to_double(q)); }
 
@@ -367,6 +376,7 @@ bool exact_doubles(const std::vector<Exact_point>& points, std::vector<double>& 
 } // namespace
 
 struct Exact_polyhedron_geo::Polyhedron_holder {
+  Polyhedron_holder() { make_empty(polyhedron); }
   Polyhedron polyhedron;
 };
 
@@ -470,7 +480,7 @@ void Exact_polyhedron_geo::clean()
 
 void Exact_polyhedron_geo::clear()
 {
-  m_polyhedron->polyhedron.clear();
+  make_empty(m_polyhedron->polyhedron);
   m_dirty = true;
 }
 
@@ -482,7 +492,7 @@ void Exact_polyhedron_geo::convex_hull()
   auto* exact = dynamic_cast<Exact_coord_array*>(m_coord_array);
   const bool exact_points = exact && !exact->get_exact_points().empty();
   if (!m_coord_array || (m_coord_array->size() == 0 && !exact_points)) {
-    if (m_coord_array) m_polyhedron->polyhedron.clear();
+    if (m_coord_array) make_empty(m_polyhedron->polyhedron);
     std::cerr << "Exact_polyhedron_geo::convex_hull(): no coordinates to build from ("
               << get_name() << ")" << std::endl;
     return;
@@ -508,12 +518,14 @@ void Exact_polyhedron_geo::convex_hull()
     std::vector<Exact_point> points;
     if (!to_exact_points(m_coord_array->get_vector(), m_coord_array->size(), points,
                          "Exact_polyhedron_geo::convex_hull()", "polyhedron", get_name())) {
-      polyhedron.clear();
+      make_empty(polyhedron);
       m_dirty_sphere_bound = true;
       return;
     }
     span = hull_of(points.begin(), points.end(), polyhedron);
   }
+  // Border edges after the others: the rim of a polygon, none on a solid.
+  polyhedron.normalize_border();
   if (const char* what = span_text(span))
     std::cerr << "Exact_polyhedron_geo::convex_hull(): " << what << " ("
               << message_text(get_name()) << ")"
@@ -556,6 +568,8 @@ int Exact_polyhedron_geo::oriented_side(const Exact_point& p) const
   }
   return on_boundary ? 0 : -1;
 }
+
+bool Exact_polyhedron_geo::is_valid() const { return m_polyhedron->polyhedron.is_valid(false, 3); }
 
 std::size_t Exact_polyhedron_geo::get_num_vertices() const
 { return m_polyhedron->polyhedron.size_of_vertices(); }

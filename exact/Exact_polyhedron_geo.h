@@ -25,10 +25,11 @@ class Scene_graph;
  * hull is decided by exact predicates on the doubles; otherwise on
  * rationals. Points that all lie on one plane give the polygon of their
  * extreme points, cut into triangles that face one side, with an open
- * border, as CGAL's `convex_hull_3` builds it, and one line on std::cerr
- * that says so. Points that span no plane (no coordinates, fewer than three
- * points, all equal or all on one line) give an empty polyhedron and one
- * line on std::cerr naming the node and the reason.
+ * border, as CGAL's `convex_hull_3` builds it; that is a hull, and nothing
+ * is printed for it. Points that span no plane (no coordinates, fewer than
+ * three points, all equal or all on one line) give an empty polyhedron and
+ * one line on std::cerr naming the node and the reason. The border of what
+ * is built is normalized (border edges after the others).
  *
  * It rebuilds lazily: a new coordinate array (routed into "coord") or an
  * "invalidate" event only clears it; the next draw, pick, bound request or
@@ -98,6 +99,11 @@ public:
    *  no inside, gives 0 for a point on it and +1 for any other. Uses the
    *  polyhedron as it stands. */
   int oriented_side(const Exact_point& p) const;
+
+  /*! Whether the polyhedron as it stands passes CGAL's combinatorial check
+   *  at level 3: every link, the cycles around vertices and facets, and a
+   *  normalized border. */
+  bool is_valid() const;
 
   /// \name Counts of the polyhedron as it stands
   /// @{

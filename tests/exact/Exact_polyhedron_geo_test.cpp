@@ -51,11 +51,13 @@ const bool s_registered = (VESK::exgeo_init(), true);
 
 const char* s_cube_corners = "0 0 0, 1 0 0, 0 1 0, 1 1 0, 0 0 1, 1 0 1, 0 1 1, 1 1 1";
 
-//! Vertices, edges and facets of \p node, rebuilt first.
+//! Vertices, edges and facets of \p node, rebuilt first; what it built
+//! must pass CGAL's check of a polyhedron with a normalized border.
 std::string counts(Exact_polyhedron_geo& node)
 {
   Stream_capture out(std::cout);
   node.clean();
+  EXPECT_TRUE(node.is_valid());
   std::ostringstream text;
   text << node.get_num_vertices() << " / " << node.get_num_halfedges() / 2 << " / "
        << node.get_num_facets();
@@ -143,6 +145,7 @@ TEST_P(Exact_hull_refusal, SaysWhyTheHullIsEmpty)
   Stream_capture err(std::cerr);
   Stream_capture out(std::cout);
   node->print_stat();
+  EXPECT_TRUE(node->is_valid());
   EXPECT_EQ(err.str(), c.error);
   EXPECT_NE(out.str().find(std::string("Primal, ") + c.counts + "\n"), std::string::npos)
     << out.str();
@@ -220,6 +223,7 @@ TEST(ExactPolyhedron, AgreesWithAnIndependentHull)
     node.set_coord_array(&coord);
     Stream_capture out(std::cout);
     node.clean();
+    EXPECT_TRUE(node.is_valid()) << seed;
     EXPECT_EQ(node.get_num_vertices(), oracle.number_of_vertices()) << seed;
     EXPECT_EQ(node.get_num_halfedges() / 2, oracle.number_of_edges()) << seed;
     EXPECT_EQ(node.get_num_facets(), oracle.number_of_faces()) << seed;
@@ -240,11 +244,11 @@ TEST(ExactPolyhedron, AgreesWithAnIndependentHull)
 }
 
 //! Checks \p node, rebuilt, against CGAL's hull of \p points over its
-//! exact-constructions kernel: the counts, the oracle's vertices (or a
-//! regular sample of 256 or more of them) on the node's boundary, the
-//! centroid of those vertices inside a solid and on a polygon, and points
-//! off the polygon's plane on either side or on it beyond a vertex outside
-//! it.
+//! exact-constructions kernel: a valid polyhedron with a normalized border,
+//! the counts, the oracle's vertices (or a regular sample of 256 or more of
+//! them) on the node's boundary, the centroid of those vertices inside a
+//! solid and on a polygon, and points off the polygon's plane on either
+//! side or on it beyond a vertex outside it.
 template <class Point>
 void expect_oracle_hull(Exact_polyhedron_geo& node, const std::vector<Point>& points,
                         const std::string& what)
@@ -256,6 +260,7 @@ void expect_oracle_hull(Exact_polyhedron_geo& node, const std::vector<Point>& po
     node.clear();
     node.clean();
   }
+  EXPECT_TRUE(node.is_valid()) << what;
   EXPECT_EQ(node.get_num_vertices(), oracle.number_of_vertices()) << what;
   EXPECT_EQ(node.get_num_halfedges() / 2, oracle.number_of_edges()) << what;
   EXPECT_EQ(node.get_num_facets(), oracle.number_of_faces()) << what;
@@ -898,6 +903,7 @@ TEST_F(ExactPolyhedronGl, FlatHullIsDrawnPickedAndBounded)
   glFinish();
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   EXPECT_EQ(coverage(), square());
+  EXPECT_TRUE(node->is_valid());
 
   clear(0, 0, 0);
   VESK::Isect_action pick;
