@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <ostream>
@@ -748,6 +749,126 @@ INSTANTIATE_TEST_SUITE_P(
                     Spread_case{"SubnormalTips", -60, 1010}, Spread_case{"Tiny", -900, 100},
                     Spread_case{"HugeWide", 960, 1900}),
   [](const ::testing::TestParamInfo<Spread_case>& info) { return info.param.name; });
+
+struct Wide_case {
+  const char* name;
+  double big;   // the corners' coordinates, in units of 2^low
+  int low;      // the smallest coordinate of a vertex is 2^low
+  bool floats;  // given as float coordinates, else as exact ones
+};
+
+std::ostream& operator<<(std::ostream& out, const Wide_case& c) { return out << c.name; }
+
+class Wide_hull : public ::testing::TestWithParam<Wide_case> {};
+
+// Planes through vertices whose integer coordinates, at the scale of their
+// smallest one, lie at the edge of 64-bit arithmetic: a cube with corners at
+// +-big 2^low, two opposite corners cut off through points whose other
+// coordinate is 2^low or -3 2^low, so that the scale is 2^low and the
+// corners' integers are +-big. The hull, the side of each facet's centre
+// and of points just off it on either side agree with the independent
+// hull's.
+TEST_P(Wide_hull, SidesAgreeWithAnIndependentHull)
+{
+  const Wide_case& c = GetParam();
+  typedef CGAL::Exact_predicates_exact_constructions_kernel K;
+  const double m = std::ldexp(c.big, c.low), unit = std::ldexp(1.0, c.low);
+  std::vector<Double_point> input;
+  for (int corner = 0; corner < 8; ++corner) {
+    const Double_point p = {corner & 1 ? m : -m, corner & 2 ? m : -m, corner & 4 ? m : -m};
+    if (corner == 0 || corner == 7) {
+      const double cut = corner == 7 ? unit : -3 * unit;
+      for (int axis = 0; axis < 3; ++axis) {
+        Double_point q = p;
+        q[axis] = cut;
+        input.push_back(q);
+      }
+    }
+    else
+      input.push_back(p);
+  }
+  input.push_back({0, 0, 0});
+  input.push_back({unit, -unit, 2 * unit});
+
+  std::unique_ptr<VESK::Coord_array> coord;
+  if (c.floats) {
+    coord.reset(new VESK::Coord_array);
+    coord->resize(unsigned(input.size()));
+    for (unsigned i = 0; i < input.size(); ++i) {
+      for (int k = 0; k < 3; ++k) ASSERT_EQ(double(float(input[i][k])), input[i][k]);
+      (*coord)[i].set(float(input[i][0]), float(input[i][1]), float(input[i][2]));
+    }
+  }
+  else {
+    auto* exact = new VESK::Exact_coord_array;
+    for (const Double_point& p : input)
+      exact->get_exact_points().emplace_back(VESK::exact_value(p[0]), VESK::exact_value(p[1]),
+                                             VESK::exact_value(p[2]));
+    exact->resize(unsigned(input.size()));
+    coord.reset(exact);
+  }
+  std::vector<K::Point_3> points;
+  for (const Double_point& p : input) points.emplace_back(p[0], p[1], p[2]);
+  Exact_polyhedron_geo node;
+  node.set_convex_hull(true);
+  node.set_coord_array(coord.get());
+  expect_oracle_hull(node, points, c.name);
+
+  CGAL::Surface_mesh<K::Point_3> oracle;
+  CGAL::convex_hull_3(points.begin(), points.end(), oracle);
+  ASSERT_TRUE(CGAL::is_closed(oracle));
+  // +1 outside some facet of the oracle, else 0 on one, else -1.
+  auto oracle_side = [&oracle](const K::Point_3& p) {
+    int side = -1;
+    for (auto f : oracle.faces()) {
+      const auto h = oracle.halfedge(f);
+      const CGAL::Orientation o =
+        CGAL::orientation(oracle.point(oracle.source(h)), oracle.point(oracle.target(h)),
+                          oracle.point(oracle.target(oracle.next(h))), p);
+      if (o == CGAL::POSITIVE) return 1;
+      if (o == CGAL::COPLANAR) side = 0;
+    }
+    return side;
+  };
+  auto exact = [](const K::FT& x) { return VESK::Exact_number_type(CGAL::exact(x).get_mpq_t()); };
+  const K::FT step(unit);
+  for (auto f : oracle.faces()) {
+    const auto h = oracle.halfedge(f);
+    const K::Point_3& a = oracle.point(oracle.source(h));
+    const K::Point_3& b = oracle.point(oracle.target(h));
+    const K::Point_3& d = oracle.point(oracle.target(oracle.next(h)));
+    const K::Point_3 centre = CGAL::centroid(a, b, d);
+    // A step of 2^low along the normal's largest coordinate.
+    const K::Vector_3 n = CGAL::normal(a, b, d);
+    K::FT largest = CGAL::abs(n.x());
+    for (const K::FT& x : {CGAL::abs(n.y()), CGAL::abs(n.z())})
+      if (largest < x) largest = x;
+    const K::Vector_3 off = n * (step / largest);
+    for (const K::Point_3& p : {centre, centre + off, centre - off}) {
+      const int expected = oracle_side(p);
+      EXPECT_EQ(node.oriented_side(VESK::Exact_point(exact(p.x()), exact(p.y()), exact(p.z()))),
+                expected)
+        << c.name << ": " << CGAL::to_double(p.x()) << " " << CGAL::to_double(p.y()) << " "
+        << CGAL::to_double(p.z());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Edges, Wide_hull,
+  ::testing::Values(
+    // The largest double below 2^61 (61 bits, the most that the 128-bit
+    // planes take), then 2^61, 2^62, the largest double below 2^63, and 2^63.
+    Wide_case{"Below2To61", std::ldexp(double((std::int64_t(1) << 53) - 1), 8), 0, false},
+    Wide_case{"Below2To61Scaled", std::ldexp(double((std::int64_t(1) << 53) - 1), 8), -20, false},
+    Wide_case{"At2To61", std::ldexp(1.0, 61), -4, false},
+    Wide_case{"At2To62", std::ldexp(1.0, 62), 0, false},
+    Wide_case{"At2To62Scaled", std::ldexp(1.0, 62), -100, false},
+    Wide_case{"Below2To63", std::ldexp(double((std::int64_t(1) << 53) - 1), 10), -3, false},
+    Wide_case{"At2To63", std::ldexp(1.0, 63), -1, false},
+    Wide_case{"FloatsAt2To62", std::ldexp(1.0, 62), 0, true},
+    Wide_case{"FloatsBelow2To63", std::ldexp(double((1 << 24) - 1), 39), -2, true}),
+  [](const ::testing::TestParamInfo<Wide_case>& info) { return info.param.name; });
 
 TEST(ExactPolyhedron, OrientedSideOfCentroidVertexAndFarPoint)
 {
