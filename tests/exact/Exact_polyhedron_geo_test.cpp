@@ -17,11 +17,11 @@
 #include "nodes/Shape.h"
 #include "support/Cerr_capture.h"
 #include "tests/nodes/Context_gl_test.h"
+#include "tests/exact/Cgal_convex_hull.h"
 #include "tests/nodes/Face_set_fixture.h"
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Surface_mesh.h>
-#include <CGAL/convex_hull_3.h>
 
 #include <gtest/gtest.h>
 
