@@ -126,7 +126,8 @@ TEST(Scene_program, KeysReachTheAgentExceptTheReservedOnes)
   ASSERT_FALSE(window.empty());
   for (const char* key : {"a", "R", "S", "r", "s", "n", "p", "V", "X", "space", "Z"})
     program.key(window, key);
-  pause_ms(300);
+  // Keys arrive in order: once the last has reached the agent, all have.
+  ASSERT_TRUE(program.wait_for_output("key Z "));
   const Run_result result = quit(program, window);
   EXPECT_EQ(result.status, 0);
   std::string keys;
@@ -144,7 +145,7 @@ TEST(Scene_program, HelpKeyPrintsTheKeysThenTheScenesAndReachesTheAgent)
   const std::string window = program.find_window(title);
   ASSERT_FALSE(window.empty());
   program.key(window, "h");
-  pause_ms(300);
+  ASSERT_TRUE(program.wait_for_output("key h "));
   const Run_result result = quit(program, window);
   EXPECT_EQ(result.status, 0);
   const std::string help = vesk_test::window_manager_help(program_path) +
@@ -164,7 +165,7 @@ TEST(Scene_program, PointerYIsCountedFromTheBottomRow)
   program.button(1, true);
   program.move(window, 12, 300);
   program.button(1, false);
-  pause_ms(300);
+  ASSERT_TRUE(program.wait_for_output("mouse 0 1 "));
   const Run_result result = quit(program, window);
   EXPECT_EQ(result.status, 0);
   const auto passive = lines_starting(result.out, "passive ");
