@@ -62,6 +62,14 @@ int power_of_two_floor(int n)
   return power;
 }
 
+/*! The power of two nearest \p n (which is at least 1), half way going up:
+ *  the length GLU gives a side of a picture it builds mipmaps of. */
+int power_of_two_nearest(int n)
+{
+  const int floor = power_of_two_floor(n);
+  return 2 * static_cast<long long>(n) >= 3 * static_cast<long long>(floor) ? 2 * floor : floor;
+}
+
 } // namespace
 
 Texture::Texture(bool proto) :
@@ -226,16 +234,38 @@ void Texture::build_mipmaps(int width, int height, int format)
   int fit_width = width, fit_height = height;
   std::vector<unsigned char> scaled;
   if (gl_type == GL_UNSIGNED_BYTE) {
-    /* GLU scales a side that is no power of two down to one itself, but its
-     * box filter weighs the last row or column (all of a side it keeps, as
-     * the one row of a 500 x 1 picture) by nothing: that side comes out
-     * dark, or black. It is given the power of two it would choose, no
-     * longer than the GL takes, scaled here. */
+    /* GLU brings a side that is no power of two to the nearest one itself,
+     * but the box filter it builds mipmaps with weighs the last row or
+     * column (all of a side it keeps, as the one row of a 500 x 1 picture)
+     * by nothing: that side comes out dark, or black. It is given the
+     * picture at the size it would choose, no larger than the GL takes,
+     * scaled by its own gluScaleImage, which weighs every row. A picture
+     * beyond that size is first brought within it here, so that GLU never
+     * copies more than the GL can hold. */
     const int largest = max_size > 0 ? power_of_two_floor(max_size) : 0;
-    fit_width = power_of_two_floor(largest > 0 ? std::min(width, largest) : width);
-    fit_height = power_of_two_floor(largest > 0 ? std::min(height, largest) : height);
+    fit_width = power_of_two_nearest(width);
+    fit_height = power_of_two_nearest(height);
+    if (largest > 0) {
+      fit_width = std::min(fit_width, largest);
+      fit_height = std::min(fit_height, largest);
+      if (width > largest || height > largest) {
+        Image::scale_down(pixels, width, height, pixel_bytes, std::min(width, largest),
+                          std::min(height, largest), scaled);
+        pixels = scaled.data();
+        width = std::min(width, largest);
+        height = std::min(height, largest);
+      }
+    }
     if (fit_width != width || fit_height != height) {
-      Image::scale_down(pixels, width, height, pixel_bytes, fit_width, fit_height, scaled);
+      std::vector<unsigned char> fit(static_cast<std::size_t>(fit_width) * fit_height *
+                                     pixel_bytes);
+      GLint pack_alignment = 4;
+      glGetIntegerv(GL_PACK_ALIGNMENT, &pack_alignment);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      gluScaleImage(gl_format, width, height, GL_UNSIGNED_BYTE, pixels, fit_width, fit_height,
+                    GL_UNSIGNED_BYTE, fit.data());
+      glPixelStorei(GL_PACK_ALIGNMENT, pack_alignment);
+      scaled.swap(fit);
       pixels = scaled.data();
     }
   }

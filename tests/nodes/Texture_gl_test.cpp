@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace VESK;
@@ -255,8 +256,19 @@ const std::vector<std::uint8_t> s_mipmap_colors = {220, 140, 40, 40, 180, 160,
 
 class Texture_mipmap : public TextureGl, public testing::WithParamInterface<Mipmap_case> {};
 
+//! The size of level 0 of the texture object \p name.
+std::pair<int, int> level_zero_size(GLuint name)
+{
+  glBindTexture(GL_TEXTURE_2D, name);
+  GLint width = 0, height = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+  return {width, height};
+}
+
 // Every size, thin or not and a power of two or not, shows its colours in
-// their places through every mipmap filter.
+// their places through every mipmap filter, at the size GLU itself gives a
+// picture of that size.
 TEST_P(Texture_mipmap, ShowsEverySizeInItsColours)
 {
   const Mipmap_case& c = GetParam();
@@ -264,8 +276,21 @@ TEST_P(Texture_mipmap, ShowsEverySizeInItsColours)
   for (const char* filter : {"mipmapNearest", "mipmapLinear", "linearMipmapLinear"}) {
     SCOPED_TRACE(filter);
     restart();
-    load(box_scene(textured(std::string("url \"picture.jpg\" veskMinFilter \"") + filter +
-                            "\"")));
+    load(box_scene("Appearance { material Material { diffuseColor 1 1 1 }\n"
+                   "  texture DEF TEX ImageTexture { url \"picture.jpg\" veskMinFilter \"" +
+                   std::string(filter) + "\" } }"));
+    frame();
+    auto* texture = dynamic_cast<Image_texture_template<Texture>*>(m_graph->get_container("TEX"));
+    ASSERT_NE(texture, nullptr);
+    // GLU given the picture as it is: the size it chooses.
+    const std::vector<std::uint8_t> flat(static_cast<std::size_t>(c.width) * c.height * 3, 90);
+    GLuint oracle = 0;
+    glGenTextures(1, &oracle);
+    glBindTexture(GL_TEXTURE_2D, oracle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, c.width, c.height, GL_RGB, GL_UNSIGNED_BYTE, flat.data());
+    EXPECT_EQ(level_zero_size(texture->get_texture_name()), level_zero_size(oracle));
+    glDeleteTextures(1, &oracle);
     frame();
     // The middle of each cell of the grid; the face spans texture
     // coordinates 0.086 to 0.914 across the window.
