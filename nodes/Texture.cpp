@@ -134,11 +134,14 @@ void Texture::set_attributes(Element* elem, Scene_graph* /* sg */)
     else if (name == "veskScale") {
       m_scale = std::strtof(value.c_str(), nullptr);
     }
+    // The fields hold the names of the filters in effect.
     else if (name == "veskMinFilter") {
       set_min_filter(strip_double_quotes(value));
+      m_min_filter_name = m_min_filter_names[m_min_filter];
     }
     else if (name == "veskMagFilter") {
       set_mag_filter(strip_double_quotes(value));
+      m_mag_filter_name = m_mag_filter_names[m_mag_filter];
     }
     else continue;
     elem->mark_delete(ai);

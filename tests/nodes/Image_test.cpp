@@ -5,6 +5,8 @@
 #include "core/Container_factory.h"
 #include "core/Dir_search.h"
 #include "core/Element.h"
+#include "core/Field.h"
+#include "core/Value_holder_specific.h"
 #include "nodes/Bitmap_writer.h"
 #include "nodes/Color_background.h"
 #include "nodes/Environment_background.h"
@@ -673,6 +675,11 @@ TEST_P(Texture_filters, SelectTheTokenOfTheNamesIndex)
   Texture texture;
   read(texture, "veskMinFilter", GetParam().min_filter);
   EXPECT_EQ(Texture::s_min_filter_tokens[texture.get_min_filter()], GetParam().min_token);
+  // The field holds the name of the filter in effect, as a route would send it on.
+  Field* field = texture.add_field("veskMinFilter");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(*static_cast<Value_holder_specific<std::string>*>(field->get_value_holder())->get_value(),
+            Texture::m_min_filter_names[texture.get_min_filter()]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
