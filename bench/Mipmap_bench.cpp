@@ -1,16 +1,16 @@
 // Building a mipmapped texture from an RGB picture in memory: a Texture node
 // whose min filter is "mipmapLinear" (as `veskMinFilter "mipmapLinear"` in a
 // scene gives it), made dirty and drawn again each iteration, so that it
-// makes a new texture object and uploads its picture (scaled down to the
-// largest powers of two within it when a side is none, then through
-// gluBuild2DMipmaps); beside it a plain GL program's upload of the same
-// bytes: a fresh texture object and gluBuild2DMipmaps on the picture as it
-// is. 640 x 480 and 1000 x 100 have sides that are no powers of two, where
-// the two paths differ; at 1024 x 1024 both hand GLU the picture untouched.
-// Each iteration ends with glFinish; the image is a plain one, so no file is
-// decoded. The counters level0_width and level0_height give the size of
-// the first level each side built (GLU may round a side up where the node
-// scales it down, and then builds more texels).
+// makes a new texture object and uploads its picture (scaled by
+// gluScaleImage to the size GLU would give it when a side is no power of
+// two, then through gluBuild2DMipmaps); beside it a plain GL program's
+// upload of the same bytes: a fresh texture object and gluBuild2DMipmaps on
+// the picture as it is. 640 x 480 and 1000 x 100 have sides that are no
+// powers of two, where the two paths differ; at 1024 x 1024 both hand GLU
+// the picture untouched. Each iteration ends with glFinish; the image is a
+// plain one, so no file is decoded. The counters level0_width and
+// level0_height give the size of the first level each side built: the same
+// on both sides.
 //
 // Run under an X server (scripts/with-display.sh), one side per process and
 // the sides in turn, e.g.
