@@ -1,9 +1,9 @@
 // Building a mipmapped texture from an RGB picture in memory: a Texture node
 // whose min filter is "mipmapLinear" (as `veskMinFilter "mipmapLinear"` in a
 // scene gives it), made dirty and drawn again each iteration, so that it
-// makes a new texture object and uploads its picture (scaled by
-// gluScaleImage to the size GLU would give it when a side is no power of
-// two, then through gluBuild2DMipmaps); beside it a plain GL program's
+// makes a new texture object and uploads its picture (scaled to the size
+// GLU would give it when a side is no power of two, then through
+// gluBuild2DMipmaps); beside it a plain GL program's
 // upload of the same bytes: a fresh texture object and gluBuild2DMipmaps on
 // the picture as it is. 640 x 480 and 1000 x 100 have sides that are no
 // powers of two, where the two paths differ; at 1024 x 1024 both hand GLU

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 namespace VESK {
 
@@ -221,10 +222,14 @@ void Image::shrink(const unsigned char* pixels, int width, int height, int pixel
   }
 }
 
-void Image::scale_down(const unsigned char* pixels, int width, int height, int pixel_bytes,
-                       int out_width, int out_height, std::vector<unsigned char>& out)
+namespace {
+
+/*! Image::scale with sums of type \p Sum, which holds 255 x width x height
+ *  (the narrower, the faster). */
+template <typename Sum>
+void scale_with(const unsigned char* pixels, int width, int height, int pixel_bytes,
+                int out_width, int out_height, std::vector<unsigned char>& out)
 {
-  assert(out_width >= 1 && out_width <= width && out_height >= 1 && out_height <= height);
   /* Measured in units of 1 / (out_width x out_height) of a source pixel, an
    * output column spans width units and source column i the units from
    * i x out_width on; the same for rows. The weights are whole numbers,
@@ -232,11 +237,26 @@ void Image::scale_down(const unsigned char* pixels, int width, int height, int p
   const std::size_t in_stride = static_cast<std::size_t>(width) * pixel_bytes;
   const std::size_t out_stride = static_cast<std::size_t>(out_width) * pixel_bytes;
   out.assign(out_stride * out_height, 0);
-  // Source row sums across each output column: at most 255 x width.
+  // The source columns each output column covers, and how much of each:
+  // taps[first[x]] to taps[first[x + 1]] (column, weight).
+  std::vector<std::size_t> first(static_cast<std::size_t>(out_width) + 1, 0);
+  std::vector<std::pair<int, std::uint32_t>> taps;
+  for (int x = 0; x < out_width; ++x) {
+    const long long left = static_cast<long long>(x) * width;
+    const long long right = left + width;
+    for (long long i = left / out_width; i * out_width < right; ++i)
+      taps.emplace_back(static_cast<int>(i), static_cast<std::uint32_t>(
+                          std::min(right, (i + 1) * out_width) - std::max(left, i * out_width)));
+    first[static_cast<std::size_t>(x) + 1] = taps.size();
+  }
+  // A source row summed across each output column (at most 255 x width),
+  // kept for the next output row, which may cover it too.
   std::vector<std::uint32_t> row_sums(out_stride);
+  long long summed_row = -1;
   // Weighted sums of those down each output row: at most 255 x width x height.
-  std::vector<std::uint64_t> sums(out_stride);
-  const std::uint64_t area = static_cast<std::uint64_t>(width) * height;
+  std::vector<Sum> sums(out_stride);
+  const Sum area = static_cast<Sum>(width) * static_cast<Sum>(height);
+  const double inverse = 1.0 / static_cast<double>(area);
   for (int y = 0; y < out_height; ++y) {
     std::fill(sums.begin(), sums.end(), 0u);
     const long long top = static_cast<long long>(y) * height;
@@ -244,26 +264,46 @@ void Image::scale_down(const unsigned char* pixels, int width, int height, int p
     for (long long j = top / out_height; j * out_height < bottom; ++j) {
       const long long row_weight = std::min(bottom, (j + 1) * out_height) -
                                    std::max(top, j * out_height);
-      const unsigned char* in = pixels + static_cast<std::size_t>(j) * in_stride;
-      std::fill(row_sums.begin(), row_sums.end(), 0u);
-      for (int x = 0; x < out_width; ++x) {
-        const long long left = static_cast<long long>(x) * width;
-        const long long right = left + width;
-        for (long long i = left / out_width; i * out_width < right; ++i) {
-          const auto weight = static_cast<std::uint32_t>(
-            std::min(right, (i + 1) * out_width) - std::max(left, i * out_width));
-          const unsigned char* pixel = in + static_cast<std::size_t>(i) * pixel_bytes;
-          for (int c = 0; c < pixel_bytes; ++c)
-            row_sums[static_cast<std::size_t>(x) * pixel_bytes + c] += weight * pixel[c];
+      if (j != summed_row) {
+        const unsigned char* in = pixels + static_cast<std::size_t>(j) * in_stride;
+        std::uint32_t* sum = row_sums.data();
+        for (int x = 0; x < out_width; ++x, sum += pixel_bytes) {
+          for (int c = 0; c < pixel_bytes; ++c) sum[c] = 0;
+          for (std::size_t t = first[x]; t < first[static_cast<std::size_t>(x) + 1]; ++t) {
+            const unsigned char* pixel = in + static_cast<std::size_t>(taps[t].first) * pixel_bytes;
+            for (int c = 0; c < pixel_bytes; ++c) sum[c] += taps[t].second * pixel[c];
+          }
         }
+        summed_row = j;
       }
       for (std::size_t k = 0; k < out_stride; ++k)
-        sums[k] += static_cast<std::uint64_t>(row_weight) * row_sums[k];
+        sums[k] += static_cast<Sum>(row_weight) * row_sums[k];
     }
+    // Rounded to the nearest byte: the quotient through the reciprocal in
+    // doubles, made exact by one step either way.
     unsigned char* row = out.data() + static_cast<std::size_t>(y) * out_stride;
-    for (std::size_t k = 0; k < out_stride; ++k)
-      row[k] = static_cast<unsigned char>((sums[k] + area / 2) / area);
+    for (std::size_t k = 0; k < out_stride; ++k) {
+      const Sum n = sums[k] + area / 2;
+      auto q = static_cast<Sum>(static_cast<double>(n) * inverse);
+      const std::uint64_t low = static_cast<std::uint64_t>(q) * area;
+      if (low > n) --q;
+      else if (low + area <= n) ++q;
+      row[k] = static_cast<unsigned char>(q);
+    }
   }
+}
+
+} // namespace
+
+void Image::scale(const unsigned char* pixels, int width, int height, int pixel_bytes,
+                  int out_width, int out_height, std::vector<unsigned char>& out)
+{
+  assert(width >= 1 && height >= 1 && out_width >= 1 && out_height >= 1);
+  const std::uint64_t most = 255 * static_cast<std::uint64_t>(width) * height;
+  if (most <= UINT32_MAX)
+    scale_with<std::uint32_t>(pixels, width, height, pixel_bytes, out_width, out_height, out);
+  else
+    scale_with<std::uint64_t>(pixels, width, height, pixel_bytes, out_width, out_height, out);
 }
 
 std::size_t Image::get_size() { return compute_size(get_width(), get_height(), get_format()); }

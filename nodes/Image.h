@@ -122,13 +122,13 @@ public:
                      bool average, int factor, std::vector<unsigned char>& out, int& out_width,
                      int& out_height);
   /*! Scales a \p width x \p height picture of \p pixel_bytes byte
-   *  components a pixel down to \p out_width x \p out_height into \p out:
-   *  each pixel is the mean of the part of the picture it covers, a pixel
-   *  cut by its edge counting for the part inside, rounded to the nearest
-   *  byte. Rows are packed.
-   *  \pre 1 <= \p out_width <= \p width and 1 <= \p out_height <= \p height. */
-  static void scale_down(const unsigned char* pixels, int width, int height, int pixel_bytes,
-                         int out_width, int out_height, std::vector<unsigned char>& out);
+   *  components a pixel to \p out_width x \p out_height into \p out, down
+   *  or up along either side: each pixel is the mean of the part of the
+   *  picture it covers, a pixel cut by its edge counting for the part
+   *  inside, rounded to the nearest byte. Rows are packed.
+   *  \pre all four sides are at least 1. */
+  static void scale(const unsigned char* pixels, int width, int height, int pixel_bytes,
+                    int out_width, int out_height, std::vector<unsigned char>& out);
 
 private:
   int m_width;

@@ -241,34 +241,17 @@ void Texture::build_mipmaps(int width, int height, int format)
      * but the box filter it builds mipmaps with weighs the last row or
      * column (all of a side it keeps, as the one row of a 500 x 1 picture)
      * by nothing: that side comes out dark, or black. It is given the
-     * picture at the size it would choose, no larger than the GL takes,
-     * scaled by its own gluScaleImage, which weighs every row. A picture
-     * beyond that size is first brought within it here, so that GLU never
-     * copies more than the GL can hold. */
+     * picture scaled here to the size it would choose, no larger than the
+     * GL takes, so that it only halves it. */
     const int largest = max_size > 0 ? power_of_two_floor(max_size) : 0;
     fit_width = power_of_two_nearest(width);
     fit_height = power_of_two_nearest(height);
     if (largest > 0) {
       fit_width = std::min(fit_width, largest);
       fit_height = std::min(fit_height, largest);
-      if (width > largest || height > largest) {
-        Image::scale_down(pixels, width, height, pixel_bytes, std::min(width, largest),
-                          std::min(height, largest), scaled);
-        pixels = scaled.data();
-        width = std::min(width, largest);
-        height = std::min(height, largest);
-      }
     }
     if (fit_width != width || fit_height != height) {
-      std::vector<unsigned char> fit(static_cast<std::size_t>(fit_width) * fit_height *
-                                     pixel_bytes);
-      GLint pack_alignment = 4;
-      glGetIntegerv(GL_PACK_ALIGNMENT, &pack_alignment);
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      gluScaleImage(gl_format, width, height, GL_UNSIGNED_BYTE, pixels, fit_width, fit_height,
-                    GL_UNSIGNED_BYTE, fit.data());
-      glPixelStorei(GL_PACK_ALIGNMENT, pack_alignment);
-      scaled.swap(fit);
+      Image::scale(pixels, width, height, pixel_bytes, fit_width, fit_height, scaled);
       pixels = scaled.data();
     }
   }

@@ -29,9 +29,9 @@ class Scene_graph;
  * bordered one with a height under 2, is not uploaded and leaves the
  * texture blank, which is said once a picture on std::cerr. A mipmap
  * filter builds the mipmaps through GLU, whatever the size: a picture of
- * bytes whose sides are no powers of two is first scaled, by GLU's
- * gluScaleImage, to the size GLU would give it (each side the nearest power
- * of two, within the GL's largest texture).
+ * bytes whose sides are no powers of two is first scaled to the size GLU
+ * would give it (each side the nearest power of two, within the GL's
+ * largest texture).
  */
 class Texture : public Container, public Texture_interface {
 public:

@@ -165,14 +165,14 @@ struct Scale_case {
 
 void PrintTo(const Scale_case& c, std::ostream* os) { *os << c.name; }
 
-class Image_scale_down : public testing::TestWithParam<Scale_case> {
+class Image_scale : public testing::TestWithParam<Scale_case> {
 protected:
   std::vector<unsigned char> scale(const std::vector<unsigned char>& pixels) const
   {
     const Scale_case& c = GetParam();
     std::vector<unsigned char> out;
-    Image::scale_down(pixels.data(), c.width, c.height, c.pixel_bytes, c.out_width,
-                      c.out_height, out);
+    Image::scale(pixels.data(), c.width, c.height, c.pixel_bytes, c.out_width, c.out_height,
+                 out);
     EXPECT_EQ(out.size(), static_cast<std::size_t>(c.out_width) * c.out_height * c.pixel_bytes);
     return out;
   }
@@ -186,7 +186,7 @@ protected:
 
 // A side kept whole, the last row and column of a side cut down: every
 // output pixel covers only the colour, so it is that colour.
-TEST_P(Image_scale_down, KeepsAFlatColourToTheEdges)
+TEST_P(Image_scale, KeepsAFlatColourToTheEdges)
 {
   const int pixel_bytes = GetParam().pixel_bytes;
   const unsigned char color[4] = {201, 77, 13, 250};
@@ -199,7 +199,7 @@ TEST_P(Image_scale_down, KeepsAFlatColourToTheEdges)
 
 // Every output pixel covers as much of the picture as any other: their
 // mean is the picture's, each rounded by half a unit at most.
-TEST_P(Image_scale_down, KeepsTheMeanOfAnyPicture)
+TEST_P(Image_scale, KeepsTheMeanOfAnyPicture)
 {
   const int pixel_bytes = GetParam().pixel_bytes;
   const auto pixels = noise(input_bytes(), 7);
@@ -214,7 +214,7 @@ TEST_P(Image_scale_down, KeepsTheMeanOfAnyPicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  Rows, Image_scale_down,
+  Rows, Image_scale,
   testing::Values(
     Scale_case{"OneRow500To256", 500, 1, 256, 1, 3},
     Scale_case{"TwoRows500To256", 500, 2, 256, 2, 3},
@@ -223,8 +223,29 @@ INSTANTIATE_TEST_SUITE_P(
     Scale_case{"Photo640x480", 640, 480, 512, 256, 3},
     Scale_case{"Photo300x200Grey", 300, 200, 256, 128, 1},
     Scale_case{"Odd7x5ToOne", 7, 5, 1, 1, 4},
-    Scale_case{"Same", 4, 4, 4, 4, 3}),
+    Scale_case{"Same", 4, 4, 4, 4, 3},
+    Scale_case{"OneRow500Up", 500, 1, 512, 1, 3},
+    Scale_case{"ThreeToFour", 3, 1, 4, 1, 3},
+    Scale_case{"Photo640x480DownAndUp", 640, 480, 512, 512, 3},
+    Scale_case{"Wide1000x100Up", 1000, 100, 1024, 128, 3},
+    Scale_case{"OneToSixGrey", 1, 1, 2, 3, 1}),
   Case_name());
+
+// Scaled up, each pixel is the mean of the source pixels it overlaps,
+// weighed by the overlap: two pixels to three give the first, their mean
+// and the second; to four, each twice.
+TEST(Image, ScaledUpEachPixelCoversItsShareOfTheSource)
+{
+  const std::vector<unsigned char> pixels = {10, 200, 30, 250, 100, 0};
+  std::vector<unsigned char> out;
+  Image::scale(pixels.data(), 2, 1, 3, 3, 1, out);
+  EXPECT_EQ(out, (std::vector<unsigned char>{10, 200, 30, 130, 150, 15, 250, 100, 0}));
+  Image::scale(pixels.data(), 2, 1, 3, 4, 2, out);
+  const std::vector<unsigned char> row = {10, 200, 30, 10, 200, 30, 250, 100, 0, 250, 100, 0};
+  std::vector<unsigned char> twice(row);
+  twice.insert(twice.end(), row.begin(), row.end());
+  EXPECT_EQ(out, twice);
+}
 
 // Brought down by a whole factor, each pixel is the rounded mean of its
 // block, as shrink() averages it.
@@ -237,7 +258,7 @@ TEST(Image, ScaledDownByAWholeFactorGivesTheBlockMeans)
     std::vector<unsigned char> means, scaled;
     int width = 0, height = 0;
     Image::shrink(pixels.data(), row.width, row.height, 3, true, row.factor, means, width, height);
-    Image::scale_down(pixels.data(), row.width, row.height, 3, width, height, scaled);
+    Image::scale(pixels.data(), row.width, row.height, 3, width, height, scaled);
     EXPECT_EQ(scaled, means);
   }
 }
