@@ -1,6 +1,8 @@
 #include "core/Output_file.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/xattr.h>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <vector>
 
 namespace VESK {
@@ -82,25 +85,19 @@ std::size_t write_all(int fd, const char* data, std::size_t size, off_t offset)
   return done;
 }
 
-//! Reads the first \p size bytes of \p fd into \p bytes; false (errno set) when it cannot.
-bool read_all(int fd, std::size_t size, std::string& bytes)
-{
-  bytes.assign(size, '\0');
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::pread(fd, &bytes[done], size - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;  // an error, or cut meanwhile
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
 //! fsync, begun again when a signal interrupts it.
 int sync_file(int fd)
 {
   int result;
   while ((result = fsync(fd)) != 0 && errno == EINTR) {}
+  return result;
+}
+
+//! ftruncate, begun again when a signal interrupts it.
+int truncate_file(int fd, off_t size)
+{
+  int result;
+  while ((result = ftruncate(fd, size)) != 0 && errno == EINTR) {}
   return result;
 }
 
@@ -129,6 +126,102 @@ std::string random_suffix()
   std::string suffix;
   for (int i = 0; i < 6; ++i, bits /= count) suffix += letters[bits % count];
   return suffix;
+}
+
+//! Whether \p error tells of too little room (a full disk or a quota).
+bool no_room(int error) { return error == ENOSPC || error == EDQUOT; }
+
+//! The largest piece copied at a time where the kernel cannot copy for us.
+const std::size_t s_copy_piece = 1 << 20;
+
+/*! Copies the bytes [\p begin, \p end) of \p from to the same place in \p to;
+ *  false (errno set) when it cannot. The kernel copies where it can (sharing
+ *  blocks where the file system does); else a bounded piece at a time. */
+bool copy_bytes(int from, int to, off_t begin, off_t end)
+{
+  off_t in = begin, out = begin;
+  bool by_kernel = true;
+  std::vector<char> piece;
+  while (in < end) {
+    const std::size_t want = static_cast<std::size_t>(std::min<off_t>(end - in, 1 << 30));
+    if (by_kernel) {
+      const ssize_t copied = copy_file_range(from, &in, to, &out, want, 0);
+      if (copied > 0) continue;
+      if (copied == 0) {
+        errno = EIO;  // cut meanwhile
+        return false;
+      }
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+          errno != EBADF && errno != EPERM)
+        return false;
+      by_kernel = false;
+      piece.resize(s_copy_piece);
+    }
+    const std::size_t size = std::min(want, piece.size());
+    ssize_t got;
+    while ((got = ::pread(from, piece.data(), size, in)) < 0 && errno == EINTR) {}
+    if (got <= 0) {
+      if (got == 0) errno = EIO;
+      return false;
+    }
+    const std::size_t count = static_cast<std::size_t>(got);
+    if (write_all(to, piece.data(), count, out) != count) return false;
+    in += got;
+    out += got;
+  }
+  return true;
+}
+
+//! Makes [\p begin, \p end) of \p fd read as zeros, punching a hole where it can.
+bool zero_bytes(int fd, off_t begin, off_t end)
+{
+  if (begin >= end) return true;
+  if (allocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, begin, end - begin) == 0) return true;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  const std::string zeros(static_cast<std::size_t>(std::min<off_t>(end - begin, s_copy_piece)), '\0');
+  for (off_t at = begin; at < end;) {
+    const std::size_t count = static_cast<std::size_t>(std::min<off_t>(end - at, s_copy_piece));
+    if (write_all(fd, zeros.data(), count, at) != count) return false;
+    at += static_cast<off_t>(count);
+  }
+  return true;
+}
+
+/*! Copies the first \p end bytes of \p from to \p to, hole for hole: the data
+ *  is copied and, below \p zeroed, \p to reads zeros where \p from has a
+ *  hole (above it \p to is taken to hold zeros there already). False (errno
+ *  set) when it cannot. */
+bool copy_file(int from, int to, off_t end, off_t zeroed)
+{
+  for (off_t at = 0; at < end;) {
+    off_t data = lseek(from, at, SEEK_DATA);
+    off_t hole = end;
+    if (data < 0) {
+      if (errno == ENXIO) data = end;       // a hole to the end
+      else if (errno == EINVAL) data = at;  // no holes known here: all data
+      else return false;
+    }
+    data = std::min(data, end);
+    if (!zero_bytes(to, at, std::min(data, zeroed))) return false;
+    if (data == end) break;
+    hole = lseek(from, data, SEEK_HOLE);
+    if (hole < 0) {
+      if (errno != EINVAL) return false;
+      hole = end;
+    }
+    hole = std::min(hole, end);
+    if (!copy_bytes(from, to, data, hole)) return false;
+    at = hole;
+  }
+  return true;
+}
+
+//! The temporary directory: $TMPDIR when set and not empty, else /tmp.
+std::string temporary_directory()
+{
+  const char* dir = std::getenv("TMPDIR");
+  return dir && *dir ? std::string(dir) + "/" : std::string("/tmp/");
 }
 
 //! Makes a rename in the directory of \p path last (errors do not matter: the file is written).
@@ -185,25 +278,27 @@ Output_file::Output_file(const std::string& path) :
   m_path(path),
   m_temp_fd(-1),
   m_target_fd(-1),
+  m_unreadable(0),
   m_target_stat(),
+  m_copy_fd(-1),
   m_stream(nullptr),
   m_bytes(nullptr),
   m_size(0),
-  m_error(0),
-  m_not_restored(false)
+  m_error(0)
 {}
 
 Output_file::~Output_file()
 {
   close_stream();
   remove_temp();
+  remove_copy();
   close_target();
 }
 
 std::string Output_file::reason() const
 {
   const std::string text = std::strerror(m_error);
-  return m_not_restored ? text + "; the earlier file could not be restored" : text;
+  return m_kept.empty() ? text : text + "; the earlier file is kept as " + m_kept;
 }
 
 bool Output_file::fail(int error)
@@ -239,8 +334,15 @@ bool Output_file::resolve(std::string& target)
 bool Output_file::open()
 {
   assert(!m_stream && "Output_file::open(): expected to be opened once");
-  m_not_restored = false;
-  if (!examine()) return false;
+  m_kept.clear();
+  try {
+    if (!examine()) return false;
+  }
+  catch (const std::bad_alloc&) {
+    remove_temp();
+    close_target();
+    return fail(ENOMEM);
+  }
   m_stream = open_memstream(&m_bytes, &m_size);
   if (!m_stream) {
     const int error = errno;
@@ -257,57 +359,80 @@ bool Output_file::examine()
   m_error = 0;
   remove_temp();
   close_target();
-  if (!resolve(m_target)) return false;
-  // Opening without O_TRUNC changes nothing; it asks whether the file may be
-  // written, as opening it for writing would. Without waiting: a FIFO must
-  // not block.
-  const int fd = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) {
-    if (fstat(fd, &m_target_stat) != 0 || !S_ISREG(m_target_stat.st_mode)) {
-      close(fd);
-      return fail(EINVAL);  // a device: not a picture's place
+  for (int look = 1; m_target_fd < 0; ++look) {
+    if (!resolve(m_target)) return false;
+    // Looked at before it is opened: opening a FIFO for writing would wake
+    // a reader waiting on it, and closing it give that reader an end of file.
+    struct stat seen;
+    if (lstat(m_target.c_str(), &seen) != 0) {
+      if (errno != ENOENT) return fail(errno);
+      break;  // none yet: a new file
     }
-    m_target_fd = fd;
-    // Readable too where the user may read it: a write in place then keeps
-    // the earlier bytes to put them back.
-    const int both = ::open(m_target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    struct stat same;
-    if (both >= 0 && fstat(both, &same) == 0 && same.st_dev == m_target_stat.st_dev &&
-        same.st_ino == m_target_stat.st_ino) {
-      close(fd);
-      m_target_fd = both;
-    }
-    else if (both >= 0) {
-      close(both);
-    }
-  }
-  else if (errno != ENOENT) {
-    return fail(errno);
+    if (!S_ISREG(seen.st_mode)) return fail(EINVAL);  // a device: not a picture's place
+    if (open_target(seen)) break;
+    if (m_error != EAGAIN) return false;
+    if (look == s_max_looks) return false;
   }
   // A file of several names keeps them only when written in place; so does
   // one whose attributes cannot be read to be given to a new file.
   const bool attributes_known = m_target_fd < 0 || read_attributes();
   if (m_target_fd < 0 || (m_target_stat.st_nlink == 1 && attributes_known)) {
-    if (make_temp()) {
-      if (m_target_fd >= 0 && !take_over_owner()) remove_temp();
+    if (!make_temp()) {
+      // Lack of room is no reason to write in place.
+      if (m_target_fd < 0 || no_room(m_error)) {
+        close_target();
+        return false;  // nothing to write in place either
+      }
     }
-    else if (m_target_fd < 0) {
-      return false;  // nothing to write in place either
+    else if (m_target_fd >= 0 && !take_over_owner()) {
+      const int error = errno;
+      remove_temp();
+      if (no_room(error)) {
+        close_target();
+        return fail(error);
+      }
     }
   }
   m_error = 0;
   return true;
 }
 
+bool Output_file::open_target(const struct stat& seen)
+{
+  // Readable too where the user may read it: a write in place copies the
+  // earlier file first. Without waiting: a FIFO put there meanwhile must
+  // not block.
+  const int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  int fd = ::open(m_target.c_str(), O_RDWR | flags);
+  m_unreadable = fd < 0 ? errno : 0;
+  if (fd < 0 && errno == EACCES) fd = ::open(m_target.c_str(), O_WRONLY | flags);
+  if (fd < 0) return fail(errno == ENOENT ? EAGAIN : errno);  // gone meanwhile: look again
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = S_ISREG(info.st_mode) ? errno : EINVAL;
+    close(fd);
+    return fail(error);
+  }
+  if (info.st_dev != seen.st_dev || info.st_ino != seen.st_ino) {
+    close(fd);
+    return fail(EAGAIN);  // another file has the name now: look again
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  m_target_fd = fd;
+  m_target_stat = info;
+  return true;
+}
+
 bool Output_file::read_attributes()
 {
+  m_attributes.clear();
   std::vector<std::string> names;
   if (!attribute_names(m_target_fd, names)) return false;
-  m_attributes.clear();
   for (const std::string& name : names) {
     std::string value;
     if (!read_attribute(m_target_fd, name.c_str(), value)) {
       if (errno == ENODATA) continue;  // removed meanwhile
+      m_attributes.clear();
       return false;
     }
     m_attributes.emplace_back(name, value);
@@ -315,32 +440,38 @@ bool Output_file::read_attributes()
   return true;
 }
 
-bool Output_file::make_temp()
+int Output_file::make_beside(const std::string& directory, const std::string& name, mode_t mode,
+                             std::string& made)
 {
-  // The file's name and seven characters, shortened where that would pass
-  // the longest name the directory takes.
-  const std::string directory = directory_prefix(m_target);
-  std::string base = m_target.substr(directory.size());
+  // The name and seven characters, shortened where that would pass the
+  // longest name the directory takes.
+  std::string base = name.substr(directory_prefix(name).size());
   const std::size_t suffix = 7;  // a dot and six letters or digits
   long longest = pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
   if (longest <= 0) longest = NAME_MAX;
   const std::size_t room = static_cast<std::size_t>(longest) > suffix ?
                              static_cast<std::size_t>(longest) - suffix : 1;
   if (base.size() > room) base.resize(room);
+  for (int attempt = 0; attempt < s_max_temp_names; ++attempt) {
+    made = directory + base + "." + random_suffix();
+    const int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  const int error = errno;
+  made.clear();
+  errno = error;
+  return -1;
+}
+
+bool Output_file::make_temp()
+{
   // A new file is made as any other is: the kernel gives it the directory's
   // default ACL, or the mode 0666 less the umask where there is none. The
   // temporary file of an existing one stays private until it takes that
   // file's mode.
-  const mode_t mode = m_target_fd < 0 ? 0666 : 0600;
-  for (int attempt = 0; attempt < s_max_temp_names; ++attempt) {
-    m_temp = directory + base + "." + random_suffix();
-    m_temp_fd = ::open(m_temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (m_temp_fd >= 0) return true;
-    if (errno != EEXIST) break;
-  }
-  const int error = errno;
-  m_temp.clear();
-  return fail(error);
+  m_temp_fd = make_beside(directory_prefix(m_target), m_target, m_target_fd < 0 ? 0666 : 0600, m_temp);
+  return m_temp_fd >= 0 || fail(errno);
 }
 
 bool Output_file::take_over_owner()
@@ -350,6 +481,24 @@ bool Output_file::take_over_owner()
   const struct stat& target = m_target_stat;
   return (temp.st_uid == target.st_uid && temp.st_gid == target.st_gid) ||
          fchown(m_temp_fd, target.st_uid, target.st_gid) == 0;
+}
+
+bool Output_file::look_again()
+{
+  if (m_target_fd < 0) return true;
+  if (fstat(m_target_fd, &m_target_stat) != 0) return fail(errno);
+  const bool attributes_known = read_attributes();
+  if (m_temp_fd < 0) return true;
+  if (m_target_stat.st_nlink != 1 || !attributes_known) {
+    remove_temp();  // in place, as open() would have chosen now
+    return true;
+  }
+  if (!take_over_owner()) {
+    const int error = errno;
+    remove_temp();
+    if (no_room(error)) return fail(error);
+  }
+  return true;
 }
 
 bool Output_file::take_over_attributes()
@@ -371,8 +520,10 @@ bool Output_file::take_over_attributes()
   // bits the kernel refuses (a group the user is not in) fail the check.
   const mode_t mode = m_target_stat.st_mode & 07777;
   struct stat temp;
-  return fchmod(m_temp_fd, mode) == 0 && fstat(m_temp_fd, &temp) == 0 &&
-         (temp.st_mode & 07777) == mode;
+  if (fchmod(m_temp_fd, mode) != 0 || fstat(m_temp_fd, &temp) != 0) return false;
+  if ((temp.st_mode & 07777) == mode) return true;
+  errno = EPERM;
+  return false;
 }
 
 void Output_file::restore_attributes()
@@ -391,47 +542,54 @@ void Output_file::restore_attributes()
 bool Output_file::commit()
 {
   assert(m_stream && "Output_file::commit(): expected an open file");
-  m_not_restored = false;
-  const bool gathered = std::fflush(m_stream) == 0 && !std::ferror(m_stream);
-  if (!gathered) {
-    const int error = errno;
-    close_stream();
-    remove_temp();
-    close_target();
-    return fail(error);
+  m_kept.clear();
+  bool written = false;
+  try {
+    written = write_gathered();
   }
+  catch (const std::bad_alloc&) {
+    // Only ever before the file is touched: a write in place asks for no
+    // memory once its copy is made.
+    remove_temp();
+    remove_copy();
+    fail(ENOMEM);
+  }
+  close_stream();
+  remove_temp();
+  close_target();
+  if (written) m_error = 0;
+  return written;
+}
+
+bool Output_file::write_gathered()
+{
+  const bool gathered = std::fflush(m_stream) == 0 && !std::ferror(m_stream);
+  if (!gathered) return fail(errno);
   // A size limit fails the write with EFBIG instead of ending the process.
   Ignored_signal ignored(SIGXFSZ);
   rlimit limit;
   if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-      m_size > limit.rlim_cur) {
-    close_stream();
-    remove_temp();
-    close_target();
+      m_size > limit.rlim_cur)
     return fail(EFBIG);
-  }
-  bool written = false;
   for (int look = 1;; ++look) {
-    if (m_temp_fd < 0) {
-      written = write_in_place(m_bytes, m_size);
-      break;
+    // What the name leads to now is what is written, as it is now: another
+    // file there is looked at afresh, as open() did with the one it found.
+    if (!still_examined()) {
+      if (look == s_max_looks) return fail(EAGAIN);
+      if (!examine()) return false;
+      continue;
     }
+    if (!look_again()) return false;
+    if (m_temp_fd < 0) return write_in_place(m_bytes, m_size);
     const Through_temp through = write_through_temp(m_bytes, m_size);
     if (through == Through_temp::CHANGED) {
-      // Another file has the name now: it is looked at afresh, as open()
-      // did with the one it found.
-      if (look == s_max_looks) fail(EAGAIN);
-      else if (examine()) continue;
-      break;
+      if (look == s_max_looks) return fail(EAGAIN);
+      if (!examine()) return false;
+      continue;
     }
-    written = through == Through_temp::WRITTEN ||
-              (through == Through_temp::IN_PLACE && write_in_place(m_bytes, m_size));
-    break;
+    return through == Through_temp::WRITTEN ||
+           (through == Through_temp::IN_PLACE && write_in_place(m_bytes, m_size));
   }
-  close_stream();
-  close_target();
-  if (written) m_error = 0;
-  return written;
 }
 
 Output_file::Through_temp Output_file::write_through_temp(const char* data, std::size_t size)
@@ -444,8 +602,11 @@ Output_file::Through_temp Output_file::write_through_temp(const char* data, std:
     return Through_temp::FAILED;
   }
   if (m_target_fd >= 0 && !take_over_attributes()) {
+    const int error = errno;
     remove_temp();
-    return Through_temp::IN_PLACE;  // the file itself takes the bytes
+    if (!no_room(error)) return Through_temp::IN_PLACE;  // the file itself takes the bytes
+    fail(error);
+    return Through_temp::FAILED;
   }
   // Synced before the rename: after a crash the name holds the old bytes or the new.
   if (sync_file(m_temp_fd) != 0) {
@@ -467,8 +628,9 @@ Output_file::Through_temp Output_file::write_through_temp(const char* data, std:
     remove_temp();
     return Through_temp::CHANGED;
   }
+  if (m_target_fd < 0) return place_new();
   struct stat now;
-  if (m_target_fd >= 0 && fstat(m_target_fd, &now) == 0 && now.st_nlink > 1) {
+  if (fstat(m_target_fd, &now) == 0 && now.st_nlink > 1) {
     remove_temp();
     return Through_temp::IN_PLACE;
   }
@@ -476,7 +638,29 @@ Output_file::Through_temp Output_file::write_through_temp(const char* data, std:
     // No rename over a mount point: the file itself takes the bytes.
     const int error = errno;
     remove_temp();
-    if ((error == EXDEV || error == EBUSY) && m_target_fd >= 0) return Through_temp::IN_PLACE;
+    if (error == EXDEV || error == EBUSY) return Through_temp::IN_PLACE;
+    fail(error);
+    return Through_temp::FAILED;
+  }
+  m_temp.clear();
+  sync_directory(m_target);
+  return Through_temp::WRITTEN;
+}
+
+Output_file::Through_temp Output_file::place_new()
+{
+  // A file made at the name since it was looked at stays: the name is
+  // taken only where it is free.
+  int placed = renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE);
+  if (placed != 0 && errno == EINVAL) {
+    // A file system without the flag: a link is made only where the name is free.
+    placed = link(m_temp.c_str(), m_target.c_str());
+    if (placed == 0) unlink(m_temp.c_str());
+  }
+  if (placed != 0) {
+    const int error = errno;
+    remove_temp();
+    if (error == EEXIST) return Through_temp::CHANGED;
     fail(error);
     return Through_temp::FAILED;
   }
@@ -494,66 +678,93 @@ bool Output_file::still_examined()
   return m_target_fd >= 0 && now.st_dev == m_target_stat.st_dev && now.st_ino == m_target_stat.st_ino;
 }
 
+bool Output_file::make_copy(off_t size)
+{
+  if (m_unreadable) return fail(m_unreadable);  // a file the user may not read cannot be copied
+  // Beside the file where its directory takes a new one: there it can
+  // share the file's blocks. Else in the temporary directory.
+  const std::string directory = directory_prefix(m_target);
+  m_copy_fd = make_beside(directory, m_target, 0600, m_copy);
+  if (m_copy_fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+    m_copy_fd = make_beside(temporary_directory(), m_target, 0600, m_copy);
+  if (m_copy_fd < 0) return fail(errno);
+  const bool copied = ioctl(m_copy_fd, FICLONE, m_target_fd) == 0 ||
+                      (copy_file(m_target_fd, m_copy_fd, size, 0) &&
+                       truncate_file(m_copy_fd, size) == 0);
+  if (!copied || sync_file(m_copy_fd) != 0) {
+    const int error = errno;
+    remove_copy();
+    return fail(error);
+  }
+  return true;
+}
+
 bool Output_file::write_in_place(const char* data, std::size_t size)
 {
   struct stat now;
   if (fstat(m_target_fd, &now) != 0) return fail(errno);
-  const std::size_t old_size = static_cast<std::size_t>(now.st_size);
-  // The earlier bytes, to put back when the write fails; a file the user
-  // may write but not read cannot keep them.
-  std::string earlier;
-  const bool kept = read_all(m_target_fd, old_size, earlier);
+  const off_t old_size = now.st_size;
+  const off_t new_size = static_cast<off_t>(size);
+  // The whole earlier file, kept aside before its first byte changes.
+  if (old_size > 0 && !make_copy(old_size)) return false;
   // The room first: a full disk must fail before the first byte changes.
   // A copy-on-write file system reserves nothing over the file's own
-  // blocks, since every write takes new ones: there the earlier bytes are
-  // put back.
+  // blocks, since every write takes new ones: there the copy puts the
+  // earlier bytes back.
   std::size_t over_old = size;  // the bytes that go over the old ones
-  if (size > 0 && allocate(m_target_fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0) {
-    if (errno != EOPNOTSUPP && errno != ENOSYS) return fail(errno);
+  if (size > 0 && allocate(m_target_fd, FALLOC_FL_KEEP_SIZE, 0, new_size) != 0) {
+    const int error = errno;
+    if (error != EOPNOTSUPP && error != ENOSYS) {
+      remove_copy();
+      return fail(error);
+    }
     // No room can be reserved here: the file grows first, by the new bytes
     // past its end, and is cut back when it cannot.
-    if (size > old_size) {
-      if (write_all(m_target_fd, data + old_size, size - old_size, now.st_size) != size - old_size) {
-        const int error = errno;
-        if (ftruncate(m_target_fd, now.st_size) != 0) m_not_restored = true;
-        return fail(error);
+    if (new_size > old_size) {
+      const std::size_t past = size - static_cast<std::size_t>(old_size);
+      if (write_all(m_target_fd, data + old_size, past, old_size) != past) {
+        const int failed = errno;
+        put_back(0, 0, old_size);
+        restore_attributes();
+        return fail(failed);
       }
-      over_old = old_size;
+      over_old = static_cast<std::size_t>(old_size);
     }
   }
   const std::size_t done = write_all(m_target_fd, data, over_old, 0);
-  if (done == over_old && ftruncate(m_target_fd, static_cast<off_t>(size)) == 0 &&
+  if (done == over_old && truncate_file(m_target_fd, new_size) == 0 &&
       sync_file(m_target_fd) == 0) {
+    remove_copy();
     restore_attributes();
     return true;
   }
   const int error = errno;
-  // After a short write only its bytes differ (a hole it had to fill, or a
-  // copy-on-write file system); after a cut, all may.
-  const std::size_t changed = done < over_old ? done : old_size;
-  if ((changed > 0 && !kept) || !put_back(earlier, changed, old_size)) m_not_restored = true;
+  // After a short write only its bytes differ; after a cut or a failed
+  // sync, any may.
+  const off_t written = static_cast<off_t>(done);
+  put_back(done < over_old ? written : old_size, written, old_size);
+  restore_attributes();
   return fail(error);
 }
 
-bool Output_file::put_back(const std::string& earlier, std::size_t changed, std::size_t size)
+bool Output_file::put_back(off_t changed, off_t written, off_t size)
 {
-  std::size_t count = std::min(changed, earlier.size());
-  if (write_all(m_target_fd, earlier.data(), count, 0) != count) {
-    if (errno != ENOSPC && errno != EDQUOT) return false;
-    // On a copy-on-write file system the bytes just written hold room that
-    // the earlier ones need again: they are let go first, in whole blocks,
-    // and the earlier bytes those blocks held are written back.
-    struct stat info;
-    if (fstat(m_target_fd, &info) != 0) return false;
-    const std::size_t block = info.st_blksize > 0 ? static_cast<std::size_t>(info.st_blksize) : 4096;
-    const std::size_t hole = (count + block - 1) / block * block;
-    if (allocate(m_target_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0,
-                 static_cast<off_t>(hole)) != 0)
-      return false;
-    count = std::min(hole, earlier.size());
-    if (write_all(m_target_fd, earlier.data(), count, 0) != count) return false;
+  // Sharing the copy's blocks again takes no room; else the copy's bytes
+  // are written back over the file's own (on a file system that writes in
+  // place, still the file's room), and its holes made holes again.
+  const bool back = changed == 0 || ioctl(m_target_fd, FICLONE, m_copy_fd) == 0 ||
+                    (truncate_file(m_target_fd, std::max(size, written)) == 0 &&
+                     copy_file(m_copy_fd, m_target_fd, std::min(changed, size), written));
+  if (back && truncate_file(m_target_fd, size) == 0 && sync_file(m_target_fd) == 0) {
+    remove_copy();
+    return true;
   }
-  return ftruncate(m_target_fd, static_cast<off_t>(size)) == 0 && sync_file(m_target_fd) == 0;
+  // The earlier file stays whole in the copy, which is named.
+  if (m_copy_fd >= 0) close(m_copy_fd);
+  m_copy_fd = -1;
+  m_kept.swap(m_copy);
+  m_copy.clear();
+  return false;
 }
 
 void Output_file::remove_temp()
@@ -564,10 +775,19 @@ void Output_file::remove_temp()
   m_temp.clear();
 }
 
+void Output_file::remove_copy()
+{
+  if (m_copy_fd >= 0) close(m_copy_fd);
+  m_copy_fd = -1;
+  if (!m_copy.empty()) unlink(m_copy.c_str());
+  m_copy.clear();
+}
+
 void Output_file::close_target()
 {
   if (m_target_fd >= 0) close(m_target_fd);
   m_target_fd = -1;
+  m_unreadable = 0;
   m_attributes.clear();
 }
 

@@ -31,33 +31,44 @@ namespace VESK {
  *   too small) for the temporary file fails the write; the earlier file is
  *   not touched;
  * - otherwise (more than one link, an owner or attribute the process cannot
- *   give, a directory that takes no new file) the file is overwritten in
- *   place. The file-size limit is checked and the room the new bytes need
- *   is reserved first, so that a full disk or a size limit fails the write
- *   before the file is touched; where the file system cannot reserve room,
- *   the file first grows by the new bytes past its end and is cut back when
- *   that fails, before any earlier byte changes. The earlier bytes are also
- *   read into memory before the first one changes: when the write still
- *   fails (a hole in a file whose room could not be reserved, or a
- *   copy-on-write file system, where reserving room over the file's own
- *   blocks reserves nothing since every write takes new ones) they are put
- *   back and the file is cut to its earlier size. Where they cannot be put
- *   back (a file the user may write but not read, or a second failure)
- *   `reason()` says that the earlier file could not be restored.
- *   Set-id bits and attributes that the write took are put back where the
+ *   give, a directory that takes no new file, a rename refused across
+ *   devices or over a mount point) the file is overwritten in place. Before
+ *   the first earlier byte changes, the earlier file is copied whole and the
+ *   copy synced: beside it (its name and seven characters, as the temporary
+ *   file's) or, where the directory takes no new file, in the temporary
+ *   directory ($TMPDIR, else /tmp). Where the file system shares blocks
+ *   between files the copy shares them; elsewhere it is copied without
+ *   filling its holes, a bounded piece at a time, never whole in memory. A
+ *   copy that cannot be made (no room, a quota, a file the user may write but
+ *   not read) fails the write with its reason before the file is touched; an
+ *   empty file needs none. The file-size limit is checked and the room the
+ *   new bytes need is reserved first; where the file system cannot reserve
+ *   room, the file first grows by the new bytes past its end. When the write
+ *   still fails, the earlier bytes come back from the copy (sharing its
+ *   blocks again where the file system allows, which takes no new room), the
+ *   file is cut to its earlier size and the copy removed; when even that
+ *   fails the copy stays and `reason()` names it. Set-id bits and attributes
+ *   that the write took are put back, after a failed write too, where the
  *   process may (a user who does not own a set-uid file cannot keep the bit).
+ * What the file is when the bytes go to disk is what the write keeps: at
+ * `commit()` the name is followed again and the file it leads to is looked
+ * at afresh (its links, mode, owner and attributes), so that a change made
+ * since `open()` stands.
  * A file that does not exist yet is made through a temporary file, made as
  * any new file is: with the directory's default ACL, or the mode 0666 less
  * the umask where there is none. The temporary file's name is the file's
  * name and seven characters, shortened to the longest name the directory
- * takes, so that every name it takes can be written. Only regular files are
- * written: a directory, device or FIFO in the way cannot be opened.
+ * takes, so that every name it takes can be written; it takes the name only
+ * where no file was made there meanwhile. Only regular files are written: a
+ * directory, device or FIFO in the way is refused (EINVAL) without being
+ * opened.
  *
  * A file-size limit is checked before anything is written: a write it
  * would stop fails with EFBIG and the file is left alone. While writing,
  * SIGXFSZ is also ignored, so that a limit lowered meanwhile fails the write
  * instead of ending the process. After a failure no temporary file remains.
- * Writes, syncs and reservations interrupted by a signal are begun again.
+ * Writes, syncs, cuts and reservations interrupted by a signal are begun
+ * again. Memory that cannot be had fails the write with ENOMEM.
  *
  * It assumes one thread: the SIGXFSZ disposition it changes belongs to the
  * whole process, and another thread changing it meanwhile would lose its
@@ -80,14 +91,15 @@ public:
   std::FILE* stream() { return m_stream; }
   /*! Puts the gathered bytes on disk; false when they could not all be
    *  written (the reason in `error()`): the earlier file is then as it was
+   *  (or, when it could not be put back, kept as the copy `reason()` names)
    *  and no temporary file remains. \pre `open()` succeeded. */
   bool commit();
 
   //! The errno value of the last failure, 0 when there was none.
   int error() const { return m_error; }
   /*! The reason of the last failure as the system words it, followed by
-   *  "; the earlier file could not be restored" when a write in place
-   *  failed and the earlier bytes could not be put back. */
+   *  "; the earlier file is kept as " and the copy's path when a write in
+   *  place failed and the earlier bytes could not be put back from it. */
   std::string reason() const;
   //! The path as given.
   const std::string& path() const { return m_path; }
@@ -108,11 +120,22 @@ private:
    *  through a temporary file (made here) or in place; false (m_error set)
    *  when it cannot be written. */
   bool examine();
+  /*! Opens the regular file \p seen at m_target; false (m_error set) when it
+   *  cannot, or when the name leads elsewhere now (EAGAIN). */
+  bool open_target(const struct stat& seen);
+  /*! Makes a new file named after \p name (its last part) in \p directory;
+   *  returns its descriptor and sets \p made to its path, or -1 (errno set). */
+  static int make_beside(const std::string& directory, const std::string& name, mode_t mode,
+                         std::string& made);
   //! Makes the temporary file beside the target; false when it cannot be made.
   bool make_temp();
   //! Reads the earlier file's extended attributes; false when they cannot be read.
   bool read_attributes();
-  //! Whether the temporary file could be given the earlier file's owner and group.
+  /*! Reads again what the file is now (mode, owner, links, attributes) and
+   *  whether the temporary file can still take it; false (m_error set) when
+   *  the write must fail. */
+  bool look_again();
+  //! Whether the temporary file could be given the earlier file's owner and group (errno set).
   bool take_over_owner();
   //! Whether the written temporary file could be given the earlier file's attributes and mode.
   bool take_over_attributes();
@@ -123,13 +146,23 @@ private:
   bool still_examined();
   //! Writes, then renames the temporary file over the target, if it is still there.
   Through_temp write_through_temp(const char* data, std::size_t size);
+  //! Gives the written temporary file the name, where no file has it meanwhile.
+  Through_temp place_new();
   //! Overwrites the file itself, putting the earlier bytes back when that fails.
   bool write_in_place(const char* data, std::size_t size);
-  /*! Puts \p earlier back over the file's first \p changed bytes and cuts
-   *  the file to \p size, its earlier size; false when it cannot. */
-  bool put_back(const std::string& earlier, std::size_t changed, std::size_t size);
+  /*! Copies the file's first \p size bytes into a new synced file; false
+   *  (m_error set, nothing left) when it cannot. */
+  bool make_copy(off_t size);
+  /*! Puts the copy's bytes back over the file's first \p changed bytes
+   *  (\p written of them having taken new ones), cuts the file to \p size,
+   *  its earlier size, syncs it and removes the copy; false, the copy kept
+   *  and named in m_kept, when it cannot. */
+  bool put_back(off_t changed, off_t written, off_t size);
+  //! The body of `commit()`.
+  bool write_gathered();
   bool fail(int error);
   void remove_temp();
+  void remove_copy();
   void close_target();
   void close_stream();
 
@@ -138,14 +171,17 @@ private:
   std::string m_temp;             // the temporary file's path, empty when none
   int m_temp_fd;
   int m_target_fd;                // the existing file, opened for writing, or -1
+  int m_unreadable;               // why m_target_fd cannot be read (errno), 0 when it can
   struct stat m_target_stat;      // of m_target_fd
   using Attribute = std::pair<std::string, std::string>;  // name, value
   std::vector<Attribute> m_attributes;  // the earlier file's extended attributes
+  std::string m_copy;             // the earlier file's copy during a write in place, empty when none
+  int m_copy_fd;
+  std::string m_kept;             // the copy a failed write left, empty when none
   std::FILE* m_stream;            // the memory stream, owned
   char* m_bytes;                  // its buffer, malloc'ed by the stream, owned
   std::size_t m_size;
   int m_error;
-  bool m_not_restored;            // the last failed write could not put the earlier bytes back
 };
 
 } // namespace VESK

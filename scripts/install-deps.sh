@@ -13,7 +13,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-apps netpbm
   libgtest-dev libgmock-dev libbenchmark-dev
   libcoin-dev
-  e2fsprogs btrfs-progs
+  e2fsprogs btrfs-progs xfsprogs
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -43,6 +44,105 @@
 
 using VESK::Output_file;
 
+// This program's system calls that Output_file makes: its calls reach these,
+// which fail as a test scripts them (a signal's EINTR, a device's EIO, a
+// full disk or quota), or let another writer act meanwhile, and otherwise
+// make the system call. A case run in a child process scripts them there.
+namespace {
+
+struct Scripted_failure {
+  const char* call = nullptr;  // the call's name; null: none
+  int error = 0;               // 0: the call is made, then `after` runs
+  int times = 0;               // calls still to fail (or to be followed by `after`)
+  int skip = 0;                // calls of it first let through untouched
+  void (*after)() = nullptr;   // what another process does right after the call
+};
+Scripted_failure s_failure;
+
+//! What becomes of a call.
+enum class Script { MADE, FAILS, FOLLOWED };
+
+//! What becomes of this call of \p call (errno set for one that fails).
+Script scripted(const char* call)
+{
+  if (s_failure.times == 0 || !s_failure.call || std::strcmp(s_failure.call, call) != 0)
+    return Script::MADE;
+  if (s_failure.skip > 0) {
+    --s_failure.skip;
+    return Script::MADE;
+  }
+  --s_failure.times;
+  if (s_failure.error == 0) return s_failure.after ? Script::FOLLOWED : Script::MADE;
+  errno = s_failure.error;
+  return Script::FAILS;
+}
+
+//! Runs what another writer does, keeping errno; returns \p result.
+long meanwhile(long result)
+{
+  const int error = errno;
+  s_failure.after();
+  errno = error;
+  return result;
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+  if (scripted("fsync") == Script::FAILS) return -1;
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
+// Another writer takes the room a reservation or a punched hole leaves.
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t length)
+{
+  const Script script = scripted("fallocate");
+  if (script == Script::FAILS) return -1;
+  const long result = syscall(SYS_fallocate, fd, mode, offset, length);
+  return static_cast<int>(script == Script::FOLLOWED ? meanwhile(result) : result);
+}
+
+extern "C" ssize_t write(int fd, const void* data, size_t size)
+{
+  if (scripted("write") == Script::FAILS) return -1;
+  return syscall(SYS_write, fd, data, size);
+}
+
+extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t offset)
+{
+  if (scripted("pwrite") == Script::FAILS) return -1;
+  return syscall(SYS_pwrite64, fd, data, size, offset);
+}
+
+extern "C" int ftruncate(int fd, off_t size)
+{
+  if (scripted("ftruncate") == Script::FAILS) return -1;
+  return static_cast<int>(syscall(SYS_ftruncate, fd, size));
+}
+
+extern "C" int fchown(int fd, uid_t owner, gid_t group)
+{
+  if (scripted("fchown") == Script::FAILS) return -1;
+  return static_cast<int>(syscall(SYS_fchown, fd, owner, group));
+}
+
+extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags)
+{
+  if (scripted("fsetxattr") == Script::FAILS) return -1;
+  return static_cast<int>(syscall(SYS_fsetxattr, fd, name, value, size, flags));
+}
+
+// Another process takes the name just before the rename.
+extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags)
+{
+  const Script script = scripted("renameat2");
+  if (script != Script::MADE && s_failure.after) meanwhile(0);
+  if (script == Script::FAILS) return -1;
+  return static_cast<int>(syscall(SYS_renameat2, from_dir, from, to_dir, to, flags));
+}
+
+
 namespace {
 
 const uid_t s_nobody = 65534;
@@ -50,9 +150,11 @@ const uid_t s_somebody = 65533;
 
 //! A file system of its own for the case, mounted over the case's directory.
 struct Disk {
-  const char* type;     // "tmpfs", "ext2" (which cannot reserve room) or "btrfs"; null: none
+  const char* type;     // "tmpfs", "ext2" (which cannot reserve room), "btrfs" or "xfs"; null: none
   const char* size;     // in KiB
   std::size_t free_kib; // filled up to this much room after the set-up; 0: not filled
+  std::size_t quota_kib = 0;  // btrfs: the quota group's limit after the set-up; 0: none
+  unsigned inodes = 0;        // tmpfs: the files it holds, its root among them; 0: any number
 };
 const Disk s_no_disk{nullptr, nullptr, 0};
 const Disk s_tmpfs_64k{"tmpfs", "64", 0};
@@ -61,6 +163,13 @@ const Disk s_ext2_200k{"ext2", "200", 0};
 const Disk s_btrfs{"btrfs", "131072", 0};
 const Disk s_btrfs_full_256k{"btrfs", "131072", 256};
 const Disk s_btrfs_full_700k{"btrfs", "131072", 700};
+// Room for the earlier file, and for 250 KiB more under the quota.
+const Disk s_btrfs_quota{"btrfs", "131072", 0, 1300};
+// Blocks shared between files (reflink).
+const Disk s_xfs{"xfs", "307200", 0};
+// No file more than the earlier one.
+const Disk s_tmpfs_no_inode{"tmpfs", "64", 0, 0, 2};
+const Disk s_tmpfs_no_inode_linked{"tmpfs", "64", 0, 0, 3};  // a second name takes one too
 
 //! Extended attributes the earlier file carries (bits).
 enum Attributes : unsigned { NO_ATTRIBUTES = 0, ACL = 1, USER_ATTRIBUTE = 2 };
@@ -94,9 +203,14 @@ struct Write_case {
   std::size_t new_size;     // bytes written
   bool written;
   int error;                // expected when not written; -1: any
+  Scripted_failure failure = {};  // of the write's own calls
+  bool kept = false;        // the earlier file is left in a copy that the reason names
 };
 
 void PrintTo(const Write_case& c, std::ostream* os) { *os << c.name; }
+
+//! The directory part of \p path with its slash.
+std::string directory_of(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 //! The name the case writes.
 std::string pic_name(const Write_case& c)
@@ -136,6 +250,7 @@ const char* needs_root(const Write_case& c)
   if (c.disk.type) return "mounting a file system of its own needs root";
   if (c.setup == Setup::FOREIGN_OWNER) return "giving a file to another user needs root";
   if (c.mode == 0444 && !c.unprivileged) return "writing a read-only file needs root";
+  if (c.writer_owns) return "giving a file to another user needs root";
   return nullptr;
 }
 
@@ -224,6 +339,9 @@ struct Observation {
   unsigned mode_before = 0;       // of the earlier file, as set up
   std::string attributes_before;  // attributes_of() the earlier file, as set up
   std::string attributes;         // attributes_of() the written file
+  std::string temp_names;         // the temporary directory's listing
+  std::string kept;               // summary of the copy that the reason names
+  std::string kept_name;          // its name
 };
 
 std::string serialise(const Observation& o)
@@ -233,7 +351,7 @@ std::string serialise(const Observation& o)
      << "\n" << o.other
      << "\n" << o.pic_is_link << "\n" << o.mode << "\n" << o.links << "\n" << o.owner << "\n"
      << o.names << "\n" << o.mode_before << "\n" << o.attributes_before << "\n" << o.attributes
-     << "\n";
+     << "\n" << o.temp_names << "\n" << o.kept << "\n" << o.kept_name << "\n";
   return os.str();
 }
 
@@ -257,6 +375,9 @@ Observation deserialise(const std::string& text)
   o.mode_before = static_cast<unsigned>(std::atoi(next().c_str()));
   o.attributes_before = next();
   o.attributes = next();
+  o.temp_names = next();
+  o.kept = next();
+  o.kept_name = next();
   o.ran = !text.empty();
   return o;
 }
@@ -310,6 +431,31 @@ std::string fill_disk(const std::string& dir, std::size_t free_kib)
   const bool synced = fd >= 0 && syncfs(fd) == 0;
   if (fd >= 0) close(fd);
   return synced ? "" : std::string("syncfs: ") + std::strerror(errno);
+}
+
+/*! Limits the quota group of the btrfs subvolume that holds \p dir to
+ *  \p kib KiB, what it holds already counted. Returns the failure, "" when
+ *  none. */
+std::string limit_quota(const std::string& dir, std::size_t kib)
+{
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool synced = fd >= 0 && syncfs(fd) == 0;
+  if (fd >= 0) close(fd);
+  if (!synced) return std::string("syncfs: ") + std::strerror(errno);
+  const vesk_test::Run_result limited =
+    vesk_test::run({"/usr/bin/btrfs", "qgroup", "limit", std::to_string(kib) + "k", dir});
+  return limited.status == 0 ? "" : "btrfs qgroup limit: " + limited.err;
+}
+
+//! Another writer, beside the case's directory, takes every bit of room left.
+void take_all_room()
+{
+  const int fd = open("../taker", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const std::string chunk(1 << 16, 't');
+  while (write(fd, chunk.data(), chunk.size()) > 0) {}
+  while (write(fd, chunk.data(), 512) > 0) {}
+  close(fd);
 }
 
 //! Sets up the case in \p dir, writes and observes; runs in the child.
@@ -372,6 +518,7 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
   if (c.setup == Setup::LOCKED_DIR || c.setup == Setup::LOCKED_DIR_NEW) chmod(work.c_str(), 0555);
   // The disk filled beside the case's directory, then some room made.
   if (c.disk.free_kib && o.problem.empty()) o.problem = fill_disk(dir + "/..", c.disk.free_kib);
+  if (c.disk.quota_kib && o.problem.empty()) o.problem = limit_quota(dir, c.disk.quota_kib);
   struct stat info;
   if (stat(pic.c_str(), &info) == 0) o.mode_before = info.st_mode & 07777;
   o.attributes_before = attributes_of(pic);
@@ -388,15 +535,19 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
   if (!o.problem.empty()) return o;
 
   // The write: the default SIGXFSZ action is left in place.
-  Output_file file(pic);
-  o.written = file.open();
-  if (o.written) {
+  {
     const std::string bytes = new_bytes(c.new_size);
-    std::fwrite(bytes.data(), 1, bytes.size(), file.stream());
-    o.written = file.commit();
+    s_failure = c.failure;
+    Output_file file(pic);
+    o.written = file.open();
+    if (o.written) {
+      std::fwrite(bytes.data(), 1, bytes.size(), file.stream());
+      o.written = file.commit();
+    }
+    s_failure = Scripted_failure();
+    o.error = file.error();
+    o.reason = file.reason();
   }
-  o.error = file.error();
-  o.reason = file.reason();
 
   // Read regular files only: reading a FIFO would wait for a writer.
   const auto bytes = [&info](const std::string& path) {
@@ -413,6 +564,15 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
     o.attributes = attributes_of(pic);
   }
   o.names = listing(work);
+  o.temp_names = listing(std::getenv("TMPDIR"));
+  const std::string kept = "; the earlier file is kept as ";
+  const std::size_t at = o.reason.find(kept);
+  if (at != std::string::npos) {
+    const std::string copy = o.reason.substr(at + kept.size());
+    o.kept = summary(bytes(copy));
+    o.kept_name = copy.substr(directory_of(copy).size());
+    o.reason.resize(at);
+  }
   return o;
 }
 
@@ -448,13 +608,15 @@ int attach_loop(const std::string& image)
 std::string make_image(const Disk& disk, const std::string& image)
 {
   vesk_test::Run_result made;
-  if (std::string(disk.type) == "btrfs") {
+  const std::string type = disk.type;
+  if (type == "btrfs" || type == "xfs") {
     const int fd = open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const bool sized = fd >= 0 && ftruncate(fd, std::stoll(disk.size) * 1024) == 0;
     if (fd >= 0) close(fd);
     if (!sized) return std::string("image: ") + std::strerror(errno);
-    made = vesk_test::run({"/usr/sbin/mkfs.btrfs", "-q", "-f", image});
-    if (made.status != 0) return "mkfs.btrfs: status " + std::to_string(made.status) + " " + made.err;
+    if (type == "btrfs") made = vesk_test::run({"/usr/sbin/mkfs.btrfs", "-q", "-f", image});
+    else made = vesk_test::run({"/usr/sbin/mkfs.xfs", "-q", "-f", "-m", "reflink=1", image});
+    if (made.status != 0) return "mkfs." + type + ": status " + std::to_string(made.status) + " " + made.err;
     return "";
   }
   const char* mke2fs = access("/usr/sbin/mke2fs", X_OK) == 0 ? "/usr/sbin/mke2fs" : "/sbin/mke2fs";
@@ -474,14 +636,17 @@ std::string mount_disk(const Disk& disk, const std::string& image, const std::st
     return std::string("unshare: ") + std::strerror(errno);
   const std::string size = std::string(disk.size) + "k";
   if (std::string(disk.type) == "tmpfs") {
-    if (mount("tmpfs", where.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0)
+    std::string options = "size=" + size;
+    if (disk.inodes) options += ",nr_inodes=" + std::to_string(disk.inodes);
+    if (mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) != 0)
       return std::string("mount: ") + std::strerror(errno);
     return "";
   }
   const std::string made = make_image(disk, image);
   if (!made.empty()) return made;
-  // Not every machine lends loop devices or mounts btrfs; ext2 it must.
-  const std::string cannot = std::string(disk.type) == "btrfs" ? "skip: cannot mount btrfs: " : "";
+  // Not every machine lends loop devices or mounts btrfs or xfs; ext2 it must.
+  const std::string type = disk.type;
+  const std::string cannot = type == "btrfs" || type == "xfs" ? "skip: cannot mount " + type + ": " : "";
   const int device = attach_loop(image);
   if (device < 0) return cannot + "loop device: " + std::strerror(errno);
   const std::string name = "/proc/self/fd/" + std::to_string(device);
@@ -497,20 +662,60 @@ std::string mount_disk(const Disk& disk, const std::string& image, const std::st
   if ((rmdir((where + "/lost+found").c_str()) != 0 && errno != ENOENT) ||
       chmod(where.c_str(), 0777) != 0)
     return std::string("prepare: ") + std::strerror(errno);
+  if (disk.quota_kib) {
+    const vesk_test::Run_result enabled = vesk_test::run({"/usr/bin/btrfs", "quota", "enable", where});
+    if (enabled.status != 0) return "skip: no btrfs quota groups here: " + enabled.err;
+  }
   return "";
+}
+
+//! What a child process wrote on its standard output, and how it ended.
+struct Child_result {
+  std::string out;
+  std::string ended;  // "" for status 0, else the signal or status
+};
+
+//! Runs \p body in a child process: a fault that ends the program must not
+//! end the test program.
+Child_result in_child(const std::function<void()>& body)
+{
+  Child_result result;
+  int channel[2];
+  if (pipe(channel) != 0) return {"", "pipe"};
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(channel[0]);
+    dup2(channel[1], STDOUT_FILENO);
+    body();
+    std::fflush(nullptr);
+    _exit(0);
+  }
+  close(channel[1]);
+  char buffer[512];
+  ssize_t got;
+  while ((got = read(channel[0], buffer, sizeof(buffer))) > 0) result.out.append(buffer, got);
+  close(channel[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) result.ended = "killed by signal " + std::to_string(WTERMSIG(status));
+  else if (WEXITSTATUS(status) != 0) result.ended = "status " + std::to_string(WEXITSTATUS(status));
+  return result;
 }
 
 //! Runs the case in a child and returns what it observed.
 Observation run_case(const Write_case& c, const std::string& dir)
 {
-  int channel[2];
-  if (pipe(channel) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(channel[0]);
+  const Child_result child = in_child([&c, &dir]() {
     Observation o;
     const std::string where = dir + "/files";
-    if (c.disk.type) o.problem = mount_disk(c.disk, dir + "/disk.img", where);
+    // A temporary directory of the case's own, for a copy the directory of
+    // the file cannot take.
+    const std::string temp = dir + "/temp";
+    if (mkdir(temp.c_str(), 0777) != 0 || chmod(temp.c_str(), 01777) != 0 ||
+        setenv("TMPDIR", temp.c_str(), 1) != 0)
+      o.problem = std::string("temporary directory: ") + std::strerror(errno);
+    if (c.disk.type && o.problem.empty()) o.problem = mount_disk(c.disk, dir + "/disk.img", where);
     // Paths relative to the directory, entered before any privilege is
     // dropped: the temporary directory's parents need not admit the user.
     if (o.problem.empty() && chdir(where.c_str()) != 0)
@@ -520,22 +725,10 @@ Observation run_case(const Write_case& c, const std::string& dir)
         (mkdir("case", 0777) != 0 || chmod("case", 0777) != 0 || chdir("case") != 0))
       o.problem = std::string("case directory: ") + std::strerror(errno);
     if (o.problem.empty()) o = write_in_child(c, ".");
-    const std::string text = serialise(o);
-    const ssize_t sent = write(channel[1], text.data(), text.size());
-    _exit(sent == static_cast<ssize_t>(text.size()) ? 0 : 1);
-  }
-  close(channel[1]);
-  std::string text;
-  char buffer[512];
-  ssize_t got;
-  while ((got = read(channel[0], buffer, sizeof(buffer))) > 0) text.append(buffer, got);
-  close(channel[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-    << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) :
-                              "status " + std::to_string(WEXITSTATUS(status)));
-  return deserialise(text);
+    std::cout << serialise(o);
+  });
+  EXPECT_EQ(child.ended, "");
+  return deserialise(child.out);
 }
 
 class Output_file_write : public testing::TestWithParam<Write_case> {};
@@ -567,7 +760,13 @@ TEST_P(Output_file_write, KeepsWhatTheUserGaveTheFile)
   const bool no_file = c.setup == Setup::FIFO || c.setup == Setup::NO_DIR ||
                        c.setup == Setup::LOCKED_DIR_NEW || c.setup == Setup::NEW_FILE ||
                        (c.setup == Setup::DANGLING_LINK && !c.written);
-  EXPECT_EQ(o.pic, c.written ? new_summary : no_file ? "empty" : old_summary);
+  if (c.kept) {
+    EXPECT_EQ(o.kept, old_summary);
+  }
+  else {
+    EXPECT_EQ(o.kept_name, "");
+    EXPECT_EQ(o.pic, c.written ? new_summary : no_file ? "empty" : old_summary);
+  }
   if (c.setup == Setup::LINK || two_names || c.setup == Setup::DANGLING_LINK) {
     EXPECT_EQ(o.other, o.pic);
   }
@@ -596,11 +795,13 @@ TEST_P(Output_file_write, KeepsWhatTheUserGaveTheFile)
   }
   EXPECT_EQ(o.pic_is_link, c.setup == Setup::LINK || c.setup == Setup::DANGLING_LINK);
 
-  // Nothing else is left in the directory.
+  // Nothing else is left in the directory, nor in the temporary one.
+  EXPECT_EQ(o.temp_names, "");
   std::string names = pic_name(c);
   if (c.setup == Setup::LINK || (c.setup == Setup::DANGLING_LINK && c.written)) names = "pic real";
   if (c.setup == Setup::DANGLING_LINK && !c.written) names = "pic";
   if (two_names) names = "other pic";
+  if (c.kept) names += " " + o.kept_name;
   if (c.setup == Setup::LOCKED_DIR_NEW || c.setup == Setup::NO_DIR ||
       (c.setup == Setup::NEW_FILE && !c.written))
     names = "";
@@ -635,13 +836,17 @@ INSTANTIATE_TEST_SUITE_P(
     // Old and new do not fit at once, the new one would fit in the old one's
     // room: lack of room alone is no reason to write in place.
     Write_case{"FullDiskNoRoomForBoth", Setup::PLAIN,      0600, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_64k,  0,   40000,  40000,   false, ENOSPC},
-    Write_case{"FullDiskHardLinkRoomInPlace", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_tmpfs_64k, 0,  40000,  40000,   true,  0},
+    // A second name: the earlier file is copied first, so old and new fit
+    // in place only where the copy fits too.
+    Write_case{"FullDiskHardLinkRoomInPlace", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_tmpfs_64k, 0,  20000,  20000,   true,  0},
+    Write_case{"FullDiskHardLinkNoRoomForTheCopy", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_tmpfs_64k, 0, 40000, 40000, false, ENOSPC},
     Write_case{"FullDisk",          Setup::PLAIN,          0600, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_64k,  0,   40000,  100000,  false, ENOSPC},
     Write_case{"FullDiskHardLink",  Setup::HARD_LINK,      0600, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_64k,  0,   40000,  100000,  false, ENOSPC},
     // A file system that cannot reserve room: 76 KiB free beside the earlier file.
     Write_case{"NoReservationNoRoomForBoth", Setup::PLAIN, 0600, NO_ATTRIBUTES,  false, false, 0,    s_ext2_200k,  0,   100000, 100000,  false, ENOSPC},
-    Write_case{"NoReservationHardLinkRoomInPlace", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_ext2_200k, 0, 100000, 100000, true, 0},
-    Write_case{"NoReservationHardLinkGrowsInPlace", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_ext2_200k, 0, 100000, 150000, true, 0},
+    Write_case{"NoReservationHardLinkRoomInPlace", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_ext2_200k, 0, 50000, 50000, true, 0},
+    Write_case{"NoReservationHardLinkGrowsInPlace", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_ext2_200k, 0, 30000, 80000, true, 0},
+    Write_case{"NoReservationHardLinkNoRoomForTheCopy", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_ext2_200k, 0, 100000, 100000, false, ENOSPC},
     Write_case{"NoReservationFullDiskHardLink", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0, s_ext2_200k, 0, 100000, 1200000, false, ENOSPC},
     // A 1 MB file with a hole on a 200 KiB disk: the disk fills in the hole,
     // after the first bytes have changed, and they are put back.
@@ -654,19 +859,49 @@ INSTANTIATE_TEST_SUITE_P(
     Write_case{"CopyOnWriteFullDiskHardLink", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, false, 0, s_btrfs_full_256k, 0, 1244175, 1244175, false, ENOSPC},
     Write_case{"CopyOnWriteFullDiskHardLink700k", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, false, 0, s_btrfs_full_700k, 0, 1244175, 1244175, false, ENOSPC},
     Write_case{"CopyOnWriteHardLink", Setup::HARD_LINK,    0644, NO_ATTRIBUTES,  false, false, 0,    s_btrfs,      0,   1244175, 1244175, true, 0},
+    // A quota group with room for 250 KiB more: the write stops there, and
+    // at its limit the quota group refuses any change, even a cut or the
+    // sharing of blocks: the earlier file stays whole in its copy, named.
+    Write_case{"QuotaHardLink",     Setup::HARD_LINK,      0644, NO_ATTRIBUTES,  false, false, 0,    s_btrfs_quota, 0,  1048576, 1048576, false, EDQUOT, {}, true},
+    Write_case{"QuotaHardLinkAsOwner", Setup::HARD_LINK,   0644, NO_ATTRIBUTES,  true,  true,  0,    s_btrfs_quota, 0,  1048576, 1048576, false, EDQUOT, {}, true},
+    // Another writer takes at once any room that a reservation or a punched
+    // hole leaves: putting the earlier bytes back must need none.
+    Write_case{"CopyOnWriteFullDiskHardLinkRoomTaken", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, false, 0, s_btrfs_full_256k, 0, 1244175, 1244175, false, ENOSPC,
+               Scripted_failure{"fallocate", 0, 1000, 0, take_all_room}},
+    // Blocks shared with the copy, and shared again when the write fails.
+    Write_case{"ReflinkHardLinkSyncFails", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, false, 0, s_xfs,        0,   1244175, 1244175, false, EIO,
+               Scripted_failure{"fsync", EIO, 1, 1}},
+    Write_case{"ReflinkHardLink",   Setup::HARD_LINK,      0644, NO_ATTRIBUTES,  false, false, 0,    s_xfs,        0,   1244175, 1244175, true,  0},
+    // A file system with no file to spare: neither a temporary file nor a
+    // copy can be made, and lack of room never sends a write in place.
+    Write_case{"NoFileForTheTemporaryFile", Setup::PLAIN,  0644, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_no_inode, 0, 3,    5000,    false, ENOSPC},
+    Write_case{"NoFileForTheCopy",  Setup::HARD_LINK,      0644, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_no_inode_linked, 0, 3, 5000, false, ENOSPC},
+    // The owner's quota or a full disk refuses the temporary file its owner
+    // or attributes.
+    Write_case{"TemporaryFileOwnerOverQuota", Setup::PLAIN, 0644, NO_ATTRIBUTES, false, true,  0,    s_no_disk,    0,   3,      5000,    false, EDQUOT,
+               Scripted_failure{"fchown", EDQUOT, 1}},
+    Write_case{"TemporaryFileAttributeNoRoom", Setup::PLAIN, 0644, USER_ATTRIBUTE, false, false, 0,  s_no_disk,    0,   3,      5000,    false, ENOSPC,
+               Scripted_failure{"fsetxattr", ENOSPC, 1}},
+    // The copy in the temporary directory, removed after the earlier bytes
+    // came back.
+    Write_case{"UnwritableDirectorySyncFails", Setup::LOCKED_DIR, 0666, NO_ATTRIBUTES, true, false, 0, s_no_disk,   0,   3000,   5000,    false, EIO,
+               Scripted_failure{"fsync", EIO, 1, 1}},
+    // Set-id bits that the failed write took are put back.
+    Write_case{"SetUidHardLinkSyncFailsAsOwner", Setup::HARD_LINK, 04755, NO_ATTRIBUTES, true, true, 0, s_no_disk,  0,   3000,   5000,    false, EIO,
+               Scripted_failure{"fsync", EIO, 1, 1}},
     Write_case{"FileSizeLimit",     Setup::PLAIN,          0644, NO_ATTRIBUTES,  false, false, 1000, s_no_disk,    0,   3,      5000,    false, EFBIG},
     Write_case{"FileSizeLimitHardLink", Setup::HARD_LINK,  0644, NO_ATTRIBUTES,  false, false, 1000, s_no_disk,    0,   3,      5000,    false, EFBIG},
     Write_case{"Fifo",              Setup::FIFO,           0644, NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   0,      5000,    false, -1},
     Write_case{"MissingDirectory",  Setup::NO_DIR,         0,    NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   0,      5000,    false, ENOENT}),
   vesk_test::Case_name());
 
-// A write in place that fails where the earlier bytes were never read (a
-// file the user may write but not read) cannot put them back, and says so.
-TEST(Output_file_restore, SaysWhenTheEarlierFileCannotBeRestored)
+// A file the user may write but not read cannot be copied: it is not
+// written in place, and stays as it was.
+TEST(Output_file_restore, RefusesToWriteInPlaceWhatItCannotCopy)
 {
-  //                 name               setup               mode  attributes     unpriv owns  limit disk         name old      new      written error
-  const Write_case c{"WriteOnlyHole",   Setup::SPARSE_LINK, 0222, NO_ATTRIBUTES, true,  false, 0,   s_ext2_200k, 0,   1000000, 1000000, false, ENOSPC};
-  if (geteuid() != 0) GTEST_SKIP() << needs_root(c);
+  //                 name               setup               mode  attributes     unpriv owns  limit disk       name old      new      written error
+  const Write_case c{"WriteOnlyHole",   Setup::SPARSE_LINK, 0222, NO_ATTRIBUTES, true,  false, 0,   s_no_disk, 0,   1000000, 1000000, false, EACCES};
+  if (geteuid() != 0) GTEST_SKIP() << "writing as another user needs root";
   const std::string dir = vesk_test::temp_dir();
   chmod(dir.c_str(), 0777);
   mkdir((dir + "/files").c_str(), 0777);
@@ -674,9 +909,11 @@ TEST(Output_file_restore, SaysWhenTheEarlierFileCannotBeRestored)
   ASSERT_TRUE(o.ran);
   ASSERT_EQ(o.problem, "");
   EXPECT_FALSE(o.written);
-  EXPECT_EQ(o.error, ENOSPC) << std::strerror(o.error);
-  EXPECT_EQ(o.reason, std::string(std::strerror(ENOSPC)) + "; the earlier file could not be restored");
+  EXPECT_EQ(o.error, EACCES) << std::strerror(o.error);
+  EXPECT_EQ(o.reason, std::strerror(EACCES));
   EXPECT_EQ(o.names, "other pic");
+  EXPECT_EQ(o.temp_names, "");
+  EXPECT_EQ(summary(vesk_test::read_file(dir + "/files/pic")), summary(earlier_bytes(c)));
 }
 
 //! The mode a new file gets here: 0666 less the umask.
@@ -711,6 +948,186 @@ void make_private_file(const std::string& path)
   chmod(path.c_str(), 0600);
 }
 
+// When the earlier bytes cannot be put back (the sync fails twice: the
+// write's, then the put-back's), the copy stays and the reason names it.
+TEST(Output_file_restore, NamesTheCopyWhenTheEarlierBytesCannotComeBack)
+{
+  const std::string dir = vesk_test::temp_dir();
+  const std::string pic = dir + "/pic", other = dir + "/other";
+  const std::string earlier = new_bytes(5000) + "earlier";
+  vesk_test::write_file(pic, earlier);
+  ASSERT_EQ(link(pic.c_str(), other.c_str()), 0);
+  s_failure = Scripted_failure{"fsync", EIO, 2, 1};  // the copy's own sync succeeds
+  std::string reason;
+  const bool written = write_output(pic, new_bytes(3000), reason);
+  s_failure = Scripted_failure();
+  EXPECT_FALSE(written);
+
+  const std::string kept = std::string(std::strerror(EIO)) + "; the earlier file is kept as ";
+  ASSERT_EQ(reason.compare(0, kept.size(), kept), 0) << reason;
+  const std::string copy = reason.substr(kept.size());
+  ASSERT_EQ(copy.compare(0, pic.size() + 1, pic + "."), 0) << copy;
+  EXPECT_EQ(copy.size(), pic.size() + 7) << copy;
+  EXPECT_EQ(listing(dir), "other pic " + copy.substr(dir.size() + 1));
+  EXPECT_EQ(summary(vesk_test::read_file(copy)), summary(earlier));
+}
+
+//! The size, allocated KiB at most \p most_kib (still sparse) and the first
+//! and last 4 KiB of the file \p path, in a few words.
+std::string huge_summary(const std::string& path, std::size_t most_kib)
+{
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  std::string head(4096, '\0'), tail(4096, '\0');
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool read = fd >= 0 && pread(fd, &head[0], head.size(), 0) == 4096 &&
+                    pread(fd, &tail[0], tail.size(), info.st_size - 4096) == 4096;
+  if (fd >= 0) close(fd);
+  std::ostringstream os;
+  os << info.st_size << (static_cast<std::size_t>(info.st_blocks) / 2 <= most_kib ? " sparse " : " filled ")
+     << (read ? summary(head) + " " + summary(tail) : "unreadable");
+  return os.str();
+}
+
+// A huge earlier file (1 TB, nearly all of it a hole) with a second name: it
+// is copied without filling its hole or reading it into memory, and written
+// or put back hole for hole.
+TEST(Output_file_restore, CopiesAHugeSparseFileHoleForHole)
+{
+  const std::string dir = vesk_test::temp_dir();
+  const std::string pic = dir + "/pic", other = dir + "/other";
+  const off_t size = 1000000000000;
+  const std::string head = new_bytes(4096), tail(4096, 't');
+  const int fd = open(pic.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  const bool made = ftruncate(fd, size) == 0 && pwrite(fd, head.data(), 4096, 0) == 4096 &&
+                    pwrite(fd, tail.data(), 4096, size - 4096) == 4096;
+  const int error = errno;
+  close(fd);
+  if (!made && error == EFBIG) GTEST_SKIP() << "the temporary directory's file system takes no 1 TB file";
+  ASSERT_TRUE(made) << std::strerror(error);
+  ASSERT_EQ(link(pic.c_str(), other.c_str()), 0);
+  const std::string earlier = huge_summary(pic, 1024);
+  ASSERT_EQ(earlier, "1000000000000 sparse " + summary(head) + " " + summary(tail));
+
+  // A sync that fails: the earlier file comes back, its hole still a hole.
+  Child_result child = in_child([&pic]() {
+    s_failure = Scripted_failure{"fsync", EIO, 1, 1};
+    std::string reason;
+    std::cout << write_output(pic, new_bytes(5000), reason) << " " << reason;
+  });
+  EXPECT_EQ(child.out + child.ended, std::string("0 ") + std::strerror(EIO));
+  EXPECT_EQ(huge_summary(other, 1024), earlier);
+  EXPECT_EQ(listing(dir), "other pic");
+
+  child = in_child([&pic]() {
+    std::string reason;
+    std::cout << write_output(pic, new_bytes(5000), reason) << " " << reason;
+  });
+  EXPECT_EQ(child.out + child.ended, "1 ");
+  EXPECT_EQ(summary(vesk_test::read_file(other)), summary(new_bytes(5000)));
+  EXPECT_EQ(listing(dir), "other pic");
+}
+
+//! Whether the process \p pid sleeps in the system call \p call.
+bool sleeps_in(pid_t pid, long call)
+{
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::string state = vesk_test::read_file(proc + "/stat");
+  const std::size_t paren = state.rfind(')');
+  const std::string syscall_line = vesk_test::read_file(proc + "/syscall");
+  return paren != std::string::npos && state.compare(paren, 3, ") S") == 0 &&
+         std::atol(syscall_line.c_str()) == call && !syscall_line.empty();
+}
+
+// A FIFO at the name is refused without being opened: a reader waiting on
+// it goes on waiting, and gets what a real writer sends, not an end of file.
+TEST(Output_file_refuse, LeavesAFifoAndItsReaderAlone)
+{
+  const std::string dir = vesk_test::temp_dir();
+  const std::string fifo = dir + "/pic";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t reader = fork();
+  if (reader == 0) {
+    close(channel[0]);
+    const int fd = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);  // waits for a writer
+    char got = 0;
+    const ssize_t count = fd >= 0 ? read(fd, &got, 1) : -1;
+    const std::string said = count == 1 ? std::string("read ") + got : count == 0 ? "end of file" : "error";
+    const ssize_t sent = ::write(channel[1], said.data(), said.size());
+    _exit(sent > 0 ? 0 : 1);
+  }
+  close(channel[1]);
+  // The reader waits in its open before the write looks at the name.
+  bool waiting = false;
+  for (int look = 0; look < 10000 && !waiting; ++look) {
+    waiting = sleeps_in(reader, SYS_openat);
+    if (!waiting) usleep(1000);
+  }
+  EXPECT_TRUE(waiting) << "the reader never waited in open()";
+
+  Output_file file(fifo);
+  EXPECT_FALSE(file.open());
+  EXPECT_EQ(file.error(), EINVAL) << file.reason();
+  // Still waiting: nothing opened the FIFO. Then a real writer.
+  EXPECT_TRUE(sleeps_in(reader, SYS_openat));
+  const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  EXPECT_EQ(::write(fd, "x", 1), 1);
+  close(fd);
+  std::string said;
+  char buffer[64];
+  ssize_t got;
+  while ((got = read(channel[0], buffer, sizeof(buffer))) > 0) said.append(buffer, got);
+  close(channel[0]);
+  waitpid(reader, nullptr, 0);
+  EXPECT_EQ(said, "read x");
+}
+
+// A file made at the name just before a new file takes it is not replaced:
+// it is looked at afresh and written as it asks (its mode), where the file
+// system renames without replacing or, where it cannot, links.
+struct No_replace_case {
+  const char* name;
+  int rename_error;  // of the first renameat2; 0: made
+};
+
+void PrintTo(const No_replace_case& c, std::ostream* os) { *os << c.name; }
+
+class Output_file_no_replace : public testing::TestWithParam<No_replace_case> {};
+
+std::string s_no_replace_dir;
+
+TEST_P(Output_file_no_replace, KeepsAFileMadeAtTheNameMeanwhile)
+{
+  const No_replace_case& c = GetParam();
+  s_no_replace_dir = vesk_test::temp_dir();
+  const std::string pic = s_no_replace_dir + "/pic";
+  s_failure = Scripted_failure{"renameat2", c.rename_error, 1, 0,
+                               []() { make_private_file(s_no_replace_dir + "/pic"); }};
+  std::string reason;
+  const std::string bytes = new_bytes(3000);
+  const bool written = write_output(pic, bytes, reason);
+  const int times = s_failure.times;
+  s_failure = Scripted_failure();
+  ASSERT_TRUE(written) << reason;
+  EXPECT_EQ(times, 0) << "no renameat2 was made";
+  EXPECT_EQ(listing(s_no_replace_dir), "pic");
+  EXPECT_EQ(summary(vesk_test::read_file(pic)), summary(bytes));
+  struct stat info;
+  ASSERT_EQ(stat(pic.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Output_file_no_replace,
+  testing::Values(No_replace_case{"Renamed", 0},
+                  // A file system that knows no such rename.
+                  No_replace_case{"Linked", EINVAL}),
+  vesk_test::Case_name());
+
 // The name looked at again just before the rename: what changed since
 // open() is what the file is written as.
 struct Race_case {
@@ -723,6 +1140,9 @@ struct Race_case {
   mode_t mode;            // of the file pic reaches; 0: what a new file gets
   bool origin;            // it carries "user.origin"
   bool other_written;     // "other" reaches the new bytes too
+  bool linked = false;    // "other" is a second name of pic before open()
+  bool acl = false;       // pic has an access ACL before open()
+  bool acl_kept = false;  // and still has one afterwards
 };
 
 void PrintTo(const Race_case& c, std::ostream* os) { *os << c.name; }
@@ -741,6 +1161,14 @@ TEST_P(Output_file_race, WritesWhatTheNameLeadsToAtTheEnd)
     ASSERT_EQ(chmod(pic.c_str(), 0640), 0);
     origin = setxattr(pic.c_str(), "user.origin", "camera 2", 8, 0) == 0;
   }
+  if (c.linked) {
+    ASSERT_EQ(link(pic.c_str(), other.c_str()), 0);
+  }
+  if (c.acl && setxattr(pic.c_str(), "system.posix_acl_access", acl_for(0640).data(),
+                        acl_for(0640).size(), 0) != 0) {
+    ASSERT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << std::strerror(errno);
+    GTEST_SKIP() << "the file system of the temporary directory holds no ACL";
+  }
   std::string reason;
   ASSERT_TRUE(write_output(pic, bytes, reason, [&c, &dir]() { c.change(dir); })) << reason;
 
@@ -748,6 +1176,9 @@ TEST_P(Output_file_race, WritesWhatTheNameLeadsToAtTheEnd)
   EXPECT_EQ(summary(vesk_test::read_file(pic)), summary(bytes));
   if (c.other_written) {
     EXPECT_EQ(summary(vesk_test::read_file(other)), summary(bytes));
+  }
+  else if (c.linked) {
+    EXPECT_EQ(vesk_test::read_file(other), earlier);
   }
   struct stat info;
   ASSERT_EQ(lstat(pic.c_str(), &info), 0);
@@ -757,6 +1188,9 @@ TEST_P(Output_file_race, WritesWhatTheNameLeadsToAtTheEnd)
   EXPECT_EQ(info.st_mode & 07777, c.mode ? c.mode : new_file_mode());
   if (origin || c.origin) {
     EXPECT_EQ(attributes_of(pic).find("user.origin=") != std::string::npos, c.origin);
+  }
+  if (c.acl) {
+    EXPECT_EQ(attributes_of(pic).find("system.posix_acl_access=") != std::string::npos, c.acl_kept);
   }
 }
 
@@ -791,44 +1225,36 @@ INSTANTIATE_TEST_SUITE_P(
                 make_private_file(d + "/pic");
                 link((d + "/pic").c_str(), (d + "/other").c_str());
               },
-              "other pic", false, 2, 0600, false, true}),
+              "other pic", false, 2, 0600, false, true},
+    // Another file renamed over one of two names: that file is written, the
+    // other name keeps the earlier bytes.
+    Race_case{"FileReplacedOverHardLink", true,
+              [](const std::string& d) {
+                make_private_file(d + "/swap");
+                rename((d + "/swap").c_str(), (d + "/pic").c_str());
+              },
+              "other pic", false, 1, 0600, false, false, true},
+    // A mode, an attribute or an ACL changed meanwhile stays as changed,
+    // with one name and with two.
+    Race_case{"ModeChanged", true, [](const std::string& d) { chmod((d + "/pic").c_str(), 0600); },
+              "pic", false, 1, 0600, true, false},
+    Race_case{"ModeChangedHardLink", true, [](const std::string& d) { chmod((d + "/pic").c_str(), 0600); },
+              "other pic", false, 2, 0600, true, true, true},
+    Race_case{"AttributeRemoved", true,
+              [](const std::string& d) { removexattr((d + "/pic").c_str(), "user.origin"); },
+              "pic", false, 1, 0640, false, false},
+    Race_case{"AttributeRemovedHardLink", true,
+              [](const std::string& d) { removexattr((d + "/pic").c_str(), "user.origin"); },
+              "other pic", false, 2, 0640, false, true, true},
+    Race_case{"AclRemoved", true,
+              [](const std::string& d) { removexattr((d + "/pic").c_str(), "system.posix_acl_access"); },
+              "pic", false, 1, 0640, true, false, false, true, false},
+    Race_case{"AclRemovedHardLink", true,
+              [](const std::string& d) { removexattr((d + "/pic").c_str(), "system.posix_acl_access"); },
+              "other pic", false, 2, 0640, true, true, true, true, false}),
   vesk_test::Case_name());
 
 } // namespace
-
-// This program's fsync and fallocate: Output_file's calls reach these, which
-// fail as a test scripts them (a signal's EINTR, a device's EIO) and
-// otherwise make the system call.
-namespace {
-
-struct Scripted_failure {
-  const char* call = nullptr;  // "fsync" or "fallocate"; null: none
-  int error = 0;
-  int times = 0;               // calls still to fail
-};
-Scripted_failure s_failure;
-
-bool scripted(const char* call)
-{
-  if (s_failure.times == 0 || !s_failure.call || std::strcmp(s_failure.call, call) != 0) return false;
-  --s_failure.times;
-  errno = s_failure.error;
-  return true;
-}
-
-} // namespace
-
-extern "C" int fsync(int fd)
-{
-  if (scripted("fsync")) return -1;
-  return static_cast<int>(syscall(SYS_fsync, fd));
-}
-
-extern "C" int fallocate(int fd, int mode, off_t offset, off_t length)
-{
-  if (scripted("fallocate")) return -1;
-  return static_cast<int>(syscall(SYS_fallocate, fd, mode, offset, length));
-}
 
 namespace {
 
@@ -837,9 +1263,11 @@ namespace {
 struct Scripted_case {
   const char* name;
   bool hard_link;     // written in place; else through a temporary file
+  std::size_t earlier_size;  // the new file has 3000 bytes
   const char* call;
   int error;
   int times;
+  int skip;           // calls first made untouched
   bool written;
 };
 
@@ -855,12 +1283,12 @@ TEST_P(Output_file_scripted, RetriesInterruptedCallsAndKeepsTheEarlierFile)
   const Scripted_case& c = GetParam();
   const std::string dir = vesk_test::temp_dir();
   const std::string pic = dir + "/pic", other = dir + "/other";
-  const std::string earlier = new_bytes(2000) + "earlier", bytes = new_bytes(3000);
+  const std::string earlier = new_bytes(c.earlier_size - 7) + "earlier", bytes = new_bytes(3000);
   vesk_test::write_file(pic, earlier);
   if (c.hard_link) {
     ASSERT_EQ(link(pic.c_str(), other.c_str()), 0);
   }
-  s_failure = Scripted_failure{c.call, c.error, c.times};
+  s_failure = Scripted_failure{c.call, c.error, c.times, c.skip};
   std::string reason;
   const bool written = write_output(pic, bytes, reason);
   EXPECT_EQ(s_failure.times, 0) << c.call << " was not called as often as scripted";
@@ -881,13 +1309,20 @@ TEST_P(Output_file_scripted, RetriesInterruptedCallsAndKeepsTheEarlierFile)
 INSTANTIATE_TEST_SUITE_P(
   Rows, Output_file_scripted,
   testing::Values(
-    //            name                       hard   call         error   times written
-    Scripted_case{"SyncThroughTempInterrupted", false, "fsync",     EINTR,  2,    true},
-    Scripted_case{"SyncInPlaceInterrupted",  true,  "fsync",     EINTR,  2,    true},
-    Scripted_case{"ReservationInterrupted",  true,  "fallocate", EINTR,  2,    true},
-    Scripted_case{"SyncThroughTempFails",    false, "fsync",     EIO,    1,    false},
-    // The bytes are all written over the earlier ones: they are put back.
-    Scripted_case{"SyncInPlaceFails",        true,  "fsync",     EIO,    1,    false}),
+    //            name                          hard   earlier call         error   times skip written
+    Scripted_case{"SyncThroughTempInterrupted",    false, 2007,   "fsync",     EINTR,  2,    0,   true},
+    Scripted_case{"SyncInPlaceInterrupted",        true,  2007,   "fsync",     EINTR,  2,    0,   true},
+    Scripted_case{"ReservationInterrupted",        true,  2007,   "fallocate", EINTR,  2,    0,   true},
+    Scripted_case{"WriteThroughTempInterrupted",   false, 2007,   "write",     EINTR,  2,    0,   true},
+    Scripted_case{"WriteInPlaceInterrupted",       true,  2007,   "pwrite",    EINTR,  2,    0,   true},
+    Scripted_case{"CutInPlaceInterrupted",         true,  2007,   "ftruncate", EINTR,  2,    0,   true},
+    Scripted_case{"SyncThroughTempFails",          false, 2007,   "fsync",     EIO,    1,    0,   false},
+    // The copy's sync: the write fails before the file is touched.
+    Scripted_case{"CopySyncFails",                 true,  2007,   "fsync",     EIO,    1,    0,   false},
+    // The bytes are all written over the earlier ones: they are put back,
+    // also those that a shorter file had cut off.
+    Scripted_case{"SyncInPlaceFails",              true,  2007,   "fsync",     EIO,    1,    1,   false},
+    Scripted_case{"SyncInPlaceFailsAfterCut",      true,  5007,   "fsync",     EIO,    1,    1,   false}),
   vesk_test::Case_name());
 
 // A new file is made as an ordinary create makes it: under a directory's
