@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -141,7 +142,9 @@ bool copy_bytes(int from, int to, off_t begin, off_t end)
 {
   off_t in = begin, out = begin;
   bool by_kernel = true;
-  std::vector<char> piece;
+  // Asked for without throwing: this also puts the earlier bytes back,
+  // where running out of memory must fail the put-back, not end it.
+  std::unique_ptr<char[]> piece;
   while (in < end) {
     const std::size_t want = static_cast<std::size_t>(std::min<off_t>(end - in, 1 << 30));
     if (by_kernel) {
@@ -156,17 +159,21 @@ bool copy_bytes(int from, int to, off_t begin, off_t end)
           errno != EBADF && errno != EPERM)
         return false;
       by_kernel = false;
-      piece.resize(s_copy_piece);
+      piece.reset(new (std::nothrow) char[s_copy_piece]);
+      if (!piece) {
+        errno = ENOMEM;
+        return false;
+      }
     }
-    const std::size_t size = std::min(want, piece.size());
+    const std::size_t size = std::min(want, s_copy_piece);
     ssize_t got;
-    while ((got = ::pread(from, piece.data(), size, in)) < 0 && errno == EINTR) {}
+    while ((got = ::pread(from, piece.get(), size, in)) < 0 && errno == EINTR) {}
     if (got <= 0) {
       if (got == 0) errno = EIO;
       return false;
     }
     const std::size_t count = static_cast<std::size_t>(got);
-    if (write_all(to, piece.data(), count, out) != count) return false;
+    if (write_all(to, piece.get(), count, out) != count) return false;
     in += got;
     out += got;
   }
@@ -179,10 +186,14 @@ bool zero_bytes(int fd, off_t begin, off_t end)
   if (begin >= end) return true;
   if (allocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, begin, end - begin) == 0) return true;
   if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
-  const std::string zeros(static_cast<std::size_t>(std::min<off_t>(end - begin, s_copy_piece)), '\0');
+  const std::unique_ptr<char[]> zeros(new (std::nothrow) char[s_copy_piece]());
+  if (!zeros) {
+    errno = ENOMEM;
+    return false;
+  }
   for (off_t at = begin; at < end;) {
     const std::size_t count = static_cast<std::size_t>(std::min<off_t>(end - at, s_copy_piece));
-    if (write_all(fd, zeros.data(), count, at) != count) return false;
+    if (write_all(fd, zeros.get(), count, at) != count) return false;
     at += static_cast<off_t>(count);
   }
   return true;
@@ -548,10 +559,12 @@ bool Output_file::commit()
     written = write_gathered();
   }
   catch (const std::bad_alloc&) {
-    // Only ever before the file is touched: a write in place asks for no
-    // memory once its copy is made.
+    // A write in place asks for no memory that may throw once its copy is
+    // made; a copy there is kept all the same, rather than lost.
     remove_temp();
-    remove_copy();
+    if (m_copy_fd >= 0) close(m_copy_fd);
+    m_copy_fd = -1;
+    m_kept.swap(m_copy);
     fail(ENOMEM);
   }
   close_stream();
@@ -653,9 +666,17 @@ Output_file::Through_temp Output_file::place_new()
   // taken only where it is free.
   int placed = renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE);
   if (placed != 0 && errno == EINVAL) {
-    // A file system without the flag: a link is made only where the name is free.
+    // A file system without the flag: a link is made only where the name
+    // is free; one without links is renamed where the name is still free.
     placed = link(m_temp.c_str(), m_target.c_str());
-    if (placed == 0) unlink(m_temp.c_str());
+    struct stat info;
+    if (placed != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)) {
+      if (lstat(m_target.c_str(), &info) == 0) errno = EEXIST;
+      else placed = std::rename(m_temp.c_str(), m_target.c_str());
+    }
+    else if (placed == 0) {
+      unlink(m_temp.c_str());
+    }
   }
   if (placed != 0) {
     const int error = errno;

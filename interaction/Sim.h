@@ -213,7 +213,8 @@ public:
    * the process with status 1. The file is written through `Output_file`:
    * a gl2ps error or a write that cannot finish (a full disk, a file-size
    * limit) is reported on one line, the program goes on and the earlier
-   * file stays as it was.
+   * file stays as it was (or, where it cannot be put back, whole in a copy
+   * that the line names).
    */
   static void export_ps(int format, int sort, int options, int num_colors,
                         const char* base_name, const char* extension);

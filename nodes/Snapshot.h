@@ -36,7 +36,8 @@ class Scene_graph;
  * through `Output_file`: a link is followed, the file keeps its mode, owner
  * and hard links, and a write that fails (a full disk, a file-size limit) is
  * reported on one line naming the file and the reason, and leaves neither a
- * partial file nor a changed earlier one.
+ * partial file nor a changed earlier one (a file with a second link that
+ * cannot be put back is kept whole in a copy, which the line names).
  */
 class Snapshot : public Node {
 public:

@@ -34,6 +34,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <iostream>
 #include <ostream>
@@ -687,9 +688,17 @@ Child_result in_child(const std::function<void()>& body)
   if (pid == 0) {
     close(channel[0]);
     dup2(channel[1], STDOUT_FILENO);
-    body();
+    int status = 0;
+    try {
+      body();
+    }
+    catch (const std::exception& e) {
+      // Not back into the test program, which would run on in the child.
+      std::cout << "threw " << e.what();
+      status = 2;
+    }
     std::fflush(nullptr);
-    _exit(0);
+    _exit(status);
   }
   close(channel[1]);
   char buffer[512];
