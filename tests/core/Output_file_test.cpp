@@ -615,8 +615,11 @@ std::string make_image(const Disk& disk, const std::string& image)
     const bool sized = fd >= 0 && ftruncate(fd, std::stoll(disk.size) * 1024) == 0;
     if (fd >= 0) close(fd);
     if (!sized) return std::string("image: ") + std::strerror(errno);
-    if (type == "btrfs") made = vesk_test::run({"/usr/sbin/mkfs.btrfs", "-q", "-f", image});
-    else made = vesk_test::run({"/usr/sbin/mkfs.xfs", "-q", "-f", "-m", "reflink=1", image});
+    // Without the sanitizer runtime a sanitized test build preloads: mkfs.xfs aborts under it.
+    vesk_test::Run_options plain;
+    plain.unset_env = {"LD_PRELOAD"};
+    if (type == "btrfs") made = vesk_test::run({"/usr/sbin/mkfs.btrfs", "-q", "-f", image}, plain);
+    else made = vesk_test::run({"/usr/sbin/mkfs.xfs", "-q", "-f", "-m", "reflink=1", image}, plain);
     if (made.status != 0) return "mkfs." + type + ": status " + std::to_string(made.status) + " " + made.err;
     return "";
   }
