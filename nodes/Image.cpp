@@ -317,11 +317,14 @@ void scale_with(const unsigned char* pixels, int width, int height, int pixel_by
         const unsigned char* in = pixels + static_cast<std::size_t>(j) * in_stride;
         Row_sum* sum = row_sums.data();
         for (int x = 0; x < out_width; ++x, sum += pixel_bytes) {
-          for (int c = 0; c < pixel_bytes; ++c) sum[c] = 0;
-          for (std::size_t t = first[x]; t < first[static_cast<std::size_t>(x) + 1]; ++t) {
-            const unsigned char* pixel = in + static_cast<std::size_t>(taps[t].first) * pixel_bytes;
-            const Row_sum weight = taps[t].second;
-            for (int c = 0; c < pixel_bytes; ++c) sum[c] += weight * pixel[c];
+          // Each component summed in a register, not through memory that
+          // the pixels might share.
+          for (int c = 0; c < pixel_bytes; ++c) {
+            Row_sum component = 0;
+            for (std::size_t t = first[x]; t < first[static_cast<std::size_t>(x) + 1]; ++t)
+              component += static_cast<Row_sum>(taps[t].second) *
+                           in[static_cast<std::size_t>(taps[t].first) * pixel_bytes + c];
+            sum[c] = component;
           }
         }
         summed_row = j;
