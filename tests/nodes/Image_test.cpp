@@ -234,9 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
     Scale_case{"Wide1000x100Up", 1000, 100, 1024, 128, 3},
     Scale_case{"OneToSixGrey", 1, 1, 2, 3, 1},
     // Sums of 255 x area that 32 bits hold, but not with area / 2 added to
-    // round them: from 16,810,049 pixels (a prime) to 16,843,009 (257 x
-    // 65537). 4105 x 4100 is a photograph GLU takes at 4096 x 4096.
-    Scale_case{"Grey16810049x1ToOne", 16810049, 1, 1, 1, 1},
+    // round them: from 16,810,049 pixels (a prime; 4843 x 3471 is 4 more)
+    // to 16,843,009 (257 x 65537). GLU takes 4105 x 4100 at 4096 x 4096.
+    Scale_case{"Grey4843x3471", 4843, 3471, 4096, 4096, 1},
     Scale_case{"Photo4105x4100Grey", 4105, 4100, 4096, 4096, 1},
     Scale_case{"Grey65537x257", 65537, 257, 65536, 256, 1},
     // Past 32 bits, and a row too long for 32-bit row sums.
