@@ -185,6 +185,55 @@ void Image::update() {}
 
 void Image::set_max_side(int /* side */) {}
 
+namespace {
+
+// Unsigned 128 bits, for sums that 64 do not hold (those of more than 2^56
+// pixels).
+__extension__ typedef unsigned __int128 Widest_sum;
+
+/*! Calls \p run with a zero of the narrowest unsigned type of 32, 64 or 128
+ *  bits that holds 255 x \p count + \p count / 2: bytes weighed by whole
+ *  weights that come to \p count, with half of \p count added to round
+ *  their mean. (The narrower, the faster.) */
+template <typename Run>
+void with_sum_for(std::uint64_t count, Run run)
+{
+  const Widest_sum most = Widest_sum(255) * count + count / 2;
+  if (most <= UINT32_MAX) run(std::uint32_t());
+  else if (most <= UINT64_MAX) run(std::uint64_t());
+  else run(Widest_sum());
+}
+
+//! Image::shrink's averaging, with block sums of type \p Sum.
+template <typename Sum>
+void shrink_with(const unsigned char* pixels, std::size_t in_stride, int pixel_bytes,
+                 int block_width, int block_height, int out_width, int out_height,
+                 unsigned char* out)
+{
+  const std::size_t out_stride = static_cast<std::size_t>(out_width) * pixel_bytes;
+  const Sum count = static_cast<Sum>(block_width) * static_cast<Sum>(block_height);
+  std::vector<Sum> sums(out_stride);
+  for (int y = 0; y < out_height; ++y) {
+    const unsigned char* first = pixels + static_cast<std::size_t>(y) * block_height * in_stride;
+    std::fill(sums.begin(), sums.end(), Sum(0));
+    for (int dy = 0; dy < block_height; ++dy) {
+      const unsigned char* in = first + static_cast<std::size_t>(dy) * in_stride;
+      for (int x = 0; x < out_width; ++x)
+        for (int dx = 0; dx < block_width; ++dx) {
+          const unsigned char* pixel = in + (static_cast<std::size_t>(x) * block_width + dx) *
+                                       pixel_bytes;
+          for (int c = 0; c < pixel_bytes; ++c)
+            sums[static_cast<std::size_t>(x) * pixel_bytes + c] += pixel[c];
+        }
+    }
+    unsigned char* row = out + static_cast<std::size_t>(y) * out_stride;
+    for (std::size_t i = 0; i < out_stride; ++i)
+      row[i] = static_cast<unsigned char>((sums[i] + count / 2) / count);
+  }
+}
+
+} // namespace
+
 void Image::shrink(const unsigned char* pixels, int width, int height, int pixel_bytes,
                    bool average, int factor, std::vector<unsigned char>& out, int& out_width,
                    int& out_height)
@@ -196,37 +245,30 @@ void Image::shrink(const unsigned char* pixels, int width, int height, int pixel
   out.assign(out_stride * out_height, 0);
   const int block_width = std::min(factor, width);
   const int block_height = std::min(factor, height);
-  std::vector<unsigned> sums(average ? out_stride : 0);
+  if (average) {
+    // A sum adds the bytes of a block, each weighed by 1.
+    const std::uint64_t count = static_cast<std::uint64_t>(block_width) * block_height;
+    with_sum_for(count, [&](auto zero) {
+      shrink_with<decltype(zero)>(pixels, in_stride, pixel_bytes, block_width, block_height,
+                                  out_width, out_height, out.data());
+    });
+    return;
+  }
   for (int y = 0; y < out_height; ++y) {
-    unsigned char* row = out.data() + y * out_stride;
+    unsigned char* row = out.data() + static_cast<std::size_t>(y) * out_stride;
     const unsigned char* first = pixels + static_cast<std::size_t>(y) * block_height * in_stride;
-    if (!average) {
-      for (int x = 0; x < out_width; ++x)
-        std::memcpy(row + x * pixel_bytes, first + static_cast<std::size_t>(x) * block_width *
-                    pixel_bytes, pixel_bytes);
-      continue;
-    }
-    std::fill(sums.begin(), sums.end(), 0u);
-    for (int dy = 0; dy < block_height; ++dy) {
-      const unsigned char* in = first + dy * in_stride;
-      for (int x = 0; x < out_width; ++x)
-        for (int dx = 0; dx < block_width; ++dx) {
-          const unsigned char* pixel = in + (static_cast<std::size_t>(x) * block_width + dx) *
-                                       pixel_bytes;
-          for (int c = 0; c < pixel_bytes; ++c) sums[x * pixel_bytes + c] += pixel[c];
-        }
-    }
-    const unsigned count = static_cast<unsigned>(block_width * block_height);
-    for (std::size_t i = 0; i < out_stride; ++i)
-      row[i] = static_cast<unsigned char>((sums[i] + count / 2) / count);
+    for (int x = 0; x < out_width; ++x)
+      std::memcpy(row + static_cast<std::size_t>(x) * pixel_bytes,
+                  first + static_cast<std::size_t>(x) * block_width * pixel_bytes, pixel_bytes);
   }
 }
 
 namespace {
 
-/*! Image::scale with sums of type \p Sum, which holds 255 x width x height
- *  (the narrower, the faster). */
-template <typename Sum>
+/*! Image::scale with sums of type \p Row_sum across a source row and of
+ *  type \p Sum down the rows: \p Row_sum holds 255 x width, \p Sum
+ *  255 x width x height + width x height / 2. */
+template <typename Row_sum, typename Sum>
 void scale_with(const unsigned char* pixels, int width, int height, int pixel_bytes,
                 int out_width, int out_height, std::vector<unsigned char>& out)
 {
@@ -249,16 +291,23 @@ void scale_with(const unsigned char* pixels, int width, int height, int pixel_by
                           std::min(right, (i + 1) * out_width) - std::max(left, i * out_width)));
     first[static_cast<std::size_t>(x) + 1] = taps.size();
   }
-  // A source row summed across each output column (at most 255 x width),
-  // kept for the next output row, which may cover it too.
-  std::vector<std::uint32_t> row_sums(out_stride);
+  // A source row summed across each output column (weights adding up to
+  // width, so at most 255 x width), kept for the next output row, which
+  // may cover it too.
+  std::vector<Row_sum> row_sums(out_stride);
   long long summed_row = -1;
-  // Weighted sums of those down each output row: at most 255 x width x height.
+  // Weighted sums of those down each output row (weights adding up to
+  // height): at most 255 x width x height, and half that area added.
   std::vector<Sum> sums(out_stride);
   const Sum area = static_cast<Sum>(width) * static_cast<Sum>(height);
-  const double inverse = 1.0 / static_cast<double>(area);
+  /* The quotient of a sum by the area through the reciprocal in doubles,
+   * made a little smaller: the product carries a relative error of a few
+   * units in 2^-53, far under the 2^-40 taken off, and the quotient is
+   * under 256; so the estimate is the quotient or one under it, never
+   * over, and no product of it with the area exceeds the sum. */
+  const double inverse = 1.0 / static_cast<double>(area) * (1.0 - 0x1p-40);
   for (int y = 0; y < out_height; ++y) {
-    std::fill(sums.begin(), sums.end(), 0u);
+    std::fill(sums.begin(), sums.end(), Sum(0));
     const long long top = static_cast<long long>(y) * height;
     const long long bottom = top + height;
     for (long long j = top / out_height; j * out_height < bottom; ++j) {
@@ -266,28 +315,30 @@ void scale_with(const unsigned char* pixels, int width, int height, int pixel_by
                                    std::max(top, j * out_height);
       if (j != summed_row) {
         const unsigned char* in = pixels + static_cast<std::size_t>(j) * in_stride;
-        std::uint32_t* sum = row_sums.data();
+        Row_sum* sum = row_sums.data();
         for (int x = 0; x < out_width; ++x, sum += pixel_bytes) {
-          for (int c = 0; c < pixel_bytes; ++c) sum[c] = 0;
-          for (std::size_t t = first[x]; t < first[static_cast<std::size_t>(x) + 1]; ++t) {
-            const unsigned char* pixel = in + static_cast<std::size_t>(taps[t].first) * pixel_bytes;
-            for (int c = 0; c < pixel_bytes; ++c) sum[c] += taps[t].second * pixel[c];
+          // Each component summed in a register, not through memory that
+          // the pixels might share.
+          for (int c = 0; c < pixel_bytes; ++c) {
+            Row_sum component = 0;
+            for (std::size_t t = first[x]; t < first[static_cast<std::size_t>(x) + 1]; ++t)
+              component += static_cast<Row_sum>(taps[t].second) *
+                           in[static_cast<std::size_t>(taps[t].first) * pixel_bytes + c];
+            sum[c] = component;
           }
         }
         summed_row = j;
       }
       for (std::size_t k = 0; k < out_stride; ++k)
-        sums[k] += static_cast<Sum>(row_weight) * row_sums[k];
+        sums[k] += static_cast<Sum>(row_weight) * static_cast<Sum>(row_sums[k]);
     }
-    // Rounded to the nearest byte: the quotient through the reciprocal in
-    // doubles, made exact by one step either way.
+    // Rounded to the nearest byte: the estimate raised by one where it was
+    // one under.
     unsigned char* row = out.data() + static_cast<std::size_t>(y) * out_stride;
     for (std::size_t k = 0; k < out_stride; ++k) {
       const Sum n = sums[k] + area / 2;
       auto q = static_cast<Sum>(static_cast<double>(n) * inverse);
-      const std::uint64_t low = static_cast<std::uint64_t>(q) * area;
-      if (low > n) --q;
-      else if (low + area <= n) ++q;
+      if (n - q * area >= area) ++q;
       row[k] = static_cast<unsigned char>(q);
     }
   }
@@ -299,11 +350,23 @@ void Image::scale(const unsigned char* pixels, int width, int height, int pixel_
                   int out_width, int out_height, std::vector<unsigned char>& out)
 {
   assert(width >= 1 && height >= 1 && out_width >= 1 && out_height >= 1);
-  const std::uint64_t most = 255 * static_cast<std::uint64_t>(width) * height;
-  if (most <= UINT32_MAX)
-    scale_with<std::uint32_t>(pixels, width, height, pixel_bytes, out_width, out_height, out);
-  else
-    scale_with<std::uint64_t>(pixels, width, height, pixel_bytes, out_width, out_height, out);
+  // The sum of an output pixel weighs bytes by weights that come to
+  // width x height; a row sum, by weights that come to width, and nothing
+  // is added to it.
+  const bool narrow_rows = 255 * static_cast<std::uint64_t>(width) <= UINT32_MAX;
+  with_sum_for(static_cast<std::uint64_t>(width) * height, [&](auto zero) {
+    using Sum = decltype(zero);
+    // Where 32 bits hold the sum of an output pixel, they hold a row sum.
+    if constexpr (sizeof(Sum) > sizeof(std::uint32_t)) {
+      if (!narrow_rows) {
+        scale_with<std::uint64_t, Sum>(pixels, width, height, pixel_bytes, out_width,
+                                       out_height, out);
+        return;
+      }
+    }
+    scale_with<std::uint32_t, Sum>(pixels, width, height, pixel_bytes, out_width, out_height,
+                                   out);
+  });
 }
 
 std::size_t Image::get_size() { return compute_size(get_width(), get_height(), get_format()); }

@@ -238,11 +238,14 @@ void Texture::build_mipmaps(int width, int height, int format)
   std::vector<unsigned char> scaled;
   if (gl_type == GL_UNSIGNED_BYTE) {
     /* GLU brings a side that is no power of two to the nearest one itself,
-     * but the box filter it builds mipmaps with weighs the last row or
-     * column (all of a side it keeps, as the one row of a 500 x 1 picture)
-     * by nothing: that side comes out dark, or black. It is given the
-     * picture scaled here to the size it would choose, no larger than the
-     * GL takes, so that it only halves it. */
+     * but where it scales the width alone (the height already a power of
+     * two, kept) the last row of the picture it scales to comes out black:
+     * all of a one-row picture (500 x 1, 3 x 1), half of a two-row one,
+     * whose smaller levels are then half as bright (500 x 2), a dark last
+     * row on a taller one (500 x 64, 513 x 512). Where it scales the height
+     * (2 x 500, 1000 x 100, 640 x 480) the picture comes out right. It is
+     * given the picture scaled here to the size it would choose, no larger
+     * than the GL takes, so that it only halves it. */
     const int largest = max_size > 0 ? power_of_two_floor(max_size) : 0;
     fit_width = power_of_two_nearest(width);
     fit_height = power_of_two_nearest(height);

@@ -185,16 +185,20 @@ protected:
 };
 
 // A side kept whole, the last row and column of a side cut down: every
-// output pixel covers only the colour, so it is that colour.
+// output pixel covers only the colour, so it is that colour; white too,
+// whose sums are the largest.
 TEST_P(Image_scale, KeepsAFlatColourToTheEdges)
 {
   const int pixel_bytes = GetParam().pixel_bytes;
-  const unsigned char color[4] = {201, 77, 13, 250};
-  std::vector<unsigned char> pixels(input_bytes());
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = color[i % pixel_bytes];
-  const auto out = scale(pixels);
-  for (std::size_t i = 0; i < out.size(); ++i)
-    ASSERT_EQ(out[i], color[i % pixel_bytes]) << "byte " << i;
+  const unsigned char colors[2][4] = {{201, 77, 13, 250}, {255, 255, 255, 255}};
+  for (const unsigned char* color : colors) {
+    SCOPED_TRACE(testing::Message() << "first component " << int(color[0]));
+    std::vector<unsigned char> pixels(input_bytes());
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = color[i % pixel_bytes];
+    const auto out = scale(pixels);
+    for (std::size_t i = 0; i < out.size(); ++i)
+      ASSERT_EQ(out[i], color[i % pixel_bytes]) << "byte " << i;
+  }
 }
 
 // Every output pixel covers as much of the picture as any other: their
@@ -228,8 +232,30 @@ INSTANTIATE_TEST_SUITE_P(
     Scale_case{"ThreeToFour", 3, 1, 4, 1, 3},
     Scale_case{"Photo640x480DownAndUp", 640, 480, 512, 512, 3},
     Scale_case{"Wide1000x100Up", 1000, 100, 1024, 128, 3},
-    Scale_case{"OneToSixGrey", 1, 1, 2, 3, 1}),
+    Scale_case{"OneToSixGrey", 1, 1, 2, 3, 1},
+    // Sums of 255 x area that 32 bits hold, but not with area / 2 added to
+    // round them: from 16,810,049 pixels (a prime; 4843 x 3471 is 4 more)
+    // to 16,843,009 (257 x 65537). GLU takes 4105 x 4100 at 4096 x 4096.
+    Scale_case{"Grey4843x3471", 4843, 3471, 4096, 4096, 1},
+    Scale_case{"Photo4105x4100Grey", 4105, 4100, 4096, 4096, 1},
+    Scale_case{"Grey65537x257", 65537, 257, 65536, 256, 1},
+    // Past 32 bits, and a row too long for 32-bit row sums.
+    Scale_case{"Grey16843010x1ToOne", 16843010, 1, 1, 1, 1}),
   Case_name());
+
+// Rounded to the nearest byte, also where the quotient is a whole number:
+// 25 pixels of k and 24 of k - 1 have the mean k - 24 / 49, whose nearest
+// byte is k.
+TEST(Image, ScaledToOnePixelRoundsTheMeanToTheNearestByte)
+{
+  for (int k = 1; k <= 255; ++k) {
+    std::vector<unsigned char> pixels(49, static_cast<unsigned char>(k - 1));
+    for (int i = 0; i < 49; i += 2) pixels[i] = static_cast<unsigned char>(k);
+    std::vector<unsigned char> out;
+    Image::scale(pixels.data(), 7, 7, 1, 1, 1, out);
+    ASSERT_EQ(out, std::vector<unsigned char>{static_cast<unsigned char>(k)}) << "k = " << k;
+  }
+}
 
 // Scaled up, each pixel is the mean of the source pixels it overlaps,
 // weighed by the overlap: two pixels to three give the first, their mean
@@ -260,6 +286,24 @@ TEST(Image, ScaledDownByAWholeFactorGivesTheBlockMeans)
     Image::shrink(pixels.data(), row.width, row.height, 3, true, row.factor, means, width, height);
     Image::scale(pixels.data(), row.width, row.height, 3, width, height, scaled);
     EXPECT_EQ(scaled, means);
+  }
+}
+
+// A block of factor x factor white bytes averages to white, also where
+// its sum and half its size pass 32 bits (a factor of 4101 and more).
+TEST(Image, ShrunkALargeBlockStaysWhite)
+{
+  struct Row { int width, height, factor, out_width; };
+  for (const Row row : {Row{4101, 4101, 4101, 1}, Row{8202, 4101, 4101, 2},
+                        Row{4200, 4200, 4200, 1}}) {
+    SCOPED_TRACE(testing::Message() << row.width << "x" << row.height << " / " << row.factor);
+    const std::vector<unsigned char> pixels(static_cast<std::size_t>(row.width) * row.height, 255);
+    std::vector<unsigned char> out;
+    int width = 0, height = 0;
+    Image::shrink(pixels.data(), row.width, row.height, 1, true, row.factor, out, width, height);
+    EXPECT_EQ(width, row.out_width);
+    EXPECT_EQ(height, 1);
+    EXPECT_EQ(out, std::vector<unsigned char>(static_cast<std::size_t>(row.out_width), 255));
   }
 }
 

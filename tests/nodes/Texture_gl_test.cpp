@@ -246,6 +246,7 @@ struct Mipmap_case {
   const char* name;
   int width, height;
   int columns, rows;  // a grid of flat colours, from s_mipmap_colors
+  bool white_grey = false;  // instead, all white, grey (a byte a pixel)
 };
 
 void PrintTo(const Mipmap_case& c, std::ostream* os) { *os << c.name; }
@@ -272,7 +273,16 @@ std::pair<int, int> level_zero_size(GLuint name)
 TEST_P(Texture_mipmap, ShowsEverySizeInItsColours)
 {
   const Mipmap_case& c = GetParam();
-  write_picture("picture.jpg", c.width, c.height, c.columns, c.rows, s_mipmap_colors);
+  const std::vector<std::uint8_t> white = {255, 255, 255};
+  const std::vector<std::uint8_t>& colors = c.white_grey ? white : s_mipmap_colors;
+  const int pixel_bytes = c.white_grey ? 1 : 3;
+  if (c.white_grey)
+    ASSERT_TRUE(vesk_test::write_jpeg(path("picture.jpg"), c.width, c.height,
+                                      std::vector<std::uint8_t>(std::size_t(c.width) * c.height,
+                                                                255),
+                                      vesk_test::Jpeg_space::grey));
+  else
+    write_picture("picture.jpg", c.width, c.height, c.columns, c.rows, colors);
   for (const char* filter : {"mipmapNearest", "mipmapLinear", "linearMipmapLinear"}) {
     SCOPED_TRACE(filter);
     restart();
@@ -283,12 +293,14 @@ TEST_P(Texture_mipmap, ShowsEverySizeInItsColours)
     auto* texture = dynamic_cast<Image_texture_template<Texture>*>(m_graph->get_container("TEX"));
     ASSERT_NE(texture, nullptr);
     // GLU given the picture as it is: the size it chooses.
-    const std::vector<std::uint8_t> flat(static_cast<std::size_t>(c.width) * c.height * 3, 90);
+    const std::vector<std::uint8_t> flat(static_cast<std::size_t>(c.width) * c.height *
+                                         pixel_bytes, 90);
     GLuint oracle = 0;
     glGenTextures(1, &oracle);
     glBindTexture(GL_TEXTURE_2D, oracle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, c.width, c.height, GL_RGB, GL_UNSIGNED_BYTE, flat.data());
+    gluBuild2DMipmaps(GL_TEXTURE_2D, pixel_bytes, c.width, c.height,
+                      c.white_grey ? GL_LUMINANCE : GL_RGB, GL_UNSIGNED_BYTE, flat.data());
     EXPECT_EQ(level_zero_size(texture->get_texture_name()), level_zero_size(oracle));
     glDeleteTextures(1, &oracle);
     frame();
@@ -298,7 +310,7 @@ TEST_P(Texture_mipmap, ShowsEverySizeInItsColours)
       for (int column = 0; column < c.columns; ++column) {
         const double s = (column + 0.5) / c.columns, t = 1 - (row + 0.5) / c.rows;
         const auto window = [](double texture) { return (texture - 0.086) / 0.828; };
-        const std::uint8_t* want = &s_mipmap_colors[(row * c.columns + column) * 3];
+        const std::uint8_t* want = &colors[(row * c.columns + column) * 3];
         EXPECT_TRUE(color_near(at(window(s), window(t)), want[0], want[1], want[2], 8))
           << "cell " << column << ", " << row;
       }
@@ -322,7 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
     Mipmap_case{"Wide500x64", 500, 64, 2, 2},
     Mipmap_case{"Photo640x480", 640, 480, 2, 2},
     Mipmap_case{"Photo300x200", 300, 200, 2, 2},
-    Mipmap_case{"Square256", 256, 256, 2, 2}),
+    Mipmap_case{"Square256", 256, 256, 2, 2},
+    // Taken at 4096 x 4096: sums of 255 near 32 bits.
+    Mipmap_case{"WhitePhoto4105x4100", 4105, 4100, 1, 1, true}),
   Case_name());
 
 struct Oversize_case {
