@@ -1,6 +1,7 @@
 // Textures and backgrounds in scenes drawn into a real window and read back:
 // JPEG textures (written here with libjpeg) on a box that fills the window,
 // their filters and environments, and the backgrounds that start a frame.
+#include "core/Context.h"
 #include "core/Field.h"
 #include "nodes/Appearance.h"
 #include "nodes/Image.h"
@@ -196,6 +197,48 @@ TEST_F(TextureGl, DecalShowsAGreyPictureAsItShowsAnRgbOne)
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   }
+}
+
+// A picture of luminance and alpha under DECAL shows its luminance and the
+// fragment's alpha, as an RGB picture would, whatever its own alpha (DECAL
+// of RGBA would show the fragment's colour where the alpha is 0).
+TEST_F(TextureGl, DecalShowsALuminanceAlphaPictureInItsOwnColour)
+{
+  load("");
+  Context* context = m_graph->get_context();
+  ASSERT_NE(context, nullptr);
+  unsigned char pixels[2 * 2 * 2] = {100, 0, 100, 0, 100, 0, 100, 0};
+  Image image;
+  image.set_width(2);
+  image.set_height(2);
+  image.set_format(Image::find_format("LuminanceAlpha8_8"));
+  image.set_pixels(pixels);
+  Texture texture;
+  texture.set_image(&image);
+  clear(0, 0, 1);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  context->draw_light_enable(false);
+  context->draw_depth_enable(false);
+  context->draw_tex_enable(true);
+  context->draw_texture(&texture);
+  context->draw_tex_env(Gfx::TENV_DECAL);
+  glColor4f(1, 0, 0, 0.5f);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0); glVertex2f(-1, -1);
+  glTexCoord2f(1, 0); glVertex2f(1, -1);
+  glTexCoord2f(1, 1); glVertex2f(1, 1);
+  glTexCoord2f(0, 1); glVertex2f(-1, 1);
+  glEnd();
+  glFinish();
+  const auto middle = at(0.5, 0.5);
+  EXPECT_TRUE(color_near(middle, 100, 100, 100, 2));
+  if (context->get_alpha_bits() > 0) {
+    EXPECT_NEAR(middle[3], 128, 2);
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 // What a texture that is not drawn says of its picture, "red.jpg".
