@@ -100,6 +100,7 @@ Context::Context() :
   m_clear_depth_known(false),
   m_viewport_x(0), m_viewport_y(0), m_viewport_width(0), m_viewport_height(0),
   m_viewport_known(false),
+  m_tex_env_mode(GL_MODULATE),
   m_last_app(nullptr),
   m_camera(nullptr)
 {
@@ -257,11 +258,6 @@ const Element_row<Gfx::Tex_mode> s_tex_mode_row = { &Gfx::m_tex_mode, nullptr };
 const Element_row<Vector4f> s_tex_blend_color_row = {
   &Gfx::m_tex_blend_color,
   [](const Vector4f& c, const Gfx&) { glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, c.data()); } };
-const Element_row<Gfx::Tex_env> s_tex_env_row = {
-  &Gfx::m_tex_env, [](const Gfx::Tex_env& env, const Gfx&) {
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
-              static_cast<GLint>(token(s_tex_env_tokens, env, GL_MODULATE)));
-  } };
 const Element_row<Gfx::Shade_model> s_shade_model_row = {
   &Gfx::m_shade_model,
   [](const Gfx::Shade_model& m, const Gfx&) { glShadeModel(token(s_shade_model_tokens, m, GL_SMOOTH)); } };
@@ -366,7 +362,33 @@ void Context::draw_row(const Element_row<T>& row, const T& value)
 void Context::draw_tex_mode(Gfx::Tex_mode mode) { draw_row(s_tex_mode_row, mode); }
 void Context::draw_tex_blend_color(const Vector4f& color)
 { draw_row(s_tex_blend_color_row, color); }
-void Context::draw_tex_env(Gfx::Tex_env env) { draw_row(s_tex_env_row, env); }
+void Context::draw_tex_env(Gfx::Tex_env env)
+{
+  if (change(&Gfx::m_tex_env, env)) send_tex_env(true);
+}
+
+void Context::send_tex_env(bool always)
+{
+  const Gfx& shadow = *m_current_state;
+  // A texture still dirty has not loaded its picture: asking its components
+  // would try again. It draws nothing meanwhile.
+  Texture_interface* texture = shadow.m_texture;
+  const int components = (shadow.m_tex_env == Gfx::TENV_DECAL && texture &&
+                          !texture->is_dirty()) ? texture->get_num_components() : 0;
+  const GLenum mode = (components == 1 || components == 2) ? GL_COMBINE :
+                      token(s_tex_env_tokens, shadow.m_tex_env, GL_MODULATE);
+  if (!always && mode == m_tex_env_mode) return;
+  m_tex_env_mode = mode;
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLint>(mode));
+  if (mode != GL_COMBINE) return;
+  // The texture's colour (grey in each channel) and the fragment's alpha.
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+}
 void Context::draw_shade_model(Gfx::Shade_model model) { draw_row(s_shade_model_row, model); }
 void Context::draw_alpha_func(Gfx::Alpha_func func) { draw_row(s_alpha_func_row, func); }
 void Context::draw_alpha_ref(float ref) { draw_row(s_alpha_ref_row, ref); }
@@ -397,6 +419,8 @@ void Context::draw_texture(Texture_interface* texture)
   // The same texture is drawn again while it is dirty.
   if (!change(&Gfx::m_texture, texture) && !(texture && texture->is_dirty())) return;
   if (texture) texture->draw(this);
+  // What DECAL shows depends on the texture's components.
+  if (m_current_state->m_tex_env == Gfx::TENV_DECAL) send_tex_env(false);
 }
 
 void Context::draw_tex_gen(Tex_gen_interface* tex_gen)

@@ -93,6 +93,9 @@ public:
   //! Stored only.
   void draw_tex_mode(Gfx::Tex_mode mode);
   void draw_tex_blend_color(const Vector4f& color);
+  /*! DECAL over a texture of one or two components (which OpenGL leaves
+   *  undefined) shows the texture's colour and the fragment's alpha, as
+   *  DECAL does over an RGB texture. */
   void draw_tex_env(Gfx::Tex_env env);
   //! Stores the generator; draws it when not null.
   void draw_tex_gen(Tex_gen_interface* tex_gen);
@@ -380,6 +383,9 @@ private:
   void draw_element(Gfx::Element e, const Gfx& source);
   //! The stipple and blend pair of \p mode with transparency on or off.
   void draw_transparency(Gfx::Transparency_mode mode, bool enabled);
+  /*! Sends the texture environment of the shadow's environment and
+   *  texture, also when OpenGL holds it already when \p always is set. */
+  void send_tex_env(bool always);
   //! Switches GL_LIGHT0 + slot on or off.
   static void enable_light(int slot, bool on);
 
@@ -425,6 +431,10 @@ private:
 
   unsigned m_viewport_x, m_viewport_y, m_viewport_width, m_viewport_height;
   bool m_viewport_known;
+
+  // The texture environment mode OpenGL holds: the shadow's environment,
+  // or GL_COMBINE where DECAL meets a texture of one or two components.
+  unsigned m_tex_env_mode;
 
   const Gfx* m_last_app;       // not owned; only compared
   Viewpoint_interface* m_camera; // not owned

@@ -274,12 +274,15 @@ void Texture::build_mipmaps(int width, int height, int format)
 
 void Texture::report_size(int width, int height, const char* what) const
 {
-  // Only an image read from a file has a name to give.
+  // Only an image read from a file has a name to give, and the size the
+  // user knows it by: a large file is decoded smaller.
   const auto* file = dynamic_cast<const Url_image*>(m_image);
   std::cerr << "Texture::update(): ";
-  if (file) std::cerr << "\"" << file->get_url() << "\" is ";
-  else std::cerr << "an image of ";
-  std::cerr << width << "x" << height << ": " << what
+  if (file)
+    std::cerr << "\"" << file->get_url() << "\" is " << file->get_file_width() << "x"
+              << file->get_file_height();
+  else std::cerr << "an image of " << width << "x" << height;
+  std::cerr << ": " << what
             << " is not drawn; a mipmap filter (veskMinFilter) scales it" << std::endl;
 }
 

@@ -102,8 +102,8 @@ public:
   float get_scale() const { return m_scale; }
   //! The OpenGL texture object, or all bits set before the first upload.
   unsigned get_texture_name() const { return m_name; }
-  //! \p image stays the caller's.
-  void set_image(Image* image) { m_image = image; m_size_reported = false; }
+  //! \p image stays the caller's; the next draw uploads it.
+  void set_image(Image* image) { m_image = image; m_size_reported = false; m_dirty = true; }
   Image* get_image() const { return m_image; }
 
   /// \name Field callbacks: store the new setting and mark the texture dirty
@@ -122,7 +122,8 @@ private:
    *  \p format, through GLU; byte pictures reach it as powers of two. */
   void build_mipmaps(int width, int height, int format);
   /*! Says on std::cerr, in one line naming the image's file and size
-   *  (\p width x \p height), that \p what is not drawn. */
+   *  (the file's own; for an image of no file \p width x \p height), that
+   *  \p what is not drawn. */
   void report_size(int width, int height, const char* what) const;
 
   unsigned m_name;

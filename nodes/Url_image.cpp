@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace VESK {
@@ -21,7 +22,7 @@ namespace {
 //! What a decode left; plain data, so that nothing needs destroying on a jump.
 struct Decoded {
   enum Status { DONE, JPEG_ERROR, BAD_COMPONENTS, TOO_LARGE, TOO_LARGE_IN_SCANS, NO_MEMORY,
-                ENDS_EARLY } m_status;
+                ENDS_EARLY, TOO_MANY_SCANS } m_status;
   int m_file_width;      // the file's own size (0 x 0 before its frame header)
   int m_file_height;
   int m_width;           // decoded (after scaling)
@@ -93,16 +94,39 @@ bool scans_complete(const jpeg_decompress_struct& info)
   return true;
 }
 
+/* Ends the decode, through the error manager's jump, once libjpeg reads a
+ * scan past Url_image::s_max_scans. A file of several scans is read whole
+ * before its first row, and each scan passes over every block of the
+ * picture however little it codes: without a bound a file of thousands of
+ * nearly empty scans takes minutes. libjpeg calls the monitor at every row
+ * of blocks it reads, the scan number already that of the scan being read. */
+struct Scan_limit {
+  jpeg_progress_mgr m_manager;  // first: its address is the limit's
+  Jpeg_error* m_error;
+  bool m_exceeded;
+
+  static void check(j_common_ptr common)
+  {
+    if (!common->is_decompressor) return;
+    const auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number <= Url_image::s_max_scans) return;
+    Scan_limit* limit = reinterpret_cast<Scan_limit*>(common->progress);
+    limit->m_exceeded = true;
+    std::longjmp(limit->m_error->m_jump, 1);
+  }
+};
+
 /* Decodes the open JPEG file of \p file_size bytes through \p info, whose
- * errors \p error handles, as decode() below. libjpeg's errors, and its
- * warnings that data is missing, jump back into this function: no object
- * with a destructor lives in it. A local of the function that calls setjmp
- * which changes before the jump is indeterminate after it, so what the jump
- * reads is not one: \p info and \p error are the caller's, the buffer is
- * kept in \p out as soon as it exists (freed on the jump), and the
- * parameters never change. */
-void decode_with(jpeg_decompress_struct* info, Jpeg_error* error, std::FILE* file, bool reflect,
-                 int max_side, unsigned long long file_size, Decoded* out)
+ * errors \p error handles and whose scans \p limit counts, as decode()
+ * below. libjpeg's errors, its warnings that data is missing and a scan too
+ * many jump back into this function: no object with a destructor lives in
+ * it. A local of the function that calls setjmp which changes before the
+ * jump is indeterminate after it, so what the jump reads is not one: \p info,
+ * \p error and \p limit are the caller's, the buffer is kept in \p out as
+ * soon as it exists (freed on the jump), and the parameters never change. */
+void decode_with(jpeg_decompress_struct* info, Jpeg_error* error, Scan_limit* limit,
+                 std::FILE* file, bool reflect, int max_side, unsigned long long file_size,
+                 Decoded* out)
 {
   out->m_pixels = nullptr;
   if (setjmp(error->m_jump)) {
@@ -111,10 +135,12 @@ void decode_with(jpeg_decompress_struct* info, Jpeg_error* error, std::FILE* fil
     jpeg_destroy_decompress(info);
     delete[] out->m_pixels;
     out->m_pixels = nullptr;
-    out->m_status = error->m_ended_early ? Decoded::ENDS_EARLY : Decoded::JPEG_ERROR;
+    out->m_status = limit->m_exceeded ? Decoded::TOO_MANY_SCANS :
+                    error->m_ended_early ? Decoded::ENDS_EARLY : Decoded::JPEG_ERROR;
     return;
   }
   jpeg_create_decompress(info);
+  info->progress = &limit->m_manager;
   // What libjpeg itself may take: the coefficients a file of several scans
   // keeps are bounded below, this leaves room for its other buffers.
   info->mem->max_memory_to_use = static_cast<long>(Image::s_max_size + Image::s_max_size / 4);
@@ -211,10 +237,15 @@ void decode(std::FILE* file, bool reflect, int max_side, unsigned long long file
   error.m_stop_at_early_end = true;
   // A file that ends within its header lacks what follows.
   error.m_stop_at_end_of_file = true;
-  decode_with(&info, &error, file, reflect, max_side, file_size, out);
+  Scan_limit limit{};
+  limit.m_manager.progress_monitor = &Scan_limit::check;
+  limit.m_error = &error;
+  decode_with(&info, &error, &limit, file, reflect, max_side, file_size, out);
 }
 
 } // namespace
+
+const int Url_image::s_max_scans = 100;
 
 Url_image::Url_image(bool proto) :
   Image(proto),
@@ -222,7 +253,9 @@ Url_image::Url_image(bool proto) :
   m_image(false),
   m_dir_search(nullptr),
   m_reflect(true),
-  m_max_side(0)
+  m_max_side(0),
+  m_file_width(0),
+  m_file_height(0)
 {}
 
 Url_image::~Url_image() = default;
@@ -286,6 +319,8 @@ void Url_image::update()
   Decoded decoded{};
   decode(file, m_reflect, m_max_side, static_cast<unsigned long long>(info.st_size), &decoded);
   std::fclose(file);
+  m_file_width = decoded.m_file_width;
+  m_file_height = decoded.m_file_height;
   // A file libjpeg cannot read, or one this image cannot hold, is reported
   // once: reading it again would fail again.
   m_dirty = false;
@@ -328,6 +363,11 @@ void Url_image::update()
    case Decoded::TOO_LARGE:
    case Decoded::NO_MEMORY: report("image too large"); break;
    case Decoded::TOO_LARGE_IN_SCANS: report("image in several scans too large"); break;
+   case Decoded::TOO_MANY_SCANS: {
+    const std::string what = "image in more than " + std::to_string(s_max_scans) + " scans";
+    report(what.c_str());
+    break;
+   }
   }
 }
 

@@ -21,8 +21,10 @@ class Dir_search;
  * large to hold is reported once and leaves the image empty; so is a file
  * whose data ends early (libjpeg would fill the rest with grey), found
  * before anything is allocated where the header claims more blocks than
- * the file's length allows. A file that lacks only its end-of-image marker
- * is complete and loads. Messages give the size the file itself claims.
+ * the file's length allows. So is a file of more than `s_max_scans` scans,
+ * found as its scans are read. A file that lacks only its end-of-image
+ * marker is complete and loads. Messages give the size the file itself
+ * claims.
  *
  * With a largest side set, a larger picture is decoded scaled down by
  * libjpeg (by k/8, the largest k that fits), never decoded whole; one more
@@ -34,6 +36,11 @@ class Dir_search;
  */
 class Url_image : public Image {
 public:
+  /*! The most scans a file may have: encoders write about ten (libjpeg's
+   *  progressive files: 10 in colour, 6 in grey), and every scan of a file
+   *  of several scans passes over the whole picture. */
+  static const int s_max_scans;
+
   explicit Url_image(bool proto = false);
   //! Frees the pixels it loaded.
   ~Url_image() override;
@@ -51,6 +58,12 @@ public:
   //! The next load makes no side longer than \p side (0: any).
   void set_max_side(int side) override { m_max_side = side; }
   /// @}
+
+  /*! The size the file itself claims, as of the last load (0 x 0 before
+   *  one, or when the file has no frame header): a picture larger than the
+   *  largest side is decoded smaller. */
+  int get_file_width() const { return m_file_width; }
+  int get_file_height() const { return m_file_height; }
 
   //! The file name, looked up in the directory search when one is set.
   void set_url(const std::string& url) { m_url = url; m_dirty = true; }
@@ -74,6 +87,8 @@ private:
   const Dir_search* m_dir_search;            // not owned
   bool m_reflect;
   int m_max_side;                            // 0: any
+  int m_file_width;                          // what the file claims
+  int m_file_height;
 };
 
 } // namespace VESK

@@ -29,6 +29,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -640,6 +642,64 @@ INSTANTIATE_TEST_SUITE_P(
     Complete_case{"Progressive", 64, 64, Jpeg_space::rgb, true, true},
     Complete_case{"ProgressiveSubsampled", 1000, 700, Jpeg_space::rgb, true, false},
     Complete_case{"ProgressiveGrey", 48, 40, Jpeg_space::grey, true, true}),
+  Case_name());
+
+struct Scans_case {
+  const char* name;
+  int scans;
+  bool loads;
+};
+
+void PrintTo(const Scans_case& c, std::ostream* os) { *os << c.name; }
+
+class Url_image_scans : public UrlImage, public testing::WithParamInterface<Scans_case> {};
+
+/* Each scan of a file of several scans passes over the whole picture: a file
+ * of more than 100 scans is refused with one line, without the memory of its
+ * picture; one of 100 loads, every scan in its pixels. */
+TEST_P(Url_image_scans, AreBoundedAtAHundred)
+{
+  const Scans_case& c = GetParam();
+  // A diagonal ramp: every coefficient of its blocks counts.
+  const int width = 40, height = 24;
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint8_t>(3 * x + 4 * y));
+  vesk_test::Jpeg_settings settings;
+  settings.scans = c.scans;
+  ASSERT_TRUE(vesk_test::write_jpeg(path("scans.jpg"), width, height, pixels, Jpeg_space::grey,
+                                    settings));
+
+  Url_image image;
+  image.set_url(path("scans.jpg"));
+  image.set_reflect(false);
+  Cerr_capture err;
+  const long before = peak_kib();
+  if (!c.loads) {
+    EXPECT_EQ(image.get_pixels(), nullptr);
+    EXPECT_EQ(image.get_width(), 0);
+    EXPECT_EQ(image.get_height(), 0);
+    EXPECT_LT(peak_kib() - before, 64 * 1024) << "KiB more at the peak";
+    EXPECT_EQ(err.str(), "Url_image::update(): image in more than 100 scans (40x24) in file " +
+                         path("scans.jpg") + "\n");
+    return;
+  }
+  ASSERT_EQ(image.get_width(), width);
+  ASSERT_EQ(image.get_height(), height);
+  ASSERT_EQ(image.get_size(), pixels.size());
+  EXPECT_EQ(err.str(), "");
+  int worst = 0;
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    worst = std::max(worst, std::abs(image.get_pixels()[i] - pixels[i]));
+  EXPECT_LE(worst, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Url_image_scans,
+  testing::Values(Scans_case{"SixtyFour", 64, true},
+                  Scans_case{"AtTheBound", 100, true},
+                  Scans_case{"OneMore", 101, false},
+                  Scans_case{"SixHundred", 600, false}),
   Case_name());
 
 /* With a largest side, a large picture is decoded scaled down by k/8 (the

@@ -1,6 +1,7 @@
 // Textures and backgrounds in scenes drawn into a real window and read back:
 // JPEG textures (written here with libjpeg) on a box that fills the window,
 // their filters and environments, and the backgrounds that start a frame.
+#include "core/Context.h"
 #include "core/Field.h"
 #include "nodes/Appearance.h"
 #include "nodes/Image.h"
@@ -137,6 +138,109 @@ TEST_F(TextureGl, DecalShowsTheTextureAndModulateScalesItByTheLitColour)
   EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 0, 0, 6));
 }
 
+// DECAL shows a grey picture as it shows the same picture in RGB: its own
+// colour. MODULATE still scales it by the lit colour. Two boxes side by side,
+// drawn left then right over two frames, so that each appearance follows
+// the other: the environment follows the texture's components as well as
+// the appearance's environment.
+TEST_F(TextureGl, DecalShowsAGreyPictureAsItShowsAnRgbOne)
+{
+  ASSERT_TRUE(vesk_test::write_jpeg(path("grey.jpg"), 8, 8, std::vector<std::uint8_t>(64, 100),
+                                    vesk_test::Jpeg_space::grey));
+  ASSERT_TRUE(vesk_test::write_jpeg(path("rgb.jpg"), 8, 8,
+                                    std::vector<std::uint8_t>(64 * 3, 100)));
+  const std::string grey_material = "Material { diffuseColor 0.5 0.5 0.5 }";
+  const auto box_at = [](double x, const std::string& appearance) {
+    return "Transform { translation " + std::to_string(x) + " 0 0 children Shape {\n"
+           "  appearance " + appearance + " geometry Box { size 1 1 1 } } }\n";
+  };
+  const auto two_boxes = [&box_at](const std::string& left, const std::string& right) {
+    return "Viewpoint { position 0 0 3 }\n" + box_at(-0.55, left) + box_at(0.55, right);
+  };
+  // The lit colour of the grey material without a texture is the oracle of MODULATE.
+  load(two_boxes("Appearance { material " + grey_material + " }",
+                 "Appearance { material " + grey_material + " }"));
+  frame();
+  const int lit = at(0.25, 0.5)[0];
+  ASSERT_GT(lit, 60);
+  ASSERT_LT(lit, 200);
+  ASSERT_TRUE(color_near(at(0.75, 0.5), lit, lit, lit, 2));
+
+  struct Look {
+    const char* name;
+    std::string appearance;
+    int value;  // what the middle of its box shows, in each channel
+  };
+  const auto decal = [](const char* file) {
+    return "Appearance { material Material { diffuseColor 0 0 0 ambientIntensity 0 }\n"
+           "  texture ImageTexture { url \"" + std::string(file) + "\" } }";
+  };
+  const Look grey_decal{"grey DECAL", decal("grey.jpg"), 100};
+  const Look rgb_decal{"RGB DECAL", decal("rgb.jpg"), 100};
+  const Look grey_modulate{"grey MODULATE",
+                           "Appearance { material " + grey_material +
+                           "\n  texture ImageTexture { url \"grey.jpg\" } }",
+                           (lit * 100 + 127) / 255};
+  for (const auto& pair : {std::make_pair(rgb_decal, grey_decal),
+                           std::make_pair(grey_decal, rgb_decal),
+                           std::make_pair(grey_decal, grey_modulate),
+                           std::make_pair(grey_modulate, grey_decal),
+                           std::make_pair(grey_decal, grey_decal)}) {
+    SCOPED_TRACE(std::string(pair.first.name) + " left of " + pair.second.name);
+    restart();
+    load(two_boxes(pair.first.appearance, pair.second.appearance));
+    for (int i = 0; i < 2; ++i) {
+      frame();
+      const int left = pair.first.value, right = pair.second.value;
+      EXPECT_TRUE(color_near(at(0.25, 0.5), left, left, left, 6));
+      EXPECT_TRUE(color_near(at(0.75, 0.5), right, right, right, 6));
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  }
+}
+
+// A picture of luminance and alpha under DECAL shows its luminance and the
+// fragment's alpha, as an RGB picture would, whatever its own alpha (DECAL
+// of RGBA would show the fragment's colour where the alpha is 0).
+TEST_F(TextureGl, DecalShowsALuminanceAlphaPictureInItsOwnColour)
+{
+  load("");
+  Context* context = m_graph->get_context();
+  ASSERT_NE(context, nullptr);
+  unsigned char pixels[2 * 2 * 2] = {100, 0, 100, 0, 100, 0, 100, 0};
+  Image image;
+  image.set_width(2);
+  image.set_height(2);
+  image.set_format(Image::find_format("LuminanceAlpha8_8"));
+  image.set_pixels(pixels);
+  Texture texture;
+  texture.set_image(&image);
+  clear(0, 0, 1);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  context->draw_light_enable(false);
+  context->draw_depth_enable(false);
+  context->draw_tex_enable(true);
+  context->draw_texture(&texture);
+  context->draw_tex_env(Gfx::TENV_DECAL);
+  glColor4f(1, 0, 0, 0.5f);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0); glVertex2f(-1, -1);
+  glTexCoord2f(1, 0); glVertex2f(1, -1);
+  glTexCoord2f(1, 1); glVertex2f(1, 1);
+  glTexCoord2f(0, 1); glVertex2f(-1, 1);
+  glEnd();
+  glFinish();
+  const auto middle = at(0.5, 0.5);
+  EXPECT_TRUE(color_near(middle, 100, 100, 100, 2));
+  if (context->get_alpha_bits() > 0) {
+    EXPECT_NEAR(middle[3], 128, 2);
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // What a texture that is not drawn says of its picture, "red.jpg".
 std::string not_drawn(const std::string& size, const std::string& why)
 {
@@ -192,7 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
     Upload_case{"BorderedWidthOneRow", 3, 1, "", false,
                 not_drawn("3x1", "a bordered width (a power of two plus 2) with a height under 2")},
     Upload_case{"OtherWidthMipmapped", 300, 256, "veskMinFilter \"mipmapLinear\"", true, ""},
-    Upload_case{"PhotoMipmapped", 640, 480, "veskMinFilter \"linearMipmapLinear\"", true, ""}),
+    Upload_case{"PhotoMipmapped", 640, 480, "veskMinFilter \"linearMipmapLinear\"", true, ""},
+    // Wider than the GL takes: decoded smaller, said at the file's size.
+    Upload_case{"DecodedSmallerSaysTheFilesSize", 20000, 300, "", false,
+                not_drawn("20000x300", s_no_power_of_two)}),
   Case_name());
 
 // Said once for its picture, however often the texture is uploaded again;
@@ -227,7 +334,7 @@ TEST_F(TextureGl, SaysOnceAPictureThatIsNotDrawn)
   EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 255, 255, 6));
 
   // A picture of no file has no name to give.
-  unsigned char pixels[5 * 2 * 3] = {};
+  unsigned char pixels[7 * 2 * 3] = {};
   Image image;
   image.set_width(5);
   image.set_height(2);
@@ -238,6 +345,19 @@ TEST_F(TextureGl, SaysOnceAPictureThatIsNotDrawn)
   plain.draw(m_graph->get_context());
   plain.draw(m_graph->get_context());
   EXPECT_EQ(plain_err.str(), "Texture::update(): an image of 5x2: " + s_no_power_of_two +
+                             " is not drawn; a mipmap filter (veskMinFilter) scales it\n");
+
+  // A second picture given to the same texture is said again, once.
+  Image other;
+  other.set_width(7);
+  other.set_height(2);
+  other.set_pixels(pixels);
+  plain.set_image(&other);
+  plain.draw(m_graph->get_context());
+  plain.draw(m_graph->get_context());
+  EXPECT_EQ(plain_err.str(), "Texture::update(): an image of 5x2: " + s_no_power_of_two +
+                             " is not drawn; a mipmap filter (veskMinFilter) scales it\n" +
+                             "Texture::update(): an image of 7x2: " + s_no_power_of_two +
                              " is not drawn; a mipmap filter (veskMinFilter) scales it\n");
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

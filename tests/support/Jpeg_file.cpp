@@ -5,12 +5,41 @@
 
 namespace vesk_test {
 
+namespace {
+
+//! The scan script of Jpeg_settings::scans for one component (64 to 694 scans).
+std::vector<jpeg_scan_info> grey_scan_script(int scans)
+{
+  jpeg_scan_info dc{};
+  dc.comps_in_scan = 1;
+  std::vector<jpeg_scan_info> script(1, dc);
+  const int ac_scans = scans - 1;
+  for (int k = 1; k < 64; ++k) {
+    const int count = ac_scans / 63 + (k <= ac_scans % 63 ? 1 : 0);
+    for (int bit = count - 1; bit >= 0; --bit) {
+      jpeg_scan_info scan = dc;
+      scan.Ss = scan.Se = k;
+      scan.Ah = bit == count - 1 ? 0 : bit + 1;
+      scan.Al = bit;
+      script.push_back(scan);
+    }
+  }
+  return script;
+}
+
+} // namespace
+
 bool write_jpeg(const std::string& path, int width, int height,
                 const std::vector<std::uint8_t>& pixels, Jpeg_space space,
                 const Jpeg_settings& settings)
 {
   const int components = space == Jpeg_space::grey ? 1 : space == Jpeg_space::rgb ? 3 : 4;
   if (pixels.size() != static_cast<std::size_t>(width) * height * components) return false;
+  if (settings.scans != 0 &&
+      (space != Jpeg_space::grey || settings.scans < 64 || settings.scans > 1 + 63 * 11))
+    return false;
+  const std::vector<jpeg_scan_info> script =
+    settings.scans ? grey_scan_script(settings.scans) : std::vector<jpeg_scan_info>();
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   jpeg_compress_struct info;
@@ -27,6 +56,10 @@ bool write_jpeg(const std::string& path, int width, int height,
   jpeg_set_quality(&info, settings.quality, TRUE);
   info.arith_code = settings.arithmetic ? TRUE : FALSE;
   if (settings.progressive) jpeg_simple_progression(&info);
+  if (!script.empty()) {
+    info.scan_info = script.data();
+    info.num_scans = static_cast<int>(script.size());
+  }
   if (settings.full_resolution) {
     for (int c = 0; c < info.num_components; ++c) {
       info.comp_info[c].h_samp_factor = 1;

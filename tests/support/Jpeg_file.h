@@ -19,12 +19,19 @@ struct Jpeg_settings {
   bool arithmetic = false;
   //! Several scans, coarse to fine (libjpeg's simple progression).
   bool progressive = false;
+  /*! A grey picture only, when not 0: a progressive file of this many scans
+   *  (64 to 694), a valid progression as an encoder may write it: the DC
+   *  coefficients in one scan, then each AC coefficient in a band of its
+   *  own, sent by successive approximation in as many scans as spread the
+   *  rest (one to eleven each). */
+  int scans = 0;
 };
 
 /*! Writes a JPEG file with libjpeg: \p pixels are rows from the top, with
  *  1 (grey), 3 (RGB) or 4 (CMYK, given as Adobe applications store them:
  *  inverted, 255 for no ink; libjpeg marks such files as Adobe's)
- *  bytes a pixel. Returns false when the file cannot be written. */
+ *  bytes a pixel. Returns false when the file cannot be written, or the
+ *  settings ask for scans that cannot be. */
 bool write_jpeg(const std::string& path, int width, int height,
                 const std::vector<std::uint8_t>& pixels, Jpeg_space space = Jpeg_space::rgb,
                 const Jpeg_settings& settings = {});
