@@ -275,13 +275,19 @@ void Texture::build_mipmaps(int width, int height, int format)
 void Texture::report_size(int width, int height, const char* what) const
 {
   // Only an image read from a file has a name to give, and the size the
-  // user knows it by: a large file is decoded smaller.
+  // user knows it by: a large file is decoded smaller, and then the size
+  // that was judged follows.
   const auto* file = dynamic_cast<const Url_image*>(m_image);
   std::cerr << "Texture::update(): ";
-  if (file)
-    std::cerr << "\"" << file->get_url() << "\" is " << file->get_file_width() << "x"
-              << file->get_file_height();
-  else std::cerr << "an image of " << width << "x" << height;
+  if (file) {
+    const int file_width = file->get_file_width(), file_height = file->get_file_height();
+    std::cerr << "\"" << file->get_url() << "\" is " << file_width << "x" << file_height;
+    if (file_width != width || file_height != height)
+      std::cerr << ", decoded at " << width << "x" << height;
+  }
+  else {
+    std::cerr << "an image of " << width << "x" << height;
+  }
   std::cerr << ": " << what
             << " is not drawn; a mipmap filter (veskMinFilter) scales it" << std::endl;
 }

@@ -297,9 +297,9 @@ INSTANTIATE_TEST_SUITE_P(
                 not_drawn("3x1", "a bordered width (a power of two plus 2) with a height under 2")},
     Upload_case{"OtherWidthMipmapped", 300, 256, "veskMinFilter \"mipmapLinear\"", true, ""},
     Upload_case{"PhotoMipmapped", 640, 480, "veskMinFilter \"linearMipmapLinear\"", true, ""},
-    // Wider than the GL takes: decoded smaller, said at the file's size.
+    // Wider than the GL takes: decoded smaller, said at the file's size and the decoded one.
     Upload_case{"DecodedSmallerSaysTheFilesSize", 20000, 300, "", false,
-                not_drawn("20000x300", s_no_power_of_two)}),
+                not_drawn("20000x300, decoded at 15000x225", s_no_power_of_two)}),
   Case_name());
 
 // Said once for its picture, however often the texture is uploaded again;
