@@ -724,8 +724,7 @@ Observation run_case(const Write_case& c, const std::string& dir)
     // A temporary directory of the case's own, for a copy the directory of
     // the file cannot take.
     const std::string temp = dir + "/temp";
-    if (mkdir(temp.c_str(), 0777) != 0 || chmod(temp.c_str(), 01777) != 0 ||
-        setenv("TMPDIR", temp.c_str(), 1) != 0)
+    if (mkdir(temp.c_str(), 0777) != 0 || chmod(temp.c_str(), 01777) != 0)
       o.problem = std::string("temporary directory: ") + std::strerror(errno);
     if (c.disk.type && o.problem.empty()) o.problem = mount_disk(c.disk, dir + "/disk.img", where);
     // Paths relative to the directory, entered before any privilege is
@@ -736,6 +735,11 @@ Observation run_case(const Write_case& c, const std::string& dir)
     if (o.problem.empty() && c.disk.free_kib &&
         (mkdir("case", 0777) != 0 || chmod("case", 0777) != 0 || chdir("case") != 0))
       o.problem = std::string("case directory: ") + std::strerror(errno);
+    // Named from there as well: an unprivileged writer may not pass the
+    // parents of an absolute path.
+    const std::string relative_temp = c.disk.free_kib ? "../../temp" : "../temp";
+    if (o.problem.empty() && setenv("TMPDIR", relative_temp.c_str(), 1) != 0)
+      o.problem = std::string("TMPDIR: ") + std::strerror(errno);
     if (o.problem.empty()) o = write_in_child(c, ".");
     std::cout << serialise(o);
   });
