@@ -419,10 +419,14 @@ bool Output_file::open_target(const struct stat& seen)
   if (fd < 0 && errno == EACCES) fd = ::open(m_target.c_str(), O_WRONLY | flags);
   if (fd < 0) return fail(errno == ENOENT ? EAGAIN : errno);  // gone meanwhile: look again
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int error = S_ISREG(info.st_mode) ? errno : EINVAL;
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
     close(fd);
     return fail(error);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    return fail(EINVAL);
   }
   if (info.st_dev != seen.st_dev || info.st_ino != seen.st_ino) {
     close(fd);
@@ -562,9 +566,7 @@ bool Output_file::commit()
     // A write in place asks for no memory that may throw once its copy is
     // made; a copy there is kept all the same, rather than lost.
     remove_temp();
-    if (m_copy_fd >= 0) close(m_copy_fd);
-    m_copy_fd = -1;
-    m_kept.swap(m_copy);
+    keep_copy();
     fail(ENOMEM);
   }
   close_stream();
@@ -781,10 +783,7 @@ bool Output_file::put_back(off_t changed, off_t written, off_t size)
     return true;
   }
   // The earlier file stays whole in the copy, which is named.
-  if (m_copy_fd >= 0) close(m_copy_fd);
-  m_copy_fd = -1;
-  m_kept.swap(m_copy);
-  m_copy.clear();
+  keep_copy();
   return false;
 }
 
@@ -801,6 +800,14 @@ void Output_file::remove_copy()
   if (m_copy_fd >= 0) close(m_copy_fd);
   m_copy_fd = -1;
   if (!m_copy.empty()) unlink(m_copy.c_str());
+  m_copy.clear();
+}
+
+void Output_file::keep_copy()
+{
+  if (m_copy_fd >= 0) close(m_copy_fd);
+  m_copy_fd = -1;
+  m_kept.swap(m_copy);
   m_copy.clear();
 }
 

@@ -163,6 +163,8 @@ private:
   bool fail(int error);
   void remove_temp();
   void remove_copy();
+  //! Closes the copy and leaves it on disk, its path in m_kept for `reason()`.
+  void keep_copy();
   void close_target();
   void close_stream();
 

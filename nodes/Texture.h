@@ -122,8 +122,9 @@ private:
    *  \p format, through GLU; byte pictures reach it as powers of two. */
   void build_mipmaps(int width, int height, int format);
   /*! Says on std::cerr, in one line naming the image's file and size
-   *  (the file's own; for an image of no file \p width x \p height), that
-   *  \p what is not drawn. */
+   *  (the file's own, then \p width x \p height where it was decoded at
+   *  another; for an image of no file \p width x \p height), that \p what
+   *  is not drawn. */
   void report_size(int width, int height, const char* what) const;
 
   unsigned m_name;
