@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -283,6 +284,62 @@ bool attribute_names(int fd, std::vector<std::string>& names)
   return true;
 }
 
+/*! Opens \p path for writing without waiting, and for reading too where the
+ *  user may read it, else sets \p unreadable to why not; -1 (errno set)
+ *  when it cannot be opened. */
+int open_for_writing(const char* path, int& unreadable)
+{
+  // Without waiting: a FIFO put at the name meanwhile must not block.
+  const int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  int fd = ::open(path, O_RDWR | flags);
+  unreadable = fd < 0 ? errno : 0;
+  if (fd < 0 && errno == EACCES) fd = ::open(path, O_WRONLY | flags);
+  return fd;
+}
+
+//! The seconds the system leaves a lease holder to let go before it takes the lease away.
+long lease_break_seconds()
+{
+  long seconds = 45;  // the system's default
+  if (std::FILE* setting = std::fopen("/proc/sys/fs/lease-break-time", "re")) {
+    long read = 0;
+    if (std::fscanf(setting, "%ld", &read) == 1 && read >= 0) seconds = read;
+    std::fclose(setting);
+  }
+  return seconds;
+}
+
+/*! Waits while another process holds a lease on a file that is being
+ *  opened: a pause that grows from a millisecond to a twentieth of a second
+ *  a call, until the system has taken the lease away. */
+class Lease_wait {
+public:
+  //! Pauses; false, without pausing, once the system's lease-break time has passed.
+  bool pause()
+  {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_pause == std::chrono::milliseconds(0)) {
+      // The open that failed asked the holder to let go, and started the
+      // time after which the system takes the lease away.
+      m_end = now + std::chrono::seconds(lease_break_seconds() + 1);
+      m_pause = std::chrono::milliseconds(1);
+    }
+    else if (now >= m_end) {
+      return false;
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_pause);
+    timespec pause{static_cast<time_t>(seconds.count()),
+                   static_cast<long>(std::chrono::nanoseconds(m_pause - seconds).count())};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {}
+    m_pause = std::min(m_pause * 2, std::chrono::milliseconds(50));
+    return true;
+  }
+
+private:
+  std::chrono::milliseconds m_pause{0};
+  std::chrono::steady_clock::time_point m_end;
+};
+
 } // namespace
 
 Output_file::Output_file(const std::string& path) :
@@ -292,6 +349,7 @@ Output_file::Output_file(const std::string& path) :
   m_unreadable(0),
   m_target_stat(),
   m_copy_fd(-1),
+  m_explanation(nullptr),
   m_stream(nullptr),
   m_bytes(nullptr),
   m_size(0),
@@ -306,9 +364,12 @@ Output_file::~Output_file()
   close_target();
 }
 
+bool Output_file::lacks_room() const { return no_room(m_error); }
+
 std::string Output_file::reason() const
 {
-  const std::string text = std::strerror(m_error);
+  std::string text = std::strerror(m_error);
+  if (m_explanation) text = text + "; " + m_explanation;
   return m_kept.empty() ? text : text + "; the earlier file is kept as " + m_kept;
 }
 
@@ -346,6 +407,7 @@ bool Output_file::open()
 {
   assert(!m_stream && "Output_file::open(): expected to be opened once");
   m_kept.clear();
+  m_explanation = nullptr;
   try {
     if (!examine()) return false;
   }
@@ -380,9 +442,9 @@ bool Output_file::examine()
       break;  // none yet: a new file
     }
     if (!S_ISREG(seen.st_mode)) return fail(EINVAL);  // a device: not a picture's place
-    if (open_target(seen)) break;
-    if (m_error != EAGAIN) return false;
-    if (look == s_max_looks) return false;
+    const Opened opened = open_target(seen);
+    if (opened == Opened::YES) break;
+    if (opened == Opened::NO || look == s_max_looks) return false;
   }
   // A file of several names keeps them only when written in place; so does
   // one whose attributes cannot be read to be given to a new file.
@@ -408,34 +470,50 @@ bool Output_file::examine()
   return true;
 }
 
-bool Output_file::open_target(const struct stat& seen)
+Output_file::Opened Output_file::open_target(const struct stat& seen)
 {
   // Readable too where the user may read it: a write in place copies the
-  // earlier file first. Without waiting: a FIFO put there meanwhile must
-  // not block.
-  const int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-  int fd = ::open(m_target.c_str(), O_RDWR | flags);
-  m_unreadable = fd < 0 ? errno : 0;
-  if (fd < 0 && errno == EACCES) fd = ::open(m_target.c_str(), O_WRONLY | flags);
-  if (fd < 0) return fail(errno == ENOENT ? EAGAIN : errno);  // gone meanwhile: look again
-  struct stat info;
-  if (fstat(fd, &info) != 0) {
+  // earlier file first.
+  int fd;
+  Lease_wait lease;
+  while ((fd = open_for_writing(m_target.c_str(), m_unreadable)) < 0) {
     const int error = errno;
-    close(fd);
-    return fail(error);
+    if (error == ENOENT) {
+      fail(EAGAIN);  // gone meanwhile: look again
+      return Opened::MOVED;
+    }
+    // Only a lease refuses a regular file an open that does not wait. The
+    // name is looked at again before each try: what else is put there
+    // meanwhile is looked at afresh, a FIFO refused unopened.
+    if (error != EWOULDBLOCK || !lease.pause()) {
+      fail(error);
+      return Opened::NO;
+    }
+    struct stat now;
+    if (lstat(m_target.c_str(), &now) != 0 || now.st_dev != seen.st_dev || now.st_ino != seen.st_ino) {
+      fail(EAGAIN);
+      return Opened::MOVED;
+    }
   }
-  if (!S_ISREG(info.st_mode)) {
+  struct stat info;
+  int status = -1;
+  Opened opened = Opened::NO;
+  if (fstat(fd, &info) != 0) fail(errno);
+  else if (!S_ISREG(info.st_mode)) fail(EINVAL);
+  else if (info.st_dev != seen.st_dev || info.st_ino != seen.st_ino) opened = Opened::MOVED;
+  // The flags it has, less O_NONBLOCK: flags taken from a failed call would
+  // set every other one (O_APPEND and O_DIRECT among them).
+  else if ((status = fcntl(fd, F_GETFL)) < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+    fail(errno);
+  else opened = Opened::YES;
+  if (opened != Opened::YES) {
     close(fd);
-    return fail(EINVAL);
+    if (opened == Opened::MOVED) fail(EAGAIN);  // another file has the name now: look again
+    return opened;
   }
-  if (info.st_dev != seen.st_dev || info.st_ino != seen.st_ino) {
-    close(fd);
-    return fail(EAGAIN);  // another file has the name now: look again
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   m_target_fd = fd;
   m_target_stat = info;
-  return true;
+  return Opened::YES;
 }
 
 bool Output_file::read_attributes()
@@ -558,6 +636,7 @@ bool Output_file::commit()
 {
   assert(m_stream && "Output_file::commit(): expected an open file");
   m_kept.clear();
+  m_explanation = nullptr;
   bool written = false;
   try {
     written = write_gathered();
@@ -703,7 +782,11 @@ bool Output_file::still_examined()
 
 bool Output_file::make_copy(off_t size)
 {
-  if (m_unreadable) return fail(m_unreadable);  // a file the user may not read cannot be copied
+  if (m_unreadable) {
+    // A file the user may write but not read cannot be copied.
+    m_explanation = "the file must be readable so that its earlier bytes can be kept";
+    return fail(m_unreadable);
+  }
   // Beside the file where its directory takes a new one: there it can
   // share the file's blocks. Else in the temporary directory.
   const std::string directory = directory_prefix(m_target);

@@ -63,6 +63,13 @@ namespace VESK {
  * directory, device or FIFO in the way is refused (EINVAL) without being
  * opened.
  *
+ * A file that another process holds a lease on is waited for as a plain
+ * open waits while the holder is asked to let it go: at most for the
+ * system's lease-break time (/proc/sys/fs/lease-break-time) and a second,
+ * after which the system has taken the lease away. While it waits the name
+ * is looked at again before each try, so that a FIFO put there meanwhile is
+ * refused unopened as well.
+ *
  * A file-size limit is checked before anything is written: a write it
  * would stop fails with EFBIG and the file is left alone. While writing,
  * SIGXFSZ is also ignored, so that a limit lowered meanwhile fails the write
@@ -85,7 +92,8 @@ public:
 
   /*! Finds the file to write, checks that it may be written and opens the
    *  memory stream; false when the file cannot be opened for writing (the
-   *  reason in `error()`); nothing on disk has changed then. */
+   *  reason in `error()`, and `lacks_room()` tells whether the disk or the
+   *  file refused it); nothing on disk has changed then. */
   bool open();
   //! The stream that gathers the bytes; null unless `open()` succeeded.
   std::FILE* stream() { return m_stream; }
@@ -97,9 +105,18 @@ public:
 
   //! The errno value of the last failure, 0 when there was none.
   int error() const { return m_error; }
+  /*! Whether the last failure is the disk's rather than the file's: no
+   *  room, no free inode or a quota (ENOSPC, EDQUOT). After `open()` it
+   *  means that the file itself could be written, but not the temporary
+   *  file or the copy that its write needs: a caller may report it as it
+   *  reports a `commit()` that fails for lack of room. */
+  bool lacks_room() const;
   /*! The reason of the last failure as the system words it, followed by
-   *  "; the earlier file is kept as " and the copy's path when a write in
-   *  place failed and the earlier bytes could not be put back from it. */
+   *  "; the file must be readable so that its earlier bytes can be kept"
+   *  when a file the user may write but not read was to be written in
+   *  place, or by "; the earlier file is kept as " and the copy's path when
+   *  a write in place failed and the earlier bytes could not be put back
+   *  from it. */
   std::string reason() const;
   //! The path as given.
   const std::string& path() const { return m_path; }
@@ -120,9 +137,15 @@ private:
    *  through a temporary file (made here) or in place; false (m_error set)
    *  when it cannot be written. */
   bool examine();
-  /*! Opens the regular file \p seen at m_target; false (m_error set) when it
-   *  cannot, or when the name leads elsewhere now (EAGAIN). */
-  bool open_target(const struct stat& seen);
+  //! What became of opening the file at the name.
+  enum class Opened {
+    YES,
+    NO,     // m_error says why
+    MOVED   // the name leads elsewhere now: look again (m_error is EAGAIN)
+  };
+  /*! Opens the regular file \p seen at m_target, waiting while another
+   *  process holds a lease on it. */
+  Opened open_target(const struct stat& seen);
   /*! Makes a new file named after \p name (its last part) in \p directory;
    *  returns its descriptor and sets \p made to its path, or -1 (errno set). */
   static int make_beside(const std::string& directory, const std::string& name, mode_t mode,
@@ -180,6 +203,7 @@ private:
   std::string m_copy;             // the earlier file's copy during a write in place, empty when none
   int m_copy_fd;
   std::string m_kept;             // the copy a failed write left, empty when none
+  const char* m_explanation;      // why the last failure's reason applies, null when the system's words suffice
   std::FILE* m_stream;            // the memory stream, owned
   char* m_bytes;                  // its buffer, malloc'ed by the stream, owned
   std::size_t m_size;

@@ -45,6 +45,13 @@ void export_from_key(int format, const char* extension)
   Sim::s_output = false;
 }
 
+//! Reports on one line an export that \p output could not write; the program goes on.
+void report_write_failure(const std::string& file_name, const Output_file& output)
+{
+  std::cerr << "Sim::export_ps(): cannot write file " << file_name << " (" << output.reason() << ")"
+            << std::endl;
+}
+
 } // namespace
 
 template <typename Tag>
@@ -431,6 +438,13 @@ void Sim::export_ps(int, int sort, int options, int num_colors, const char* base
   // leaves the earlier file as it was (see Output_file).
   Output_file output(file_name);
   if (!output.open()) {
+    // A disk without room for what the write needs (no free block or
+    // inode, a quota) fails it as it would fail the commit.
+    if (output.lacks_room()) {
+      report_write_failure(file_name, output);
+      if (current > 0) glutSetWindow(current);
+      return;
+    }
     std::cout << "Unable to open file " << file_name << " for writing" << std::endl;
     std::exit(1);
   }
@@ -456,8 +470,7 @@ void Sim::export_ps(int, int sort, int options, int num_colors, const char* base
   }
   if (!output.commit()) {
     std::cout << std::endl;
-    std::cerr << "Sim::export_ps(): cannot write file " << file_name << " (" << output.reason()
-              << ")" << std::endl;
+    report_write_failure(file_name, output);
     return;
   }
   std::cout << "Done!" << std::endl;

@@ -214,7 +214,9 @@ public:
    * a gl2ps error or a write that cannot finish (a full disk, a file-size
    * limit) is reported on one line, the program goes on and the earlier
    * file stays as it was (or, where it cannot be put back, whole in a copy
-   * that the line names).
+   * that the line names). A disk that refuses the file at the start for
+   * lack of room (no free block or inode, a quota) is reported on that line
+   * too, without the "Saving" line.
    */
   static void export_ps(int format, int sort, int options, int num_colors,
                         const char* base_name, const char* extension);

@@ -286,11 +286,14 @@ bool Snapshot::write_image()
 bool Snapshot::write_file(const std::string& path, bool (Snapshot::*write)(std::FILE*))
 {
   Output_file file(path);
-  if (!file.open()) {
+  const bool opened = file.open();
+  if (!opened && !file.lacks_room()) {
     report_open_failure(path);
     return false;
   }
-  if ((this->*write)(file.stream()) && file.commit()) return true;
+  // A disk without room for what the write needs (no free block or inode,
+  // a quota) fails it at the start as it would at the end.
+  if (opened && (this->*write)(file.stream()) && file.commit()) return true;
   std::cerr << "Snapshot::write_image(): cannot write file " << path << " ("
             << (file.error() ? file.reason() : "write error") << ")" << std::endl;
   return false;

@@ -37,7 +37,10 @@ class Scene_graph;
  * and hard links, and a write that fails (a full disk, a file-size limit) is
  * reported on one line naming the file and the reason, and leaves neither a
  * partial file nor a changed earlier one (a file with a second link that
- * cannot be put back is kept whole in a copy, which the line names).
+ * cannot be put back is kept whole in a copy, which the line names). A disk
+ * that has no room for what the write needs (no free block or inode, a
+ * quota) is reported on that line too, also when it refuses the file before
+ * a byte is written.
  */
 class Snapshot : public Node {
 public:

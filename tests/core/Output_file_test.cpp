@@ -13,6 +13,7 @@
 // library's in this program), and a new file under a default ACL.
 #include "core/Output_file.h"
 #include "support/Case_name.h"
+#include "support/Lease_holder.h"
 #include "support/Program.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +33,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -134,6 +137,19 @@ extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t siz
   return static_cast<int>(syscall(SYS_fsetxattr, fd, name, value, size, flags));
 }
 
+// The file's flags that cannot be read (a call that fails as no ordinary
+// one does). Whatever the call takes after the command is passed on as the
+// C library passes it.
+extern "C" int fcntl(int fd, int cmd, ...)
+{
+  va_list rest;
+  va_start(rest, cmd);
+  void* argument = va_arg(rest, void*);
+  va_end(rest);
+  if (scripted("fcntl") == Script::FAILS) return -1;
+  return static_cast<int>(syscall(SYS_fcntl, fd, cmd, argument));
+}
+
 // Another process takes the name just before the rename.
 extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags)
 {
@@ -186,6 +202,7 @@ enum class Setup {
   LOCKED_DIR_NEW,  // locked/ without pic
   FOREIGN_OWNER,   // pic owned by nobody, writable by all
   FIFO,            // pic is a FIFO
+  LEASED,          // pic, on which another process holds a lease that it lets go 0.3 s after it is asked to
   NO_DIR,          // nodir/pic, nodir missing
   NEW_FILE         // no pic yet
 };
@@ -343,6 +360,7 @@ struct Observation {
   std::string temp_names;         // the temporary directory's listing
   std::string kept;               // summary of the copy that the reason names
   std::string kept_name;          // its name
+  bool lacks_room = false;        // Output_file::lacks_room()
 };
 
 std::string serialise(const Observation& o)
@@ -352,7 +370,7 @@ std::string serialise(const Observation& o)
      << "\n" << o.other
      << "\n" << o.pic_is_link << "\n" << o.mode << "\n" << o.links << "\n" << o.owner << "\n"
      << o.names << "\n" << o.mode_before << "\n" << o.attributes_before << "\n" << o.attributes
-     << "\n" << o.temp_names << "\n" << o.kept << "\n" << o.kept_name << "\n";
+     << "\n" << o.temp_names << "\n" << o.kept << "\n" << o.kept_name << "\n" << o.lacks_room << "\n";
   return os.str();
 }
 
@@ -379,6 +397,7 @@ Observation deserialise(const std::string& text)
   o.temp_names = next();
   o.kept = next();
   o.kept_name = next();
+  o.lacks_room = next() == "1";
   o.ran = !text.empty();
   return o;
 }
@@ -534,6 +553,14 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) o.problem = "setrlimit";
   }
   if (!o.problem.empty()) return o;
+  std::unique_ptr<vesk_test::Lease_holder> holder;
+  if (c.setup == Setup::LEASED) {
+    holder.reset(new vesk_test::Lease_holder(pic, []() { usleep(300000); }));
+    if (!holder->held()) {
+      o.problem = std::string("skip: no lease here: ") + std::strerror(holder->error());
+      return o;
+    }
+  }
 
   // The write: the default SIGXFSZ action is left in place.
   {
@@ -548,7 +575,9 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
     s_failure = Scripted_failure();
     o.error = file.error();
     o.reason = file.reason();
+    o.lacks_room = file.lacks_room();
   }
+  if (holder && !holder->asked()) o.problem = "the lease holder was never asked to let go";
 
   // Read regular files only: reading a FIFO would wait for a writer.
   const auto bytes = [&info](const std::string& path) {
@@ -769,6 +798,8 @@ TEST_P(Output_file_write, KeepsWhatTheUserGaveTheFile)
     EXPECT_EQ(o.error, c.error) << std::strerror(o.error);
     EXPECT_EQ(o.reason, std::strerror(c.error));
   }
+  // The disk's reasons (no room, no inode, a quota) are told from the file's.
+  EXPECT_EQ(o.lacks_room, !o.written && (o.error == ENOSPC || o.error == EDQUOT));
 
   // The bytes through the name, and through the second name: the earlier
   // ones byte for byte when the write failed.
@@ -908,6 +939,8 @@ INSTANTIATE_TEST_SUITE_P(
     Write_case{"FileSizeLimit",     Setup::PLAIN,          0644, NO_ATTRIBUTES,  false, false, 1000, s_no_disk,    0,   3,      5000,    false, EFBIG},
     Write_case{"FileSizeLimitHardLink", Setup::HARD_LINK,  0644, NO_ATTRIBUTES,  false, false, 1000, s_no_disk,    0,   3,      5000,    false, EFBIG},
     Write_case{"Fifo",              Setup::FIFO,           0644, NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   0,      5000,    false, -1},
+    // Waited for while its holder lets go, as a plain open waits.
+    Write_case{"Leased",            Setup::LEASED,         0644, NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   3,      5000,    true,  0},
     Write_case{"MissingDirectory",  Setup::NO_DIR,         0,    NO_ATTRIBUTES,  false, false, 0,    s_no_disk,    0,   0,      5000,    false, ENOENT}),
   vesk_test::Case_name());
 
@@ -926,7 +959,9 @@ TEST(Output_file_restore, RefusesToWriteInPlaceWhatItCannotCopy)
   ASSERT_EQ(o.problem, "");
   EXPECT_FALSE(o.written);
   EXPECT_EQ(o.error, EACCES) << std::strerror(o.error);
-  EXPECT_EQ(o.reason, std::strerror(EACCES));
+  EXPECT_EQ(o.reason, std::string(std::strerror(EACCES)) +
+                        "; the file must be readable so that its earlier bytes can be kept");
+  EXPECT_FALSE(o.lacks_room);
   EXPECT_EQ(o.names, "other pic");
   EXPECT_EQ(o.temp_names, "");
   EXPECT_EQ(summary(vesk_test::read_file(dir + "/files/pic")), summary(earlier_bytes(c)));
@@ -1058,11 +1093,33 @@ bool sleeps_in(pid_t pid, long call)
 
 // A FIFO at the name is refused without being opened: a reader waiting on
 // it goes on waiting, and gets what a real writer sends, not an end of file.
-TEST(Output_file_refuse, LeavesAFifoAndItsReaderAlone)
+struct Fifo_case {
+  const char* name;
+  // The name first leads to a file under a lease, whose holder, asked to
+  // let go, puts the FIFO there a tenth of a second later, then lets go.
+  bool leased;
+};
+
+void PrintTo(const Fifo_case& c, std::ostream* os) { *os << c.name; }
+
+class Output_file_refuse : public testing::TestWithParam<Fifo_case> {};
+
+TEST_P(Output_file_refuse, LeavesAFifoAndItsReaderAlone)
 {
+  const Fifo_case& c = GetParam();
   const std::string dir = vesk_test::temp_dir();
-  const std::string fifo = dir + "/pic";
+  const std::string pic = dir + "/pic";
+  const std::string fifo = c.leased ? dir + "/fifo" : pic;
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::unique_ptr<vesk_test::Lease_holder> holder;
+  if (c.leased) {
+    vesk_test::write_file(pic, "earlier bytes");
+    holder.reset(new vesk_test::Lease_holder(pic, [&fifo, &pic]() {
+      usleep(100000);
+      rename(fifo.c_str(), pic.c_str());
+    }));
+    if (!holder->held()) GTEST_SKIP() << "no lease here: " << std::strerror(holder->error());
+  }
   int channel[2];
   ASSERT_EQ(pipe(channel), 0);
   const pid_t reader = fork();
@@ -1084,12 +1141,15 @@ TEST(Output_file_refuse, LeavesAFifoAndItsReaderAlone)
   }
   EXPECT_TRUE(waiting) << "the reader never waited in open()";
 
-  Output_file file(fifo);
+  Output_file file(pic);
   EXPECT_FALSE(file.open());
   EXPECT_EQ(file.error(), EINVAL) << file.reason();
+  if (holder) {
+    EXPECT_TRUE(holder->asked());
+  }
   // Still waiting: nothing opened the FIFO. Then a real writer.
   EXPECT_TRUE(sleeps_in(reader, SYS_openat));
-  const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = open(pic.c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0) << std::strerror(errno);
   EXPECT_EQ(::write(fd, "x", 1), 1);
   close(fd);
@@ -1101,6 +1161,12 @@ TEST(Output_file_refuse, LeavesAFifoAndItsReaderAlone)
   waitpid(reader, nullptr, 0);
   EXPECT_EQ(said, "read x");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Output_file_refuse,
+  testing::Values(Fifo_case{"AtTheName", false},
+                  Fifo_case{"PutThereWhileALeaseIsLetGo", true}),
+  vesk_test::Case_name());
 
 // A file made at the name just before a new file takes it is not replaced:
 // it is looked at afresh and written as it asks (its mode), where the file
@@ -1285,6 +1351,7 @@ struct Scripted_case {
   int times;
   int skip;           // calls first made untouched
   bool written;
+  bool at_open = false;  // open() fails, before anything is gathered
 };
 
 void PrintTo(const Scripted_case& c, std::ostream* os) { *os << c.name; }
@@ -1312,7 +1379,7 @@ TEST_P(Output_file_scripted, RetriesInterruptedCallsAndKeepsTheEarlierFile)
 
   EXPECT_EQ(written, c.written) << reason;
   if (!c.written) {
-    EXPECT_EQ(reason, std::strerror(c.error));
+    EXPECT_EQ(reason, (c.at_open ? "open: " : "") + std::string(std::strerror(c.error)));
   }
   const std::string expected = summary(c.written ? bytes : earlier);
   EXPECT_EQ(summary(vesk_test::read_file(pic)), expected);
@@ -1338,7 +1405,10 @@ INSTANTIATE_TEST_SUITE_P(
     // The bytes are all written over the earlier ones: they are put back,
     // also those that a shorter file had cut off.
     Scripted_case{"SyncInPlaceFails",              true,  2007,   "fsync",     EIO,    1,    1,   false},
-    Scripted_case{"SyncInPlaceFailsAfterCut",      true,  5007,   "fsync",     EIO,    1,    1,   false}),
+    Scripted_case{"SyncInPlaceFailsAfterCut",      true,  5007,   "fsync",     EIO,    1,    1,   false},
+    // The file's flags cannot be read to take O_NONBLOCK off them: it is
+    // not written with flags made up of the failure (O_APPEND among them).
+    Scripted_case{"FileFlagsUnreadable",           true,  2007,   "fcntl",     EIO,    1,    0,   false, true}),
   vesk_test::Case_name());
 
 // A new file is made as an ordinary create makes it: under a directory's
