@@ -82,6 +82,9 @@ void Environment_background::set_back_url(const std::string& url)
 {
   std::unique_ptr<Image_texture_template<Texture>> texture(new Image_texture_template<Texture>(false));
   texture->set_url(url, m_scene_graph ? m_scene_graph->get_image_dirs() : nullptr);
+  // The node has no filter to set: a picture of any size is drawn, stretched
+  // over the window.
+  texture->set_scaled_to_fit(true);
   std::unique_ptr<Appearance> appearance(new Appearance(false));
   appearance->set_texture(texture.get());
   appearance->set_tex_enable(true);

@@ -17,7 +17,9 @@ template <class T> class Image_texture_template;
  *
  * Only the first sky colour and the back URL are read; the ground colours,
  * angles and other URLs are ignored. The appearance and image texture made
- * for the back URL are owned; a second URL replaces them.
+ * for the back URL are owned; a second URL replaces them. The texture is
+ * scaled to fit, so that a picture of any size shows, stretched over the
+ * window, through the plain linear filter.
  */
 class Environment_background : public Background {
 public:

@@ -70,6 +70,29 @@ int power_of_two_nearest(int n)
   return 2 * static_cast<long long>(n) >= 3 * static_cast<long long>(floor) ? 2 * floor : floor;
 }
 
+/*! A \p width x \p height picture of \p pixel_bytes byte components a
+ *  pixel at the size GLU builds mipmaps of it at: each side the nearest
+ *  power of two, none longer than the largest power of two within
+ *  \p max_size (0: any). Sets \p fit_width and \p fit_height; returns
+ *  \p pixels when they have that size already, else \p scaled's, which
+ *  holds them scaled. */
+const unsigned char* power_of_two_picture(const unsigned char* pixels, int width, int height,
+                                          int pixel_bytes, int max_size,
+                                          std::vector<unsigned char>& scaled, int& fit_width,
+                                          int& fit_height)
+{
+  const int largest = max_size > 0 ? power_of_two_floor(max_size) : 0;
+  fit_width = power_of_two_nearest(width);
+  fit_height = power_of_two_nearest(height);
+  if (largest > 0) {
+    fit_width = std::min(fit_width, largest);
+    fit_height = std::min(fit_height, largest);
+  }
+  if (fit_width == width && fit_height == height) return pixels;
+  Image::scale(pixels, width, height, pixel_bytes, fit_width, fit_height, scaled);
+  return scaled.data();
+}
+
 } // namespace
 
 Texture::Texture(bool proto) :
@@ -86,7 +109,8 @@ Texture::Texture(bool proto) :
   m_mag_filter(m_def_mag_filter),
   m_scale(m_def_scale),
   m_dirty(true),
-  m_size_reported(false)
+  m_size_reported(false),
+  m_scaled_to_fit(false)
 {}
 
 // The texture object belongs to the context, which frees it with itself.
@@ -213,6 +237,7 @@ void Texture::update()
   // Any other width would be refused by OpenGL: the texture stays blank.
   const int border = is_power_of_two(width) ? 0 : is_power_of_two(width - 2) ? 1 : -1;
   if (border < 0 || height < 2 * border) {
+    if (m_scaled_to_fit && upload_scaled(width, height, format)) return;
     if (!m_size_reported) {
       report_size(width, height,
                   border < 0 ? "a width that is no power of two (nor one plus 2 for a border)"
@@ -246,17 +271,8 @@ void Texture::build_mipmaps(int width, int height, int format)
      * (2 x 500, 1000 x 100, 640 x 480) the picture comes out right. It is
      * given the picture scaled here to the size it would choose, no larger
      * than the GL takes, so that it only halves it. */
-    const int largest = max_size > 0 ? power_of_two_floor(max_size) : 0;
-    fit_width = power_of_two_nearest(width);
-    fit_height = power_of_two_nearest(height);
-    if (largest > 0) {
-      fit_width = std::min(fit_width, largest);
-      fit_height = std::min(fit_height, largest);
-    }
-    if (fit_width != width || fit_height != height) {
-      Image::scale(pixels, width, height, pixel_bytes, fit_width, fit_height, scaled);
-      pixels = scaled.data();
-    }
+    pixels = power_of_two_picture(pixels, width, height, pixel_bytes, max_size, scaled, fit_width,
+                                  fit_height);
   }
   else if (max_size > 0 && (width > max_size || height > max_size)) {
     // GLU brings a picture larger than the GL accepts down to size from a
@@ -270,6 +286,22 @@ void Texture::build_mipmaps(int width, int height, int format)
   }
   gluBuild2DMipmaps(GL_TEXTURE_2D, components, fit_width, fit_height, gl_format, gl_type,
                     pixels);
+}
+
+bool Texture::upload_scaled(int width, int height, int format)
+{
+  const int gl_type = Image::get_format_gl_type(format);
+  if (gl_type != GL_UNSIGNED_BYTE) return false;
+  GLint max_size = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+  std::vector<unsigned char> scaled;
+  int fit_width = width, fit_height = height;
+  const unsigned char* pixels =
+    power_of_two_picture(m_image->get_pixels(), width, height, Image::get_format_bytes(format),
+                         max_size, scaled, fit_width, fit_height);
+  glTexImage2D(GL_TEXTURE_2D, 0, Image::get_format_components(format), fit_width, fit_height, 0,
+               Image::get_format_gl_format(format), gl_type, pixels);
+  return true;
 }
 
 void Texture::report_size(int width, int height, const char* what) const
@@ -288,8 +320,12 @@ void Texture::report_size(int width, int height, const char* what) const
   else {
     std::cerr << "an image of " << width << "x" << height;
   }
-  std::cerr << ": " << what
-            << " is not drawn; a mipmap filter (veskMinFilter) scales it" << std::endl;
+  std::cerr << ": " << what << " is not drawn";
+  // A texture scaled to fit has no filter its scene can set, and only a
+  // picture it cannot scale comes here.
+  if (m_scaled_to_fit) std::cerr << "; only a picture of byte components is scaled";
+  else std::cerr << "; a mipmap filter (veskMinFilter) scales it";
+  std::cerr << std::endl;
 }
 
 bool Texture::empty()

@@ -32,6 +32,10 @@ class Scene_graph;
  * bytes whose sides are no powers of two is first scaled to the size GLU
  * would give it (each side the nearest power of two, within the GL's
  * largest texture).
+ *
+ * A texture scaled to fit (a background's, which has no filter to choose)
+ * draws a picture of bytes whose width the plain filters refuse at that
+ * same size, scaled as for mipmaps, and keeps its plain filter.
  */
 class Texture : public Container, public Texture_interface {
 public:
@@ -105,6 +109,11 @@ public:
   //! \p image stays the caller's; the next draw uploads it.
   void set_image(Image* image) { m_image = image; m_size_reported = false; m_dirty = true; }
   Image* get_image() const { return m_image; }
+  /*! Whether a picture whose width the plain filters refuse is scaled to
+   *  the size a mipmap filter gives it, rather than left blank; for a
+   *  texture whose filter the scene cannot set. The next draw uploads. */
+  void set_scaled_to_fit(bool scaled) { m_scaled_to_fit = scaled; m_dirty = true; }
+  bool is_scaled_to_fit() const { return m_scaled_to_fit; }
 
   /// \name Field callbacks: store the new setting and mark the texture dirty
   /// @{
@@ -121,10 +130,16 @@ private:
   /*! Builds the mipmaps of the image, a \p width x \p height picture of
    *  \p format, through GLU; byte pictures reach it as powers of two. */
   void build_mipmaps(int width, int height, int format);
+  /*! Uploads the image, a \p width x \p height picture of \p format that
+   *  the plain filters refuse, at the size `build_mipmaps` gives it, as
+   *  level 0 only; false, uploading nothing, when its components are not
+   *  bytes. */
+  bool upload_scaled(int width, int height, int format);
   /*! Says on std::cerr, in one line naming the image's file and size
    *  (the file's own, then \p width x \p height where it was decoded at
    *  another; for an image of no file \p width x \p height), that \p what
-   *  is not drawn. */
+   *  is not drawn, and that a mipmap filter would scale it, unless the
+   *  texture is scaled to fit, whose filter the scene cannot set. */
   void report_size(int width, int height, const char* what) const;
 
   unsigned m_name;
@@ -140,6 +155,7 @@ private:
   float m_scale;
   bool m_dirty;
   bool m_size_reported;      // that the image's width is not drawn, said once a picture
+  bool m_scaled_to_fit;      // a refused width is scaled as for mipmaps
 };
 
 } // namespace VESK

@@ -22,7 +22,7 @@ namespace {
 //! What a decode left; plain data, so that nothing needs destroying on a jump.
 struct Decoded {
   enum Status { DONE, JPEG_ERROR, BAD_COMPONENTS, TOO_LARGE, TOO_LARGE_IN_SCANS, NO_MEMORY,
-                ENDS_EARLY, TOO_MANY_SCANS } m_status;
+                ENDS_EARLY, TOO_MANY_SCANS, TOO_MANY_VISITS } m_status;
   int m_file_width;      // the file's own size (0 x 0 before its frame header)
   int m_file_height;
   int m_width;           // decoded (after scaling)
@@ -61,22 +61,66 @@ unsigned long long least_coded_bytes(const jpeg_decompress_struct& info)
   return bits / 8;
 }
 
-/* What libjpeg holds of a file of several scans before it gives the first
- * row: every block's coefficients at full size, whatever the scaling, in
- * whole MCUs (0 for a file of one scan, decoded row by row). */
-unsigned long long coefficient_bytes(jpeg_decompress_struct& info)
+//! The blocks of a component as libjpeg stores them: in whole MCUs.
+unsigned long long stored_blocks(const jpeg_component_info& component)
 {
-  if (!jpeg_has_multiple_scans(&info)) return 0;
   const auto round_up = [](unsigned long long n, int step) {
     return (n + step - 1) / step * step;
   };
-  unsigned long long bytes = 0;
-  for (int c = 0; c < info.num_components; ++c) {
-    const jpeg_component_info& component = info.comp_info[c];
-    bytes += round_up(component.width_in_blocks, component.h_samp_factor) *
-             round_up(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
-  }
-  return bytes;
+  return round_up(component.width_in_blocks, component.h_samp_factor) *
+         round_up(component.height_in_blocks, component.v_samp_factor);
+}
+
+//! The coefficients of every block of the picture.
+unsigned long long coefficient_count(const jpeg_decompress_struct& info)
+{
+  unsigned long long blocks = 0;
+  for (int c = 0; c < info.num_components; ++c) blocks += stored_blocks(info.comp_info[c]);
+  return blocks * DCTSIZE2;
+}
+
+/* What libjpeg holds of a file of several scans before it gives the first
+ * row: every block's coefficients at full size, whatever the scaling (0 for
+ * a file of one scan, decoded row by row). */
+unsigned long long coefficient_bytes(jpeg_decompress_struct& info)
+{
+  if (!jpeg_has_multiple_scans(&info)) return 0;
+  return coefficient_count(info) * sizeof(JCOEF);
+}
+
+/* The most bytes of coefficients held for a picture of \p decoded bytes: a
+ * few times the picture, never more than an image may take, and what a
+ * small picture needs whatever it is decoded at. */
+unsigned long long coefficient_allowance(std::size_t decoded)
+{
+  const unsigned long long few_times = Url_image::s_max_coefficient_ratio * decoded;
+  return std::min<unsigned long long>(
+    Image::s_max_size, std::max<unsigned long long>(few_times, Url_image::s_small_coefficients));
+}
+
+/* What libjpeg may take besides the coefficients of the picture: rows of
+ * samples for the inverse DCT, upsampling and colour conversion, a few
+ * tens of bytes a column of each component (libjpeg counts 34 for a colour
+ * picture), and its tables. */
+unsigned long long working_bytes(const jpeg_decompress_struct& info)
+{
+  return (1ull << 20) +
+         64ull * info.image_width * info.num_components * info.max_v_samp_factor;
+}
+
+/* The coefficients the scan libjpeg is about to read visits: in each block
+ * of each of its components, those of its band, Ss to Se (all 64 in a
+ * sequential file). A scan that refines a band (Ah > 0) visits every
+ * coefficient of it to refine those already set, however few bits it
+ * codes; a first scan visits as many as its data codes, the band at most.
+ * By the time a scan begins libjpeg has refused any band but 0 <= Ss <= Se
+ * <= 63. */
+unsigned long long scan_visits(const jpeg_decompress_struct& info)
+{
+  const unsigned long long band = info.progressive_mode ? info.Se - info.Ss + 1 : DCTSIZE2;
+  unsigned long long blocks = 0;
+  for (int c = 0; c < info.comps_in_scan; ++c) blocks += stored_blocks(*info.cur_comp_info[c]);
+  return blocks * band;
 }
 
 /* Whether a file of several scans read to its end gave every component a
@@ -94,24 +138,35 @@ bool scans_complete(const jpeg_decompress_struct& info)
   return true;
 }
 
-/* Ends the decode, through the error manager's jump, once libjpeg reads a
- * scan past Url_image::s_max_scans. A file of several scans is read whole
- * before its first row, and each scan passes over every block of the
- * picture however little it codes: without a bound a file of thousands of
- * nearly empty scans takes minutes. libjpeg calls the monitor at every row
- * of blocks it reads, the scan number already that of the scan being read. */
+/* Ends the decode, through the error manager's jump, as libjpeg begins a
+ * scan past Url_image::s_max_scans, or one that would bring the visits of
+ * the file's scans past Url_image::s_max_visits for each coefficient. A
+ * file of several scans is read whole before its first row, and each scan
+ * passes over every block of its components however little it codes:
+ * without a bound a file of thousands of nearly empty scans takes minutes,
+ * and one of a few scans that refine the whole band over and over many
+ * times what its picture in one scan takes. libjpeg calls the monitor
+ * before each row of blocks it reads, and first once a scan's header is
+ * read (its number and band set), before any of its data. */
 struct Scan_limit {
   jpeg_progress_mgr m_manager;  // first: its address is the limit's
   Jpeg_error* m_error;
-  bool m_exceeded;
+  int m_scan;                         // the last scan counted (0: none)
+  unsigned long long m_visits;        // by the scans counted
+  unsigned long long m_max_visits;    // none until the header is read
+  Decoded::Status m_exceeded;         // DONE, or the bound passed
 
   static void check(j_common_ptr common)
   {
     if (!common->is_decompressor) return;
     const auto* info = reinterpret_cast<j_decompress_ptr>(common);
-    if (info->input_scan_number <= Url_image::s_max_scans) return;
     Scan_limit* limit = reinterpret_cast<Scan_limit*>(common->progress);
-    limit->m_exceeded = true;
+    if (info->input_scan_number == limit->m_scan) return;
+    limit->m_scan = info->input_scan_number;
+    limit->m_visits += scan_visits(*info);
+    if (limit->m_scan > Url_image::s_max_scans) limit->m_exceeded = Decoded::TOO_MANY_SCANS;
+    else if (limit->m_visits > limit->m_max_visits) limit->m_exceeded = Decoded::TOO_MANY_VISITS;
+    else return;
     std::longjmp(limit->m_error->m_jump, 1);
   }
 };
@@ -135,19 +190,17 @@ void decode_with(jpeg_decompress_struct* info, Jpeg_error* error, Scan_limit* li
     jpeg_destroy_decompress(info);
     delete[] out->m_pixels;
     out->m_pixels = nullptr;
-    out->m_status = limit->m_exceeded ? Decoded::TOO_MANY_SCANS :
+    out->m_status = limit->m_exceeded != Decoded::DONE ? limit->m_exceeded :
                     error->m_ended_early ? Decoded::ENDS_EARLY : Decoded::JPEG_ERROR;
     return;
   }
   jpeg_create_decompress(info);
   info->progress = &limit->m_manager;
-  // What libjpeg itself may take: the coefficients a file of several scans
-  // keeps are bounded below, this leaves room for its other buffers.
-  info->mem->max_memory_to_use = static_cast<long>(Image::s_max_size + Image::s_max_size / 4);
   jpeg_stdio_src(info, file);
   jpeg_read_header(info, TRUE);
   out->m_file_width = static_cast<int>(info->image_width);
   out->m_file_height = static_cast<int>(info->image_height);
+  limit->m_max_visits = coefficient_count(*info) * Url_image::s_max_visits;
   /* Past the header, a Huffman-coded file may lack its end-of-image marker:
    * whether data is missing shows in the scans. The arithmetic decoder
    * reads zeros past the end as readily as a marker, so there the end of
@@ -176,15 +229,19 @@ void decode_with(jpeg_decompress_struct* info, Jpeg_error* error, Scan_limit* li
   }
   // Everything below is refused before anything is allocated.
   const std::size_t size = Image::compute_size(out->m_width, out->m_height, out->m_format);
+  const unsigned long long allowance = coefficient_allowance(size);
   Decoded::Status refused = Decoded::DONE;
   if (size > Image::s_max_size) refused = Decoded::TOO_LARGE;
   else if (least_coded_bytes(*info) > file_size) refused = Decoded::ENDS_EARLY;
-  else if (coefficient_bytes(*info) > Image::s_max_size) refused = Decoded::TOO_LARGE_IN_SCANS;
+  else if (coefficient_bytes(*info) > allowance) refused = Decoded::TOO_LARGE_IN_SCANS;
   if (refused != Decoded::DONE) {
     jpeg_destroy_decompress(info);
     out->m_status = refused;
     return;
   }
+  // libjpeg's own bound on what it takes, should it need more than counted
+  // here: its virtual arrays past it end the decode with its message.
+  info->mem->max_memory_to_use = static_cast<long>(allowance + working_bytes(*info));
   // A file of several scans is read whole here, so that one missing scans
   // is refused before the picture's buffer exists.
   jpeg_start_decompress(info);
@@ -240,12 +297,17 @@ void decode(std::FILE* file, bool reflect, int max_side, unsigned long long file
   Scan_limit limit{};
   limit.m_manager.progress_monitor = &Scan_limit::check;
   limit.m_error = &error;
+  limit.m_max_visits = ~0ull;
+  limit.m_exceeded = Decoded::DONE;
   decode_with(&info, &error, &limit, file, reflect, max_side, file_size, out);
 }
 
 } // namespace
 
 const int Url_image::s_max_scans = 100;
+const int Url_image::s_max_visits = 6;
+const int Url_image::s_max_coefficient_ratio = 4;
+const std::size_t Url_image::s_small_coefficients = std::size_t(4) << 20;
 
 Url_image::Url_image(bool proto) :
   Image(proto),
@@ -368,6 +430,7 @@ void Url_image::update()
     report(what.c_str());
     break;
    }
+   case Decoded::TOO_MANY_VISITS: report("image in scans too costly to decode"); break;
   }
 }
 

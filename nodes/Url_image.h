@@ -21,10 +21,21 @@ class Dir_search;
  * large to hold is reported once and leaves the image empty; so is a file
  * whose data ends early (libjpeg would fill the rest with grey), found
  * before anything is allocated where the header claims more blocks than
- * the file's length allows. So is a file of more than `s_max_scans` scans,
- * found as its scans are read. A file that lacks only its end-of-image
- * marker is complete and loads. Messages give the size the file itself
- * claims.
+ * the file's length allows.
+ *
+ * A file costs about what it shows. libjpeg holds every coefficient of a
+ * file of several scans at full size before it gives the first row, and
+ * each scan visits the coefficients of its band in every block of its
+ * components: a file whose coefficients would take more than
+ * `s_max_coefficient_ratio` times the picture as decoded (and more than
+ * `s_small_coefficients` bytes), or more than `Image::s_max_size`, is
+ * refused before anything is allocated, and libjpeg's own memory limit is
+ * set from the decoded picture. A file of more than `s_max_scans` scans, or
+ * whose scans would visit each coefficient more than `s_max_visits` times
+ * on average, is refused as the scan that passes the bound begins, before
+ * it is read (its coefficients held until then, its picture never). A
+ * file that lacks only its end-of-image marker is complete and loads.
+ * Messages give the size the file itself claims.
  *
  * With a largest side set, a larger picture is decoded scaled down by
  * libjpeg (by k/8, the largest k that fits), never decoded whole; one more
@@ -40,6 +51,20 @@ public:
    *  progressive files: 10 in colour, 6 in grey), and every scan of a file
    *  of several scans passes over the whole picture. */
   static const int s_max_scans;
+  /*! The most times the scans of a file may visit each coefficient, on
+   *  average: a file of one scan visits each once, libjpeg's progressive
+   *  files about 3 times (a grey block's 64 coefficients 191 times), other
+   *  encoders' up to 4; a scan that refines a band visits all of it in
+   *  every block, however little it codes. */
+  static const int s_max_visits;
+  /*! How many times the picture as decoded the coefficients of a file of
+   *  several scans may take: 2 bytes a coefficient make 2 for a grey or
+   *  4:4:4 picture decoded whole and 1 for 4:2:0, more as the picture is
+   *  decoded smaller (3.6 for grey at 3/4, 4 for 4:2:0 at 1/2, 5.1 for grey
+   *  at 5/8). */
+  static const int s_max_coefficient_ratio;
+  //! Coefficients of up to this many bytes are held whatever the ratio.
+  static const std::size_t s_small_coefficients;
 
   explicit Url_image(bool proto = false);
   //! Frees the pixels it loaded.

@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <GL/gl.h>
@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -446,13 +447,39 @@ TEST_F(UrlImage, CorruptFileGivesLibjpegsMessageOnceAndStaysEmpty)
   EXPECT_EQ(err.str(), "Not a JPEG file: starts with 0x6e 0x6f\n");
 }
 
-//! The largest resident size this process has had, in KiB.
-long peak_kib()
+//! A line "name: N kB" of this process's status, in KiB (-1: none).
+long status_kib(const std::string& name)
 {
-  rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.compare(0, name.size() + 1, name + ":") == 0)
+      return std::atol(line.c_str() + name.size() + 1);
+  return -1;
 }
+
+/* How much this process's resident memory grows at its peak from here on,
+ * in KiB. The memory earlier steps freed is given back and the kernel's
+ * high-water mark set to the present size first, so what earlier tests
+ * took hides nothing of what comes. */
+class Peak_growth {
+public:
+  Peak_growth()
+  {
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5" << std::flush;
+    m_reset = clear.good();
+    m_start = status_kib("VmHWM");
+  }
+
+  //! Whether the mark was reset: without, kib() tells nothing.
+  bool reset() const { return m_reset && m_start > 0; }
+  long kib() const { return status_kib("VmHWM") - m_start; }
+
+private:
+  bool m_reset;
+  long m_start;
+};
 
 //! What is left of a file written whole.
 enum class Cut {
@@ -518,11 +545,12 @@ TEST_P(Url_image_refused, WithOneLineAndLittleMemory)
   image.set_url(path("lie.jpg"));
   image.set_max_side(c.max_side);
   Cerr_capture err;
-  const long before = peak_kib();
+  const Peak_growth peak;
+  ASSERT_TRUE(peak.reset());
   EXPECT_EQ(image.get_pixels(), nullptr);
   EXPECT_EQ(image.get_width(), 0);
   EXPECT_EQ(image.get_height(), 0);
-  EXPECT_LT(peak_kib() - before, 64 * 1024) << "KiB more at the peak";
+  EXPECT_LT(peak.kib(), 64 * 1024) << "KiB more at the peak";
   EXPECT_EQ(err.str(), std::string(c.message) + " in file " + path("lie.jpg") + "\n");
 }
 
@@ -571,6 +599,34 @@ INSTANTIATE_TEST_SUITE_P(
                  32, "Url_image::update(): picture data ends early (64x64)"}),
   Case_name());
 
+//! Red, green over blue, white (rows from the top); in grey, four shades.
+std::vector<std::uint8_t> quadrants(int width, int height, int components)
+{
+  const auto rgb = vesk_test::grid_picture(width, height, 2, 2,
+                                           {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+  if (components == 3) return rgb;
+  std::vector<std::uint8_t> grey;
+  for (std::size_t i = 0; i < rgb.size(); i += 3)
+    grey.push_back(static_cast<std::uint8_t>((rgb[i] + 2 * rgb[i + 1] + rgb[i + 2]) / 4));
+  return grey;
+}
+
+/* Expects the loaded \p image (bottom row first) to hold each quadrant's
+ * colour \p inset pixels in from each corner. */
+void expect_quadrant_corners(Url_image& image, int components, int inset)
+{
+  const auto want = quadrants(2, 2, components);  // one pixel each
+  const int width = image.get_width(), height = image.get_height();
+  const std::size_t stride = static_cast<std::size_t>(width) * components;
+  for (int k = 0; k < 4; ++k) {
+    const int row = k < 2 ? height - 1 - inset : inset;
+    const int column = k % 2 ? width - 1 - inset : inset;
+    const unsigned char* got = image.get_pixels() + row * stride + column * components;
+    for (int i = 0; i < components; ++i)
+      EXPECT_NEAR(got[i], want[k * components + i], 8) << "corner " << k << ", component " << i;
+  }
+}
+
 struct Complete_case {
   const char* name;
   int width, height;
@@ -590,14 +646,7 @@ TEST_P(Url_image_without_end_marker, LoadsEveryPixelSilently)
 {
   const Complete_case& c = GetParam();
   const int components = c.space == Jpeg_space::grey ? 1 : 3;
-  // Red, green over blue, white; in grey, four shades.
-  const auto rgb = vesk_test::grid_picture(c.width, c.height, 2, 2,
-                                           {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
-  std::vector<std::uint8_t> pixels;
-  for (std::size_t i = 0; i < rgb.size(); i += 3) {
-    if (components == 3) pixels.insert(pixels.end(), rgb.begin() + i, rgb.begin() + i + 3);
-    else pixels.push_back(static_cast<std::uint8_t>((rgb[i] + 2 * rgb[i + 1] + rgb[i + 2]) / 4));
-  }
+  const auto pixels = quadrants(c.width, c.height, components);
   vesk_test::Jpeg_settings settings;
   settings.progressive = c.progressive;
   settings.full_resolution = c.full_resolution;
@@ -619,18 +668,7 @@ TEST_P(Url_image_without_end_marker, LoadsEveryPixelSilently)
   ASSERT_EQ(cut.get_size(), size);
   ASSERT_EQ(whole.get_size(), size);
   EXPECT_EQ(std::memcmp(cut.get_pixels(), whole.get_pixels(), size), 0);
-  // The corners, bottom row first: blue and white at the bottom, red and green at the top.
-  const unsigned char* p = cut.get_pixels();
-  const std::size_t stride = static_cast<std::size_t>(c.width) * components;
-  const std::size_t top = (c.height - 1) * stride;
-  const std::size_t right = stride - components;
-  const unsigned char* corners[4] = {p + top, p + top + right, p, p + right};
-  for (int k = 0; k < 4; ++k) {
-    const std::uint8_t* want = pixels.data() +
-      ((k / 2) * (c.height - 1) * c.width + (k % 2) * (c.width - 1)) * components;
-    for (int i = 0; i < components; ++i)
-      EXPECT_NEAR(corners[k][i], want[i], 8) << "corner " << k << ", component " << i;
-  }
+  expect_quadrant_corners(cut, components, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -644,62 +682,215 @@ INSTANTIATE_TEST_SUITE_P(
     Complete_case{"ProgressiveGrey", 48, 40, Jpeg_space::grey, true, true}),
   Case_name());
 
+struct Ordinary_case {
+  const char* name;
+  int width, height;
+  Jpeg_space space;         // grey or rgb
+  bool progressive;         // libjpeg's own script
+  bool full_resolution;     // 4:4:4; else 4:2:0
+  int restart_rows;         // a restart marker every that many rows of blocks (0: none)
+  int max_side;             // asked of the image (0: any)
+  int loaded_width, loaded_height;
+};
+
+void PrintTo(const Ordinary_case& c, std::ostream* os) { *os << c.name; }
+
+class Url_image_ordinary : public UrlImage, public testing::WithParamInterface<Ordinary_case> {};
+
+/* Photographs as cameras and editors write them, and libjpeg's own
+ * progressive files wherever their coefficients take no more than 4 times
+ * the picture as decoded, load without a word, their colours in place. */
+TEST_P(Url_image_ordinary, LoadSilently)
+{
+  const Ordinary_case& c = GetParam();
+  const int components = c.space == Jpeg_space::grey ? 1 : 3;
+  const auto pixels = quadrants(c.width, c.height, components);
+  vesk_test::Jpeg_settings settings;
+  settings.quality = 90;
+  settings.progressive = c.progressive;
+  settings.full_resolution = c.full_resolution;
+  settings.restart_rows = c.restart_rows;
+  ASSERT_TRUE(vesk_test::write_jpeg(path("photo.jpg"), c.width, c.height, pixels, c.space,
+                                    settings));
+
+  Url_image image;
+  image.set_url(path("photo.jpg"));
+  image.set_max_side(c.max_side);
+  Cerr_capture err;
+  ASSERT_EQ(image.get_width(), c.loaded_width);
+  ASSERT_EQ(image.get_height(), c.loaded_height);
+  ASSERT_EQ(image.get_size(),
+            static_cast<std::size_t>(c.loaded_width) * c.loaded_height * components);
+  EXPECT_EQ(err.str(), "");
+  expect_quadrant_corners(image, components, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Url_image_ordinary,
+  testing::Values(
+    Ordinary_case{"CameraBaseline420WithRestarts", 1600, 1200, Jpeg_space::rgb, false, false, 1,
+                  0, 1600, 1200},
+    Ordinary_case{"CameraBaseline444", 1024, 768, Jpeg_space::rgb, false, true, 0, 0, 1024, 768},
+    Ordinary_case{"CameraProgressive420", 1600, 1200, Jpeg_space::rgb, true, false, 0, 0, 1600,
+                  1200},
+    Ordinary_case{"CameraProgressive444WithRestarts", 1024, 768, Jpeg_space::rgb, true, true, 2,
+                  0, 1024, 768},
+    // Coefficients 3.6 times the picture: grey decoded at 3/4.
+    Ordinary_case{"ProgressiveGreyAtThreeQuarters", 2048, 2048, Jpeg_space::grey, true, true, 0,
+                  1536, 1536, 1536},
+    // 4 times: 4:2:0 decoded at 1/2, at the bound.
+    Ordinary_case{"Progressive420AtAHalf", 2048, 2048, Jpeg_space::rgb, true, false, 0, 1024,
+                  1024, 1024},
+    // Coefficients of a small picture, whatever it is decoded at (1/8).
+    Ordinary_case{"SmallProgressiveAtAnEighth", 512, 384, Jpeg_space::rgb, true, true, 0, 64, 64,
+                  48}),
+  Case_name());
+
+//! Whether a file is refused, and when.
+enum class Refused {
+  no,
+  at_header,   // before anything is allocated: nothing of its coefficients is held
+  in_scans     // as its scans are read: its coefficients are held, its picture never
+};
+
 struct Scans_case {
   const char* name;
-  int scans;
-  bool loads;
+  int width, height;        // of a grey ramp
+  /* Or flat grey, as crafted files are: no AC coefficient is set, so a
+   * refining scan copied reads as cleanly as the first. */
+  bool flat;
+  int max_side;             // asked of the image (0: any)
+  bool progressive;         // libjpeg's own script
+  int scans;                // as Jpeg_settings: that many scans,
+  int refinements;          // the AC band refined that many times,
+  int repeat_to;            // the last scan copied up to that many scans
+  int loaded_width, loaded_height;
+  Refused refused;
+  const char* message;      // when refused: before " (WxH) in file <path>"
 };
 
 void PrintTo(const Scans_case& c, std::ostream* os) { *os << c.name; }
 
 class Url_image_scans : public UrlImage, public testing::WithParamInterface<Scans_case> {};
 
-/* Each scan of a file of several scans passes over the whole picture: a file
- * of more than 100 scans is refused with one line, without the memory of its
- * picture; one of 100 loads, every scan in its pixels. */
-TEST_P(Url_image_scans, AreBoundedAtAHundred)
+/* A file of several scans costs about what the same picture in one scan
+ * costs, or is refused with one line: one of more than 100 scans, one whose
+ * scans visit each coefficient more than 6 times (libjpeg's own script
+ * visits them about 3 times), one whose coefficients would take more than 4
+ * times its picture as decoded. A refused file takes nothing of its
+ * picture; one refused before its scans, nothing of its coefficients. A
+ * file that loads has every scan in its pixels. */
+TEST_P(Url_image_scans, CostAboutWhatTheyShow)
 {
   const Scans_case& c = GetParam();
-  // A diagonal ramp: every coefficient of its blocks counts.
-  const int width = 40, height = 24;
+  // A diagonal ramp: many coefficients of its blocks count.
+  const auto ramp = [&c](double x, double y) {
+    return c.flat ? 128.0 : 127.5 * (x / (c.width - 1) + y / (c.height - 1));
+  };
   std::vector<std::uint8_t> pixels;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint8_t>(3 * x + 4 * y));
+  pixels.reserve(static_cast<std::size_t>(c.width) * c.height);
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) pixels.push_back(static_cast<std::uint8_t>(ramp(x, y) + 0.5));
   vesk_test::Jpeg_settings settings;
+  settings.progressive = c.progressive;
   settings.scans = c.scans;
-  ASSERT_TRUE(vesk_test::write_jpeg(path("scans.jpg"), width, height, pixels, Jpeg_space::grey,
-                                    settings));
+  settings.refinements = c.refinements;
+  settings.repeat_last_scan_to = c.repeat_to;
+  ASSERT_TRUE(vesk_test::write_jpeg(path("scans.jpg"), c.width, c.height, pixels,
+                                    Jpeg_space::grey, settings));
+  pixels = std::vector<std::uint8_t>();
 
   Url_image image;
   image.set_url(path("scans.jpg"));
   image.set_reflect(false);
+  image.set_max_side(c.max_side);
   Cerr_capture err;
-  const long before = peak_kib();
-  if (!c.loads) {
+  const Peak_growth peak;
+  ASSERT_TRUE(peak.reset());
+  image.update();
+  // 2 bytes a coefficient, 64 a block; the picture as decoded, a byte a pixel.
+  const long coefficients_kib = ((c.width + 7) / 8) * ((c.height + 7) / 8) * 128L / 1024;
+  const long picture_kib = static_cast<long>(c.loaded_width) * c.loaded_height / 1024;
+  // libjpeg's tables and rows of samples
+  const long working_kib = 1024;
+  if (c.refused != Refused::no) {
     EXPECT_EQ(image.get_pixels(), nullptr);
     EXPECT_EQ(image.get_width(), 0);
     EXPECT_EQ(image.get_height(), 0);
-    EXPECT_LT(peak_kib() - before, 64 * 1024) << "KiB more at the peak";
-    EXPECT_EQ(err.str(), "Url_image::update(): image in more than 100 scans (40x24) in file " +
-                         path("scans.jpg") + "\n");
+    // libjpeg warns once of a scan that refines again what is refined.
+    const std::string warning = c.repeat_to ?
+      "Inconsistent progression sequence for component 0 coefficient 1\n" : "";
+    EXPECT_EQ(err.str(), warning + c.message + " (" + std::to_string(c.width) + "x" +
+                         std::to_string(c.height) + ") in file " + path("scans.jpg") + "\n");
+    const long held_kib = c.refused == Refused::at_header ? coefficients_kib / 2 :
+                          coefficients_kib + picture_kib / 2;
+    EXPECT_LT(peak.kib(), held_kib + working_kib) << "KiB more at the peak";
     return;
   }
-  ASSERT_EQ(image.get_width(), width);
-  ASSERT_EQ(image.get_height(), height);
-  ASSERT_EQ(image.get_size(), pixels.size());
+  ASSERT_EQ(image.get_width(), c.loaded_width);
+  ASSERT_EQ(image.get_height(), c.loaded_height);
+  ASSERT_EQ(image.get_size(), static_cast<std::size_t>(c.loaded_width) * c.loaded_height);
   EXPECT_EQ(err.str(), "");
-  int worst = 0;
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    worst = std::max(worst, std::abs(image.get_pixels()[i] - pixels[i]));
-  EXPECT_LE(worst, 3);
+  // The same measure sees the picture held.
+  EXPECT_GE(peak.kib(), picture_kib) << "KiB more at the peak";
+  // Each pixel as the ramp at the centre of what it covers.
+  const double x_scale = static_cast<double>(c.width) / c.loaded_width;
+  const double y_scale = static_cast<double>(c.height) / c.loaded_height;
+  double worst = 0;
+  for (int y = 0; y < c.loaded_height; ++y) {
+    for (int x = 0; x < c.loaded_width; ++x) {
+      const double want = ramp((x + 0.5) * x_scale - 0.5, (y + 0.5) * y_scale - 0.5);
+      worst = std::max(worst, std::abs(image.get_pixels()[std::size_t(y) * c.loaded_width + x] -
+                                       want));
+    }
+  }
+  EXPECT_LE(worst, 3.5);
 }
+
+const char* const s_too_many_scans = "Url_image::update(): image in more than 100 scans";
+const char* const s_too_costly = "Url_image::update(): image in scans too costly to decode";
+const char* const s_too_large_in_scans = "Url_image::update(): image in several scans too large";
 
 INSTANTIATE_TEST_SUITE_P(
   Rows, Url_image_scans,
-  testing::Values(Scans_case{"SixtyFour", 64, true},
-                  Scans_case{"AtTheBound", 100, true},
-                  Scans_case{"OneMore", 101, false},
-                  Scans_case{"SixHundred", 600, false}),
+  testing::Values(
+    Scans_case{"SixtyFour", 40, 24, false, 0, false, 64, 0, 0, 40, 24, Refused::no, ""},
+    Scans_case{"AtTheBound", 40, 24, false, 0, false, 100, 0, 0, 40, 24, Refused::no, ""},
+    Scans_case{"OneMore", 40, 24, false, 0, false, 101, 0, 0, 40, 24, Refused::in_scans,
+               s_too_many_scans},
+    Scans_case{"SixHundred", 40, 24, false, 0, false, 600, 0, 0, 40, 24, Refused::in_scans,
+               s_too_many_scans},
+    // Large enough for its picture to show at the peak.
+    Scans_case{"OneMoreLarge", 2048, 2048, false, 0, false, 101, 0, 0, 2048, 2048,
+               Refused::in_scans, s_too_many_scans},
+    // The whole AC band refined: of each block's 64 coefficients the DC scan
+    // and the first AC scan visit 64, each refinement 63 more; 5 make 379
+    // visits, 6 make 442, past 6 times 64.
+    Scans_case{"FiveRefinements", 64, 48, false, 0, false, 0, 5, 0, 64, 48, Refused::no, ""},
+    Scans_case{"SixRefinements", 64, 48, false, 0, false, 0, 6, 0, 64, 48, Refused::in_scans,
+               s_too_costly},
+    Scans_case{"LibjpegsOwnScript", 64, 48, false, 0, true, 0, 0, 0, 64, 48, Refused::no, ""},
+    // Crafted files scaled down by 8, sides in the same ratios, and each one's
+    // picture in one baseline scan. Flat grey 23168 x 23168 with 12 refining
+    // scans (here 10, the most libjpeg writes), decoded at 5/8 (14480 x
+    // 14480) where the GL takes 16384: its coefficients would take 5.1 times
+    // the picture.
+    Scans_case{"RefinedDecodedAtFiveEighths", 2048, 2048, true, 1280, false, 0, 10, 0, 1280,
+               1280, Refused::at_header, s_too_large_in_scans},
+    Scans_case{"BaselineDecodedAtFiveEighths", 2048, 2048, true, 1280, false, 0, 0, 0, 1280,
+               1280, Refused::no, ""},
+    // 16384 x 16384, libjpeg's own script with its last refining scan copied
+    // to 100 scans: read until a copy passes the visits.
+    Scans_case{"LastScanRepeatedToAHundred", 2048, 2048, true, 0, true, 0, 0, 100, 2048, 2048,
+               Refused::in_scans, s_too_costly},
+    Scans_case{"BaselineWhole", 2048, 2048, true, 0, false, 0, 0, 0, 2048, 2048, Refused::no,
+               ""},
+    // 65496 x 8192 with 12 refining scans (10), decoded at 1/4 (16374 x 2048):
+    // its coefficients would take 32 times the picture.
+    Scans_case{"WideRefinedDecodedAtAQuarter", 8192, 1024, true, 2048, false, 0, 10, 0, 2048,
+               256, Refused::at_header, s_too_large_in_scans},
+    Scans_case{"WideBaselineDecodedAtAQuarter", 8192, 1024, true, 2048, false, 0, 0, 0, 2048,
+               256, Refused::no, ""}),
   Case_name());
 
 /* With a largest side, a large picture is decoded scaled down by k/8 (the

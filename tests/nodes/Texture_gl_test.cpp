@@ -257,6 +257,7 @@ struct Upload_case {
   const char* filter;
   bool textured;
   std::string message;  // the whole of std::cerr over two frames
+  bool background = false;  // the picture is a Background's backUrl, not the box's
 };
 
 void PrintTo(const Upload_case& c, std::ostream* os) { *os << c.name; }
@@ -264,13 +265,14 @@ void PrintTo(const Upload_case& c, std::ostream* os) { *os << c.name; }
 class Texture_upload : public TextureGl, public testing::WithParamInterface<Upload_case> {};
 
 // A width OpenGL refuses leaves the box blank, said once; a mipmap filter
-// draws any width.
+// draws any width, and so does a background, which has no filter to set.
 TEST_P(Texture_upload, DependsOnTheWidthUnlessMipmapped)
 {
   const Upload_case& c = GetParam();
   write_picture("red.jpg", c.width, c.height, 1, 1, {255, 0, 0});
   vesk_test::Cerr_capture err;
-  load(box_scene(textured(std::string("url \"red.jpg\" ") + c.filter)));
+  if (c.background) load("Background { backUrl \"red.jpg\" }");
+  else load(box_scene(textured(std::string("url \"red.jpg\" ") + c.filter)));
   frame();
   frame();
   if (c.textured) EXPECT_TRUE(color_near(at(0.5, 0.5), 255, 0, 0, 6));
@@ -299,7 +301,14 @@ INSTANTIATE_TEST_SUITE_P(
     Upload_case{"PhotoMipmapped", 640, 480, "veskMinFilter \"linearMipmapLinear\"", true, ""},
     // Wider than the GL takes: decoded smaller, said at the file's size and the decoded one.
     Upload_case{"DecodedSmallerSaysTheFilesSize", 20000, 300, "", false,
-                not_drawn("20000x300, decoded at 15000x225", s_no_power_of_two)}),
+                not_drawn("20000x300, decoded at 15000x225", s_no_power_of_two)},
+    // Only the width shrank in decoding: the size judged still follows.
+    Upload_case{"DecodedNarrowerSaysTheFilesSize", 20000, 1, "", false,
+                not_drawn("20000x1, decoded at 15000x1", s_no_power_of_two)},
+    // A background draws what a box's plain filter refuses, and says nothing.
+    Upload_case{"BackgroundPhoto640x480", 640, 480, "", true, "", true},
+    Upload_case{"BackgroundBorderedWidthOneRow", 3, 1, "", true, "", true},
+    Upload_case{"BackgroundDecodedNarrower", 20000, 1, "", true, "", true}),
   Case_name());
 
 // Said once for its picture, however often the texture is uploaded again;
@@ -664,6 +673,79 @@ TEST_F(TextureGl, BackImagesFillTheWindowBehindTheScene)
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   }
+}
+
+struct Back_picture_case {
+  const char* name;
+  int width, height;
+  const char* other_urls;  // the other faces' URLs, which change nothing
+};
+
+void PrintTo(const Back_picture_case& c, std::ostream* os) { *os << c.name; }
+
+class Background_picture : public TextureGl,
+                           public testing::WithParamInterface<Back_picture_case> {};
+
+// A picture of any size is stretched over the whole window: each quadrant
+// of the picture fills that quadrant of the window, to its corner.
+TEST_P(Background_picture, IsStretchedOverTheWindow)
+{
+  const Back_picture_case& c = GetParam();
+  write_picture("photo.jpg", c.width, c.height, 2, 2, s_mipmap_colors);
+  vesk_test::Cerr_capture err;
+  load(std::string("Background { backUrl \"photo.jpg\" ") + c.other_urls + " }");
+  for (int i = 0; i < 2; ++i) {
+    frame();
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+      const double x = quadrant % 2 ? 0.5 : 0, y = quadrant < 2 ? 0.5 : 0;
+      const std::uint8_t* want = &s_mipmap_colors[quadrant * 3];
+      for (const auto& place : {std::make_pair(0.25, 0.25), std::make_pair(0.03, 0.03),
+                                std::make_pair(0.47, 0.47)})
+        EXPECT_TRUE(color_near(at(x + place.first, y + place.second), want[0], want[1], want[2],
+                               8))
+          << "quadrant " << quadrant << " at " << place.first << ", " << place.second;
+    }
+  }
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Background_picture,
+  testing::Values(Back_picture_case{"Photo640x480", 640, 480, ""},
+                  Back_picture_case{"Odd300x200", 300, 200, ""},
+                  Back_picture_case{"Photo640x480AllSixFaces", 640, 480,
+                                    "frontUrl \"photo.jpg\" leftUrl \"photo.jpg\" "
+                                    "rightUrl \"photo.jpg\" topUrl \"photo.jpg\" "
+                                    "bottomUrl \"photo.jpg\""}),
+  Case_name());
+
+// A picture a texture scaled to fit cannot scale (16-bit components) is
+// said once, without advising a filter that its scene cannot set.
+TEST_F(TextureGl, ScaledToFitAdvisesNoFilter)
+{
+  load("");
+  unsigned short pixels[5 * 2] = {};
+  Image image;
+  image.set_width(5);
+  image.set_height(2);
+  image.set_format(Image::find_format("Luminance16"));
+  image.set_pixels(reinterpret_cast<unsigned char*>(pixels));
+  const std::string line =
+    "Texture::update(): an image of 5x2: " + s_no_power_of_two + " is not drawn";
+  for (const bool scaled : {false, true}) {
+    SCOPED_TRACE(scaled);
+    Texture texture;
+    texture.set_image(&image);
+    texture.set_scaled_to_fit(scaled);
+    vesk_test::Cerr_capture err;
+    texture.draw(m_graph->get_context());
+    texture.set_scaled_to_fit(scaled);  // uploads again
+    texture.draw(m_graph->get_context());
+    EXPECT_EQ(err.str(), line + (scaled ? "; only a picture of byte components is scaled\n"
+                                        : "; a mipmap filter (veskMinFilter) scales it\n"));
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 } // namespace

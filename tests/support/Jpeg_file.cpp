@@ -1,5 +1,7 @@
 #include "support/Jpeg_file.h"
 
+#include "support/Program.h"
+
 #include <cstdio>
 #include <jpeglib.h>
 
@@ -27,6 +29,46 @@ std::vector<jpeg_scan_info> grey_scan_script(int scans)
   return script;
 }
 
+//! The scan script of Jpeg_settings::refinements for one component.
+std::vector<jpeg_scan_info> refining_scan_script(int refinements)
+{
+  jpeg_scan_info dc{};
+  dc.comps_in_scan = 1;
+  std::vector<jpeg_scan_info> script(1, dc);
+  jpeg_scan_info ac = dc;
+  ac.Ss = 1;
+  ac.Se = 63;
+  ac.Al = refinements;
+  script.push_back(ac);
+  for (int bit = refinements; bit > 0; --bit) {
+    ac.Ah = bit;
+    ac.Al = bit - 1;
+    script.push_back(ac);
+  }
+  return script;
+}
+
+/* Copies the last scan of the JPEG file in \p bytes (its header and data, up
+ * to the end-of-image marker) until the file has \p scans scans; false when
+ * it has no end marker or more scans already. Scan data never holds the
+ * bytes of a scan header: a 0xFF in it is followed by 0 or a restart marker. */
+bool repeat_last_scan(std::string& bytes, int scans)
+{
+  const std::string sos("\xFF\xDA", 2);
+  const std::string eoi("\xFF\xD9", 2);
+  if (bytes.size() < 2 || bytes.compare(bytes.size() - 2, 2, eoi) != 0) return false;
+  int count = 0;
+  for (std::size_t at = bytes.find(sos); at != std::string::npos; at = bytes.find(sos, at + 2))
+    ++count;
+  const std::size_t last = bytes.rfind(sos);
+  if (last == std::string::npos || count > scans) return false;
+  const std::string scan = bytes.substr(last, bytes.size() - 2 - last);
+  bytes.resize(bytes.size() - 2);
+  for (; count < scans; ++count) bytes += scan;
+  bytes += eoi;
+  return true;
+}
+
 } // namespace
 
 bool write_jpeg(const std::string& path, int width, int height,
@@ -38,8 +80,14 @@ bool write_jpeg(const std::string& path, int width, int height,
   if (settings.scans != 0 &&
       (space != Jpeg_space::grey || settings.scans < 64 || settings.scans > 1 + 63 * 11))
     return false;
+  if (settings.refinements != 0 && (space != Jpeg_space::grey || settings.scans != 0 ||
+                                    settings.refinements < 1 || settings.refinements > 10))
+    return false;
   const std::vector<jpeg_scan_info> script =
-    settings.scans ? grey_scan_script(settings.scans) : std::vector<jpeg_scan_info>();
+    settings.scans ? grey_scan_script(settings.scans) :
+    settings.refinements ? refining_scan_script(settings.refinements) :
+    std::vector<jpeg_scan_info>();
+  if (settings.repeat_last_scan_to != 0 && !settings.progressive && script.empty()) return false;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   jpeg_compress_struct info;
@@ -55,6 +103,7 @@ bool write_jpeg(const std::string& path, int width, int height,
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, settings.quality, TRUE);
   info.arith_code = settings.arithmetic ? TRUE : FALSE;
+  info.restart_in_rows = settings.restart_rows;
   if (settings.progressive) jpeg_simple_progression(&info);
   if (!script.empty()) {
     info.scan_info = script.data();
@@ -74,7 +123,12 @@ bool write_jpeg(const std::string& path, int width, int height,
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
-  return std::fclose(file) == 0;
+  if (std::fclose(file) != 0) return false;
+  if (settings.repeat_last_scan_to == 0) return true;
+  std::string bytes = read_file(path);
+  if (!repeat_last_scan(bytes, settings.repeat_last_scan_to)) return false;
+  write_file(path, bytes);
+  return true;
 }
 
 bool claim_size(std::string& bytes, int width, int height)

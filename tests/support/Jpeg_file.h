@@ -25,6 +25,19 @@ struct Jpeg_settings {
    *  own, sent by successive approximation in as many scans as spread the
    *  rest (one to eleven each). */
   int scans = 0;
+  /*! A grey picture only, when not 0 (1 to 10): a progressive file whose
+   *  DC coefficients come in one scan and whose whole AC band comes at
+   *  this bit first, then in as many scans refining it a bit at a time
+   *  (each visits the whole band of every block, however little it codes).
+   *  Not with `scans`. */
+  int refinements = 0;
+  /*! When not 0: the file's last scan is copied until the file has this
+   *  many scans, as a faulty encoder may write them (libjpeg warns and
+   *  reads every one). A file of several scans only, and no fewer than
+   *  it has. */
+  int repeat_last_scan_to = 0;
+  //! A restart marker every this many rows of blocks (0: none), as cameras write.
+  int restart_rows = 0;
 };
 
 /*! Writes a JPEG file with libjpeg: \p pixels are rows from the top, with
