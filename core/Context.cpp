@@ -39,6 +39,23 @@ const GLenum s_tex_gen_tokens[] = {
   GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q
 };
 
+/*! The settings of the combine environment under which DECAL over a
+ *  texture of one or two components shows the texture's colour (grey in
+ *  each channel) and the fragment's alpha, with OpenGL's initial values. */
+struct Combine_setting {
+  GLenum m_name;
+  GLint m_initial;
+  GLint m_decal;
+};
+const Combine_setting s_combine_settings[] = {
+  { GL_COMBINE_RGB, GL_MODULATE, GL_REPLACE },
+  { GL_SOURCE0_RGB, GL_TEXTURE, GL_TEXTURE },
+  { GL_OPERAND0_RGB, GL_SRC_COLOR, GL_SRC_COLOR },
+  { GL_COMBINE_ALPHA, GL_MODULATE, GL_REPLACE },
+  { GL_SOURCE0_ALPHA, GL_TEXTURE, GL_PRIMARY_COLOR },
+  { GL_OPERAND0_ALPHA, GL_SRC_ALPHA, GL_SRC_ALPHA },
+};
+
 //! The OpenGL token of an enumerated value, `fallback` outside the table.
 template <std::size_t N>
 GLenum token(const GLenum (&table)[N], int value, GLenum fallback)
@@ -106,6 +123,10 @@ Context::Context() :
 {
   // Light slots start free, disabled, with the identity; shadows at the
   // defaults with empty masks (what the member constructors give).
+  static_assert(sizeof(s_combine_settings) / sizeof(s_combine_settings[0]) ==
+                s_num_combine_settings, "one shadow per combine setting");
+  for (int i = 0; i < s_num_combine_settings; ++i)
+    m_combine_settings[i] = s_combine_settings[i].m_initial;
   m_requested = m_states[0];
   m_requested.m_pending_mask = Gfx::s_all_bits;
 
@@ -364,10 +385,10 @@ void Context::draw_tex_blend_color(const Vector4f& color)
 { draw_row(s_tex_blend_color_row, color); }
 void Context::draw_tex_env(Gfx::Tex_env env)
 {
-  if (change(&Gfx::m_tex_env, env)) send_tex_env(true);
+  if (change(&Gfx::m_tex_env, env)) send_tex_env();
 }
 
-void Context::send_tex_env(bool always)
+void Context::send_tex_env()
 {
   const Gfx& shadow = *m_current_state;
   // A texture still dirty has not loaded its picture: asking its components
@@ -377,17 +398,16 @@ void Context::send_tex_env(bool always)
                           !texture->is_dirty()) ? texture->get_num_components() : 0;
   const GLenum mode = (components == 1 || components == 2) ? GL_COMBINE :
                       token(s_tex_env_tokens, shadow.m_tex_env, GL_MODULATE);
-  if (!always && mode == m_tex_env_mode) return;
+  if (mode == m_tex_env_mode) return;
   m_tex_env_mode = mode;
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLint>(mode));
   if (mode != GL_COMBINE) return;
-  // The texture's colour (grey in each channel) and the fragment's alpha.
-  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
-  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
-  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+  for (int i = 0; i < s_num_combine_settings; ++i) {
+    const Combine_setting& setting = s_combine_settings[i];
+    if (m_combine_settings[i] == setting.m_decal) continue;
+    m_combine_settings[i] = setting.m_decal;
+    glTexEnvi(GL_TEXTURE_ENV, setting.m_name, setting.m_decal);
+  }
 }
 void Context::draw_shade_model(Gfx::Shade_model model) { draw_row(s_shade_model_row, model); }
 void Context::draw_alpha_func(Gfx::Alpha_func func) { draw_row(s_alpha_func_row, func); }
@@ -420,7 +440,7 @@ void Context::draw_texture(Texture_interface* texture)
   if (!change(&Gfx::m_texture, texture) && !(texture && texture->is_dirty())) return;
   if (texture) texture->draw(this);
   // What DECAL shows depends on the texture's components.
-  if (m_current_state->m_tex_env == Gfx::TENV_DECAL) send_tex_env(false);
+  if (m_current_state->m_tex_env == Gfx::TENV_DECAL) send_tex_env();
 }
 
 void Context::draw_tex_gen(Tex_gen_interface* tex_gen)

@@ -95,7 +95,8 @@ public:
   void draw_tex_blend_color(const Vector4f& color);
   /*! DECAL over a texture of one or two components (which OpenGL leaves
    *  undefined) shows the texture's colour and the fragment's alpha, as
-   *  DECAL does over an RGB texture. */
+   *  DECAL does over an RGB texture, through the combine mode; of its
+   *  settings, only those OpenGL does not hold already are sent. */
   void draw_tex_env(Gfx::Tex_env env);
   //! Stores the generator; draws it when not null.
   void draw_tex_gen(Tex_gen_interface* tex_gen);
@@ -383,9 +384,10 @@ private:
   void draw_element(Gfx::Element e, const Gfx& source);
   //! The stipple and blend pair of \p mode with transparency on or off.
   void draw_transparency(Gfx::Transparency_mode mode, bool enabled);
-  /*! Sends the texture environment of the shadow's environment and
-   *  texture, also when OpenGL holds it already when \p always is set. */
-  void send_tex_env(bool always);
+  /*! Sends the texture environment mode of the shadow's environment and
+   *  texture when OpenGL holds another, and with the combine mode the
+   *  combine settings OpenGL does not hold yet. */
+  void send_tex_env();
   //! Switches GL_LIGHT0 + slot on or off.
   static void enable_light(int slot, bool on);
 
@@ -435,6 +437,11 @@ private:
   // The texture environment mode OpenGL holds: the shadow's environment,
   // or GL_COMBINE where DECAL meets a texture of one or two components.
   unsigned m_tex_env_mode;
+  // The combine settings OpenGL holds: its initial ones until DECAL first
+  // takes the combine mode and sends those it needs. Nothing else in the
+  // library sends them.
+  static const int s_num_combine_settings = 6;
+  int m_combine_settings[s_num_combine_settings];
 
   const Gfx* m_last_app;       // not owned; only compared
   Viewpoint_interface* m_camera; // not owned

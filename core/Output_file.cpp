@@ -327,9 +327,7 @@ public:
     else if (now >= m_end) {
       return false;
     }
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_pause);
-    timespec pause{static_cast<time_t>(seconds.count()),
-                   static_cast<long>(std::chrono::nanoseconds(m_pause - seconds).count())};
+    timespec pause{0, static_cast<long>(std::chrono::nanoseconds(m_pause).count())};  // below a second
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {}
     m_pause = std::min(m_pause * 2, std::chrono::milliseconds(50));
     return true;

@@ -106,10 +106,10 @@ public:
   //! The errno value of the last failure, 0 when there was none.
   int error() const { return m_error; }
   /*! Whether the last failure is the disk's rather than the file's: no
-   *  room, no free inode or a quota (ENOSPC, EDQUOT). After `open()` it
-   *  means that the file itself could be written, but not the temporary
-   *  file or the copy that its write needs: a caller may report it as it
-   *  reports a `commit()` that fails for lack of room. */
+   *  room, no free inode or a quota (ENOSPC, EDQUOT). After `open()` the
+   *  disk had no room for the new file or the temporary file that the write
+   *  needs, the file itself perhaps opening well: a caller may report it as
+   *  it reports a `commit()` that fails for lack of room. */
   bool lacks_room() const;
   /*! The reason of the last failure as the system words it, followed by
    *  "; the file must be readable so that its earlier bytes can be kept"
@@ -203,7 +203,7 @@ private:
   std::string m_copy;             // the earlier file's copy during a write in place, empty when none
   int m_copy_fd;
   std::string m_kept;             // the copy a failed write left, empty when none
-  const char* m_explanation;      // why the last failure's reason applies, null when the system's words suffice
+  const char* m_explanation;      // said after the system's words for the last failure, null when nothing is
   std::FILE* m_stream;            // the memory stream, owned
   char* m_bytes;                  // its buffer, malloc'ed by the stream, owned
   std::size_t m_size;

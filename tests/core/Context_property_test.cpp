@@ -1,9 +1,11 @@
 // Random sequences of deferred and immediate state changes, appearances and
 // state-stack levels: after every step OpenGL holds what the shadow says.
+// Textures of one to four components meet every texture environment.
 
 #include "core/Context.h"
 #include "core/Gfx.h"
 #include "tests/core/Context_fixture.h"
+#include "tests/core/Test_nodes.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -44,6 +46,22 @@ GLfloat get_float(GLenum name)
   return v;
 }
 
+//! A texture of the given number of components.
+class Components_texture : public vesk_test::Test_texture {
+public:
+  explicit Components_texture(int components) : m_components(components) {}
+  int get_num_components() override { return m_components; }
+
+  int m_components;
+};
+
+GLint get_tex_env(GLenum name)
+{
+  GLint v = 0;
+  glGetTexEnviv(GL_TEXTURE_ENV, name, &v);
+  return v;
+}
+
 /*! Compares OpenGL with the shadow `s` for every element drawn without
  *  condition, and for the conditional ones under their conditions. */
 testing::AssertionResult gl_matches(const Gfx& s)
@@ -54,9 +72,17 @@ testing::AssertionResult gl_matches(const Gfx& s)
   GLfloat env[4];
   glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, env);
   for (int i = 0; i < 4; ++i) check(env[i] == s.m_tex_blend_color[i], "tex_blend_color");
-  GLint mode = 0;
-  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
-  check(GLenum(mode) == s_tex_env[s.m_tex_env], "tex_env");
+  // DECAL over one or two components: the texture's colour, the fragment's alpha.
+  const int components = s.m_texture ? s.m_texture->get_num_components() : 0;
+  const bool combine = s.m_tex_env == Gfx::TENV_DECAL && (components == 1 || components == 2);
+  check(GLenum(get_tex_env(GL_TEXTURE_ENV_MODE)) ==
+        (combine ? GLenum(GL_COMBINE) : s_tex_env[s.m_tex_env]), "tex_env");
+  if (combine)
+    check(get_tex_env(GL_COMBINE_RGB) == GL_REPLACE && get_tex_env(GL_SOURCE0_RGB) == GL_TEXTURE &&
+          get_tex_env(GL_OPERAND0_RGB) == GL_SRC_COLOR &&
+          get_tex_env(GL_COMBINE_ALPHA) == GL_REPLACE &&
+          get_tex_env(GL_SOURCE0_ALPHA) == GL_PRIMARY_COLOR &&
+          get_tex_env(GL_OPERAND0_ALPHA) == GL_SRC_ALPHA, "combine settings of DECAL");
   check(get_int(GL_SHADE_MODEL) == (s.m_shade_model == Gfx::SM_FLAT ? GL_FLAT : GL_SMOOTH),
         "shade_model");
 
@@ -119,6 +145,12 @@ testing::AssertionResult gl_matches(const Gfx& s)
 //! Random values of every element, in ranges OpenGL keeps unchanged.
 struct Random_state {
   explicit Random_state(unsigned seed) : rng(seed) {}
+  //! No texture, or one of one to four components.
+  VESK::Texture_interface* texture()
+  {
+    const int i = pick(5);
+    return i ? &textures[i - 1] : nullptr;
+  }
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
   float quarter() { return 0.25f * float(pick(5)); }
 
@@ -157,11 +189,14 @@ struct Random_state {
      case 23: g.set_light_model_sides(Gfx::Light_model_sides(pick(2))); break;
      case 24: g.set_line_width(float(1 + pick(3))); break;
      case 25: g.set_point_size(float(1 + pick(3))); break;
+     case 26: g.set_texture(texture()); break;
     }
   }
-  static const int s_num_elements = 26;
+  static const int s_num_elements = 27;
 
   std::mt19937 rng;
+  Components_texture textures[4] = { Components_texture(1), Components_texture(2),
+                                     Components_texture(3), Components_texture(4) };
 };
 
 //! Draws element `e` of `v` immediately.
@@ -194,6 +229,7 @@ void draw(Context& c, const Gfx& v, int e)
    case 23: c.draw_light_model_sides(v.m_light_model_sides); break;
    case 24: c.draw_line_width(v.m_line_width); break;
    case 25: c.draw_point_size(v.m_point_size); break;
+   case 26: c.draw_texture(v.m_texture); break;
   }
 }
 
@@ -227,6 +263,7 @@ void request(Context& c, const Gfx& v, int e)
    case 23: c.set_light_model_sides(v.m_light_model_sides); break;
    case 24: c.set_line_width(v.m_line_width); break;
    case 25: c.set_point_size(v.m_point_size); break;
+   case 26: c.set_texture(v.m_texture); break;
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -341,6 +342,141 @@ TEST_F(ContextTest, TextureIsDrawnWhenItChangesOrIsDirty)
   c.draw_texture(nullptr);
   c.draw_texture(&texture);
   EXPECT_EQ(texture.m_draws, 3);
+}
+
+// DECAL over a texture of one or two components ------------------------------
+
+namespace {
+
+//! A texture of the given number of components.
+class Components_texture : public vesk_test::Test_texture {
+public:
+  explicit Components_texture(int components) : m_components(components) {}
+  int get_num_components() override { return m_components; }
+
+  int m_components;
+};
+
+Gl_call tex_env_call(GLenum name, GLenum value)
+{ return call("glTexEnvi", { GL_TEXTURE_ENV, double(name), double(value) }); }
+
+Gl_call tex_env_mode_call(GLenum mode) { return tex_env_call(GL_TEXTURE_ENV_MODE, mode); }
+
+//! The combine settings under which DECAL shows a grey texture's colour and the fragment's alpha.
+const std::vector<std::pair<GLenum, GLint>> s_decal_combine = {
+  { GL_COMBINE_RGB, GL_REPLACE }, { GL_SOURCE0_RGB, GL_TEXTURE },
+  { GL_OPERAND0_RGB, GL_SRC_COLOR }, { GL_COMBINE_ALPHA, GL_REPLACE },
+  { GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR }, { GL_OPERAND0_ALPHA, GL_SRC_ALPHA } };
+
+//! The combine settings DECAL takes that OpenGL's initial ones are not, in the order they are sent.
+const Calls s_combine_calls = { tex_env_call(GL_COMBINE_RGB, GL_REPLACE),
+                                tex_env_call(GL_COMBINE_ALPHA, GL_REPLACE),
+                                tex_env_call(GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR) };
+
+//! The texture environment mode OpenGL holds.
+GLint tex_env_mode()
+{
+  GLint mode = 0;
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+  return mode;
+}
+
+//! Whether OpenGL holds every combine setting of DECAL over a grey texture.
+testing::AssertionResult holds_decal_combine()
+{
+  for (const auto& setting : s_decal_combine) {
+    GLint value = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, setting.first, &value);
+    if (value != setting.second)
+      return testing::AssertionFailure() << "setting 0x" << std::hex << setting.first
+                                         << " holds 0x" << value;
+  }
+  return testing::AssertionSuccess();
+}
+
+} // namespace
+
+// The combine settings are sent when OpenGL lacks them, not at every switch
+// into the combine mode: switching texture, environment or state level sends
+// the mode only.
+TEST_F(ContextTest, DecalOverAGreyTextureSendsTheCombineSettingsOnlyWhereOpenGlLacksThem)
+{
+  Context& c = *m_context;
+  Components_texture grey(1), grey_alpha(2), rgb(3);
+  Gl_recording rec;
+  c.draw_tex_env(Gfx::TENV_DECAL);
+  c.draw_texture(&grey);
+  Calls first = { tex_env_mode_call(GL_DECAL), tex_env_mode_call(GL_COMBINE) };
+  first.insert(first.end(), s_combine_calls.begin(), s_combine_calls.end());
+  EXPECT_EQ(rec.calls(), first);
+  EXPECT_EQ(tex_env_mode(), GL_COMBINE);
+  EXPECT_TRUE(holds_decal_combine());
+
+  const struct {
+    const char* what;
+    std::function<void()> draw;
+    Calls calls;
+  } steps[] = {
+    { "an RGB texture", [&] { c.draw_texture(&rgb); }, { tex_env_mode_call(GL_DECAL) } },
+    { "the grey texture again", [&] { c.draw_texture(&grey); },
+      { tex_env_mode_call(GL_COMBINE) } },
+    { "a grey texture with alpha", [&] { c.draw_texture(&grey_alpha); }, {} },
+    { "MODULATE", [&] { c.draw_tex_env(Gfx::TENV_MODULATE); },
+      { tex_env_mode_call(GL_MODULATE) } },
+    { "DECAL again", [&] { c.draw_tex_env(Gfx::TENV_DECAL); }, { tex_env_mode_call(GL_COMBINE) } },
+    { "no texture", [&] { c.draw_texture(nullptr); }, { tex_env_mode_call(GL_DECAL) } },
+    { "the grey texture with alpha", [&] { c.draw_texture(&grey_alpha); },
+      { tex_env_mode_call(GL_COMBINE) } },
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    rec.clear();
+    step.draw();
+    EXPECT_EQ(rec.calls(), step.calls);
+    EXPECT_TRUE(holds_decal_combine());
+  }
+  EXPECT_EQ(tex_env_mode(), GL_COMBINE);
+
+  // A level above that draws an RGB texture under MODULATE, popped.
+  Gfx below, above;
+  below.set_texture(&grey);
+  below.set_tex_env(Gfx::TENV_DECAL);
+  mark_set(below);
+  c.draw_app(&below);
+  c.push_state();
+  above.set_texture(&rgb);
+  mark_set(above);
+  c.draw_app(&above);
+  EXPECT_EQ(tex_env_mode(), GL_MODULATE);
+  rec.clear();
+  c.pop_state();
+  EXPECT_EQ(rec.calls(), (Calls{ tex_env_mode_call(GL_COMBINE) }));
+  EXPECT_EQ(tex_env_mode(), GL_COMBINE);
+  EXPECT_TRUE(holds_decal_combine());
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Each context keeps its own record of the combine settings: a new one on
+// OpenGL's initial state sends them, whatever the one before had sent.
+TEST_F(ContextTest, EachContextSendsTheCombineSettingsItsOpenGlLacks)
+{
+  Components_texture grey(1);
+  m_context->draw_tex_env(Gfx::TENV_DECAL);
+  m_context->draw_texture(&grey);
+  ASSERT_TRUE(holds_decal_combine());
+  m_context.reset();
+  // OpenGL's initial state again, as a new window has it.
+  glPopAttrib();
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  ASSERT_FALSE(holds_decal_combine());
+  m_context.reset(new Context);
+  Gl_recording rec;
+  m_context->draw_texture(&grey);
+  m_context->draw_tex_env(Gfx::TENV_DECAL);
+  Calls expected = { tex_env_mode_call(GL_COMBINE) };
+  expected.insert(expected.end(), s_combine_calls.begin(), s_combine_calls.end());
+  EXPECT_EQ(rec.calls(), expected);
+  EXPECT_TRUE(holds_decal_combine());
 }
 
 TEST_F(ContextTest, MaterialsAreSentOnceUntilTheyChange)

@@ -4,10 +4,12 @@
 // uses for render state is recorded (see tests.cmake).
 
 #include "core/Matrix4f.h"
+#include "support/Jpeg_file.h"
 #include "tests/core/Gl_recorder.h"
 #include "tests/nodes/Many_shapes_scene.h"
 #include "tests/nodes/Scene_gl_test.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -53,15 +55,61 @@ std::string colored()
          "  geometry Cone { bottomRadius 0.5 height 1 } } }\n";
 }
 
+/*! Four rows of boxes under DECAL (a black material without ambient light
+ *  gives it) showing a grey and an RGB picture in turn, with a lit cone
+ *  between them: the texture environment goes into the combine mode that
+ *  DECAL takes over a grey picture at every grey box. */
+std::string decal()
+{
+  const std::string material = "material Material { diffuseColor 0 0 0 ambientIntensity 0 }";
+  const auto box = [&material](double x, double y, const char* picture) {
+    std::ostringstream s;
+    s << "Transform { translation " << x << ' ' << y << " 0 children Shape {\n"
+      << "  appearance Appearance { " << material << "\n"
+      << "    texture ImageTexture { url \"" << picture << "\" } } geometry Box { } } }\n";
+    return s.str();
+  };
+  std::ostringstream s;
+  s << "Viewpoint { position 0 0 12 }\n";
+  for (double y : {-2.25, -0.75, 0.75, 2.25})
+    s << box(-1.5, y, "grey.jpg") << box(0, y, "rgb.jpg")
+      << "Transform { translation 1.5 " << y << " 0 children Shape {\n"
+      << "  appearance Appearance { material Material { diffuseColor 0.8 0.3 0.3 } }\n"
+      << "  geometry Cone { } } }\n";
+  return s.str();
+}
+
+//! The pictures of `decal`: a flat grey one and the same in RGB.
+void write_decal_pictures(const std::string& dir)
+{
+  ASSERT_TRUE(vesk_test::write_jpeg(dir + "/grey.jpg", 8, 8, std::vector<std::uint8_t>(64, 100),
+                                    vesk_test::Jpeg_space::grey));
+  ASSERT_TRUE(vesk_test::write_jpeg(dir + "/rgb.jpg", 8, 8,
+                                    std::vector<std::uint8_t>(64 * 3, 100)));
+}
+
 struct Scene_case {
   const char* name;
   std::string (*scene)();
+  void (*write_pictures)(const std::string& dir);  // into the scene's directory; may be null
 };
 
 void PrintTo(const Scene_case& c, std::ostream* os) { *os << c.name; }
 
 class FrameState : public vesk_test::Scene_gl_test,
-                   public testing::WithParamInterface<Scene_case> {};
+                   public testing::WithParamInterface<Scene_case> {
+protected:
+  //! Writes the case's pictures, then loads its scene.
+  void load_case()
+  {
+    const Scene_case& c = GetParam();
+    if (c.write_pictures) {
+      c.write_pictures(m_dir);
+      ASSERT_FALSE(HasFatalFailure());
+    }
+    load(c.scene());
+  }
+};
 
 class ColorShadow : public vesk_test::Scene_gl_test {};
 
@@ -69,7 +117,7 @@ class FrameCalls : public vesk_test::Scene_gl_test {};
 
 TEST_P(FrameState, SteadyFrameSendsNoStateTwiceAndAsksNothing)
 {
-  load(GetParam().scene());
+  ASSERT_NO_FATAL_FAILURE(load_case());
   frame();
   frame();
   Gl_recording recording;
@@ -109,7 +157,7 @@ std::vector<GLenum> enabled_client_arrays()
 // it was, and no client array is left on after a view.
 TEST_P(FrameState, SteadyFrameOfTwoViewsSendsNothingThatChangesNothing)
 {
-  load(GetParam().scene());
+  ASSERT_NO_FATAL_FAILURE(load_case());
   two_views();
   two_views();
   GLint mode = 0;
@@ -149,9 +197,10 @@ TEST_F(FrameCalls, MeshesOfAViewSwitchTheirClientArraysOnce)
 }
 
 const Scene_case scene_cases[] = {
-  {"ManyShapes", vesk_test::many_shapes_scene},
-  {"Primitives", primitives},
-  {"Colored", colored},
+  {"ManyShapes", vesk_test::many_shapes_scene, nullptr},
+  {"Primitives", primitives, nullptr},
+  {"Colored", colored, nullptr},
+  {"Decal", decal, write_decal_pictures},
 };
 
 // The colour shadow follows what geometry does to the current colour behind

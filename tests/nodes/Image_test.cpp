@@ -728,19 +728,19 @@ TEST_P(Url_image_ordinary, LoadSilently)
 INSTANTIATE_TEST_SUITE_P(
   Rows, Url_image_ordinary,
   testing::Values(
-    Ordinary_case{"CameraBaseline420WithRestarts", 1600, 1200, Jpeg_space::rgb, false, false, 1,
-                  0, 1600, 1200},
+    Ordinary_case{"CameraBaseline420WithRestarts", 1280, 960, Jpeg_space::rgb, false, false, 1,
+                  0, 1280, 960},
     Ordinary_case{"CameraBaseline444", 1024, 768, Jpeg_space::rgb, false, true, 0, 0, 1024, 768},
-    Ordinary_case{"CameraProgressive420", 1600, 1200, Jpeg_space::rgb, true, false, 0, 0, 1600,
-                  1200},
+    Ordinary_case{"CameraProgressive420", 1280, 960, Jpeg_space::rgb, true, false, 0, 0, 1280,
+                  960},
     Ordinary_case{"CameraProgressive444WithRestarts", 1024, 768, Jpeg_space::rgb, true, true, 2,
                   0, 1024, 768},
     // Coefficients 3.6 times the picture: grey decoded at 3/4.
-    Ordinary_case{"ProgressiveGreyAtThreeQuarters", 2048, 2048, Jpeg_space::grey, true, true, 0,
-                  1536, 1536, 1536},
+    Ordinary_case{"ProgressiveGreyAtThreeQuarters", 1536, 1536, Jpeg_space::grey, true, true, 0,
+                  1152, 1152, 1152},
     // 4 times: 4:2:0 decoded at 1/2, at the bound.
-    Ordinary_case{"Progressive420AtAHalf", 2048, 2048, Jpeg_space::rgb, true, false, 0, 1024,
-                  1024, 1024},
+    Ordinary_case{"Progressive420AtAHalf", 1536, 1536, Jpeg_space::rgb, true, false, 0, 768,
+                  768, 768},
     // Coefficients of a small picture, whatever it is decoded at (1/8).
     Ordinary_case{"SmallProgressiveAtAnEighth", 512, 384, Jpeg_space::rgb, true, true, 0, 64, 64,
                   48}),

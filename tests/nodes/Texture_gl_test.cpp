@@ -139,10 +139,11 @@ TEST_F(TextureGl, DecalShowsTheTextureAndModulateScalesItByTheLitColour)
 }
 
 // DECAL shows a grey picture as it shows the same picture in RGB: its own
-// colour. MODULATE still scales it by the lit colour. Two boxes side by side,
-// drawn left then right over two frames, so that each appearance follows
-// the other: the environment follows the texture's components as well as
-// the appearance's environment.
+// colour, and the fragment's alpha (a half transparent box over the black
+// window shows half its colour). MODULATE still scales it by the lit colour.
+// Two boxes side by side, drawn left then right over two frames, so that
+// each appearance follows the other: the environment follows the texture's
+// components as well as the appearance's environment.
 TEST_F(TextureGl, DecalShowsAGreyPictureAsItShowsAnRgbOne)
 {
   ASSERT_TRUE(vesk_test::write_jpeg(path("grey.jpg"), 8, 8, std::vector<std::uint8_t>(64, 100),
@@ -171,12 +172,15 @@ TEST_F(TextureGl, DecalShowsAGreyPictureAsItShowsAnRgbOne)
     std::string appearance;
     int value;  // what the middle of its box shows, in each channel
   };
-  const auto decal = [](const char* file) {
-    return "Appearance { material Material { diffuseColor 0 0 0 ambientIntensity 0 }\n"
+  const auto decal = [](const char* file, const char* transparency) {
+    return "Appearance { material Material { diffuseColor 0 0 0 ambientIntensity 0 "
+           "transparency " + std::string(transparency) + " }\n"
            "  texture ImageTexture { url \"" + std::string(file) + "\" } }";
   };
-  const Look grey_decal{"grey DECAL", decal("grey.jpg"), 100};
-  const Look rgb_decal{"RGB DECAL", decal("rgb.jpg"), 100};
+  const Look grey_decal{"grey DECAL", decal("grey.jpg", "0"), 100};
+  const Look rgb_decal{"RGB DECAL", decal("rgb.jpg", "0"), 100};
+  const Look grey_half{"half transparent grey DECAL", decal("grey.jpg", "0.5"), 50};
+  const Look rgb_half{"half transparent RGB DECAL", decal("rgb.jpg", "0.5"), 50};
   const Look grey_modulate{"grey MODULATE",
                            "Appearance { material " + grey_material +
                            "\n  texture ImageTexture { url \"grey.jpg\" } }",
@@ -185,7 +189,10 @@ TEST_F(TextureGl, DecalShowsAGreyPictureAsItShowsAnRgbOne)
                            std::make_pair(grey_decal, rgb_decal),
                            std::make_pair(grey_decal, grey_modulate),
                            std::make_pair(grey_modulate, grey_decal),
-                           std::make_pair(grey_decal, grey_decal)}) {
+                           std::make_pair(grey_decal, grey_decal),
+                           std::make_pair(rgb_half, grey_half),
+                           std::make_pair(grey_half, rgb_half),
+                           std::make_pair(grey_half, grey_decal)}) {
     SCOPED_TRACE(std::string(pair.first.name) + " left of " + pair.second.name);
     restart();
     load(two_boxes(pair.first.appearance, pair.second.appearance));
@@ -201,7 +208,8 @@ TEST_F(TextureGl, DecalShowsAGreyPictureAsItShowsAnRgbOne)
 
 // A picture of luminance and alpha under DECAL shows its luminance and the
 // fragment's alpha, as an RGB picture would, whatever its own alpha (DECAL
-// of RGBA would show the fragment's colour where the alpha is 0).
+// of RGBA would show the fragment's colour where the alpha is 0). The alpha
+// is read through blending over the blue window, which has no alpha bits.
 TEST_F(TextureGl, DecalShowsALuminanceAlphaPictureInItsOwnColour)
 {
   load("");
@@ -225,6 +233,7 @@ TEST_F(TextureGl, DecalShowsALuminanceAlphaPictureInItsOwnColour)
   context->draw_tex_enable(true);
   context->draw_texture(&texture);
   context->draw_tex_env(Gfx::TENV_DECAL);
+  context->draw_blend_funcs(Gfx::SBF_SRC_ALPHA, Gfx::DBF_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 0, 0, 0.5f);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0); glVertex2f(-1, -1);
@@ -233,11 +242,8 @@ TEST_F(TextureGl, DecalShowsALuminanceAlphaPictureInItsOwnColour)
   glTexCoord2f(0, 1); glVertex2f(-1, 1);
   glEnd();
   glFinish();
-  const auto middle = at(0.5, 0.5);
-  EXPECT_TRUE(color_near(middle, 100, 100, 100, 2));
-  if (context->get_alpha_bits() > 0) {
-    EXPECT_NEAR(middle[3], 128, 2);
-  }
+  // Half the grey of 100 over half the blue of 255.
+  EXPECT_TRUE(color_near(at(0.5, 0.5), 50, 50, 178, 2));
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

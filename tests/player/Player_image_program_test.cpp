@@ -3,12 +3,15 @@
 // are JPEG files written here with libjpeg.
 #include "support/Case_name.h"
 #include "support/Jpeg_file.h"
+#include "support/Lease_holder.h"
 #include "support/Program.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <ostream>
@@ -92,6 +95,11 @@ public:
   void limit_file_size(unsigned long bytes) { m_file_size_limit = bytes; }
   //! The program is run as \p program (a path relative to the directory).
   void run_as(const std::string& program) { m_args[0] = program; }
+  /*! The program runs in a mount namespace of its own, where \p subdir is a
+   *  file system (a tmpfs) that holds what the subdirectory holds at the
+   *  start and has no inode to spare: no other file can be made in it. Its
+   *  files are read through `seen()` while it runs. Needs root. */
+  void use_full_disk(const std::string& subdir) { m_full_disk = subdir; }
 
   //! Starts the program and waits for its window; false when none appears.
   bool start()
@@ -99,9 +107,26 @@ public:
     Run_options options;
     options.cwd = m_dir;
     options.file_size_limit = m_file_size_limit;
-    m_program.reset(new Program(m_args, options));
+    std::vector<std::string> args = m_args;
+    if (!m_full_disk.empty()) {
+      // The shell runs without the sanitizer runtime that a sanitized test
+      // build preloads; the program gets it back.
+      const char* preload = std::getenv("LD_PRELOAD");
+      options.env.push_back(std::string("VESK_PROGRAM_PRELOAD=") + (preload ? preload : ""));
+      args.insert(args.begin(), {"/usr/bin/unshare", "--mount", "--propagation", "private",
+                                 "/bin/sh", "-c", s_full_disk_script, "sh", m_full_disk});
+    }
+    m_program.reset(new Program(args, options));
     m_window = m_program->find_window(m_title);
     return !m_window.empty();
+  }
+
+  /*! The path of \p name in the directory as the running program sees it:
+   *  on its own disk, reached through its own root. */
+  std::string seen(const std::string& name) const
+  {
+    if (m_full_disk.empty()) return path(name);
+    return "/proc/" + std::to_string(m_program->pid()) + "/root" + path(name);
   }
 
   //! Escape, then the finished run.
@@ -140,7 +165,28 @@ private:
   std::unique_ptr<Program> m_program;
   std::string m_window;
   unsigned long m_file_size_limit = 0;
+  std::string m_full_disk;
+
+  /*! Mounts a tmpfs over the directory $1 with one inode for each name it
+   *  holds and one for its root, copies its names in and runs the rest of
+   *  the words. The mount goes with the program's namespace. */
+  static constexpr const char* s_full_disk_script =
+    "set -e\n"
+    "dir=$1; shift\n"
+    "cp -a \"$dir\" \"$dir.staged\"\n"
+    "mount -t tmpfs -o size=4m,nr_inodes=$(($(ls -A \"$dir\" | wc -l) + 1)) tmpfs \"$dir\"\n"
+    "cp -a \"$dir.staged/.\" \"$dir/\"\n"
+    "rm -r \"$dir.staged\"\n"
+    "LD_PRELOAD=$VESK_PROGRAM_PRELOAD exec \"$@\"\n";
 };
+
+//! Whether this process may mount a tmpfs in a mount namespace of its own (at \p where).
+bool can_mount_tmpfs(const std::string& where)
+{
+  if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0) return false;
+  return vesk_test::run({"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+                         "mount -t tmpfs tmpfs \"$1\"", "sh", where}).status == 0;
+}
 
 /*! The exact header of a P6 snapshot of a window of the given size, and
  *  whether \p bytes are such a file: that header, then the pixels from the
@@ -289,69 +335,169 @@ TEST(PlayerSnapshot, UnsupportedFormatLeavesAnExistingFileAlone)
 
 using vesk_test::listing;
 
-struct Size_limit_case {
+//! How the disk refuses what a key writes.
+enum class Refusal {
+  SIZE_LIMIT,  // a file-size limit of the player alone, below the size of what the key writes
+  NO_INODE     // the file's directory a disk with every inode used: no temporary file there
+};
+
+struct Refused_write_case {
   const char* name;
   const char* key;        // what the user presses
   const char* file;       // the file it writes, relative to the directory
   const char* out;        // standard output it leaves, after the window's lines
   const char* err;        // the one line on standard error
+  Refusal refusal;
 };
 
-void PrintTo(const Size_limit_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Refused_write_case& c, std::ostream* os) { *os << c.name; }
 
-class Player_size_limit : public testing::TestWithParam<Size_limit_case> {};
-
-/* Under a file-size limit (of the player alone) below the size of what a key
- * writes: one line, the earlier file as it was, no other file, and the
- * player goes on until Escape ends it with status 0. The snapshot key also
- * arms a tiny snapshot, written after the large one: once it is there the
- * large one was tried. */
-TEST_P(Player_size_limit, WriteThatCannotFinishIsOneLineAndTheEarlierFileStays)
+/*! A scene of two snapshots that the key k arms: one of the window into
+ *  \p file's directory ("shot" of the default format), then a tiny one
+ *  into ./tiny.ppm, written after it: once that is there the first was
+ *  tried. */
+std::string key_scene(const std::string& file)
 {
-  const Size_limit_case& c = GetParam();
-  Player_run run(snapshot_scene("fileName \"shot\"",
-                                "DEF KEY veskSingleKeySensor { key \"k\" }\n"
-                                "ROUTE KEY.press TO SNAP.trigger\n"
-                                "DEF TINY veskSnapshot { fileName \"tiny\"\n"
-                                "  image Image { width 2 height 2 } }\n"
-                                "ROUTE KEY.press TO TINY.trigger\n"),
-                 {"-W", "200", "-H", "100"});
-  // The exports go beside the program's path as typed.
-  ASSERT_EQ(mkdir(run.path("bin").c_str(), 0755), 0);
-  ASSERT_EQ(symlink(player().c_str(), run.path("bin/player").c_str()), 0);
-  run.run_as("bin/player");
-  vesk_test::write_file(run.path(c.file), "an older picture");
+  const std::size_t slash = file.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : file.substr(0, slash);
+  return snapshot_scene("dirName \"" + dir + "\" fileName \"shot\"",
+                        "DEF KEY veskSingleKeySensor { key \"k\" }\n"
+                        "ROUTE KEY.press TO SNAP.trigger\n"
+                        "DEF TINY veskSnapshot { fileName \"tiny\"\n"
+                        "  image Image { width 2 height 2 } }\n"
+                        "ROUTE KEY.press TO TINY.trigger\n");
+}
+
+const char* const s_older_picture = "an older picture";
+
+/*! The player on `key_scene(file)` in a 200 x 100 window, run as
+ *  bin/player (its exports go beside that path as typed), \p file holding
+ *  an older picture. */
+class Key_run : public Player_run {
+public:
+  explicit Key_run(const std::string& file) : Player_run(key_scene(file), {"-W", "200", "-H", "100"})
+  {
+    EXPECT_EQ(mkdir(path("bin").c_str(), 0755), 0);
+    EXPECT_EQ(symlink(player().c_str(), path("bin/player").c_str()), 0);
+    run_as("bin/player");
+    vesk_test::write_file(path(file), s_older_picture);
+  }
+
+  /*! Starts the player, waits for its first frame, presses \p key and waits
+   *  until what it does is done: the snapshot key's tiny snapshot is
+   *  written, or help asked for after an export is shown. False when any
+   *  step fails or the player ended. */
+  bool start_and_press(const std::string& key)
+  {
+    if (!start() || !wait_for_color(10, 10, 255, 0, 0)) return false;
+    program().key(window(), key);
+    if (key == "k") {
+      if (!wait_for_file(path("tiny.ppm"), 31 + 2 * 2 * 3)) return false;
+    }
+    else {
+      program().key(window(), "h");
+      if (!program().wait_for_output("Esc\t-exit ")) return false;
+    }
+    return program().running();
+  }
+};
+
+class Player_refused_write : public testing::TestWithParam<Refused_write_case> {};
+
+/* When the disk refuses what a key writes: one line, the earlier file as it
+ * was, no other file, and the player goes on until Escape ends it with
+ * status 0. */
+TEST_P(Player_refused_write, IsOneLineAndTheEarlierFileStays)
+{
+  const Refused_write_case& c = GetParam();
+  Key_run run(c.file);
   const std::set<std::string> before = listing(run.dir());
   const std::set<std::string> before_bin = listing(run.path("bin"));
-  run.limit_file_size(1000);  // a 200 x 100 picture or page takes more
-  ASSERT_TRUE(run.start());
-  ASSERT_TRUE(run.wait_for_color(10, 10, 255, 0, 0));
-  run.program().key(run.window(), c.key);
-  if (std::string(c.key) == "k") EXPECT_TRUE(wait_for_file(run.path("tiny.ppm"), 31 + 2 * 2 * 3));
-  else EXPECT_TRUE(run.program().wait_for_output("Saving image to file"));
-  ASSERT_TRUE(run.program().running());
+  if (c.refusal == Refusal::NO_INODE) {
+    if (!can_mount_tmpfs(run.path("bin"))) GTEST_SKIP() << "a tmpfs of its own needs root";
+    run.use_full_disk("bin");
+  }
+  else {
+    run.limit_file_size(1000);  // a 200 x 100 picture or page takes more
+  }
+  ASSERT_TRUE(run.start_and_press(c.key));
+  EXPECT_EQ(vesk_test::read_file(run.seen(c.file)), s_older_picture);
+  std::set<std::string> after = listing(run.seen("."));
+  after.erase("tiny.ppm");
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(listing(run.seen("bin")), before_bin);
   const Run_result result = run.quit();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.out.find("Done!"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
-  EXPECT_EQ(vesk_test::read_file(run.path(c.file)), "an older picture");
-  std::set<std::string> after = listing(run.dir());
-  after.erase("tiny.ppm");
-  EXPECT_EQ(after, before);
-  EXPECT_EQ(listing(run.path("bin")), before_bin);
+  EXPECT_EQ(result.out.find("Saving image") != std::string::npos, *c.out != '\0') << result.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  Keys, Player_size_limit,
+  Keys, Player_refused_write,
   testing::Values(
-    Size_limit_case{"SnapshotKey", "k", "shot.ppm", "",
-                    "Snapshot::write_image(): cannot write file ./shot.ppm (File too large)\n"},
-    Size_limit_case{"EncapsulatedPostScript", "E", "bin/player.eps",
-                    "Saving image to file bin/player.eps... \n",
-                    "Sim::export_ps(): cannot write file bin/player.eps (File too large)\n"},
-    Size_limit_case{"Pdf", "P", "bin/player.pdf", "Saving image to file bin/player.pdf... \n",
-                    "Sim::export_ps(): cannot write file bin/player.pdf (File too large)\n"}),
+    Refused_write_case{"SnapshotKey", "k", "shot.ppm", "",
+                       "Snapshot::write_image(): cannot write file ./shot.ppm (File too large)\n",
+                       Refusal::SIZE_LIMIT},
+    Refused_write_case{"EncapsulatedPostScript", "E", "bin/player.eps",
+                       "Saving image to file bin/player.eps... \n",
+                       "Sim::export_ps(): cannot write file bin/player.eps (File too large)\n",
+                       Refusal::SIZE_LIMIT},
+    Refused_write_case{"Pdf", "P", "bin/player.pdf", "Saving image to file bin/player.pdf... \n",
+                       "Sim::export_ps(): cannot write file bin/player.pdf (File too large)\n",
+                       Refusal::SIZE_LIMIT},
+    // The file itself would open: the disk has no inode for the temporary file.
+    Refused_write_case{"SnapshotKeyNoInode", "k", "bin/shot.ppm", "",
+                       "Snapshot::write_image(): cannot write file bin/shot.ppm (No space left on device)\n",
+                       Refusal::NO_INODE},
+    Refused_write_case{"EncapsulatedPostScriptNoInode", "E", "bin/player.eps", "",
+                       "Sim::export_ps(): cannot write file bin/player.eps (No space left on device)\n",
+                       Refusal::NO_INODE},
+    Refused_write_case{"PdfNoInode", "P", "bin/player.pdf", "",
+                       "Sim::export_ps(): cannot write file bin/player.pdf (No space left on device)\n",
+                       Refusal::NO_INODE}),
+  vesk_test::Case_name());
+
+struct Leased_file_case {
+  const char* name;
+  const char* key;        // what the user presses
+  const char* file;       // the file it writes, relative to the directory
+  const char* magic;      // what the written file begins with
+};
+
+void PrintTo(const Leased_file_case& c, std::ostream* os) { *os << c.name; }
+
+class Player_leased_file : public testing::TestWithParam<Leased_file_case> {};
+
+/* Another process holds a lease on the file a key writes and lets go 0.3 s
+ * after it is asked to: the key waits, as a plain open waits, and writes
+ * the whole file; the player goes on. */
+TEST_P(Player_leased_file, IsWaitedForAndWritten)
+{
+  const Leased_file_case& c = GetParam();
+  Key_run run(c.file);
+  vesk_test::Lease_holder holder(run.path(c.file), []() { usleep(300000); });
+  if (!holder.held()) GTEST_SKIP() << "no lease here: " << std::strerror(holder.error());
+  ASSERT_TRUE(run.start_and_press(c.key)) << run.program().output_so_far();
+  EXPECT_TRUE(holder.asked());
+  const Run_result result = run.quit();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string bytes = vesk_test::read_file(run.path(c.file));
+  EXPECT_EQ(bytes.compare(0, std::strlen(c.magic), c.magic), 0) << bytes.substr(0, 40);
+  if (std::string(c.key) != "k") {
+    EXPECT_NE(result.out.find("Saving image to file " + std::string(c.file) + "... Done!\n"),
+              std::string::npos)
+      << result.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Keys, Player_leased_file,
+  testing::Values(Leased_file_case{"SnapshotKey", "k", "shot.ppm", "P6\n"},
+                  Leased_file_case{"EncapsulatedPostScript", "E", "bin/player.eps", "%!PS-Adobe-3.0 "},
+                  Leased_file_case{"Pdf", "P", "bin/player.pdf", "%PDF-"}),
   vesk_test::Case_name());
 
 // Red, green over blue, white.
