@@ -290,7 +290,11 @@ bool Snapshot::write_file(const std::string& path, bool (Snapshot::*write)(std::
     report_open_failure(path);
     return false;
   }
-  if ((this->*write)(file.stream()) && file.commit()) return true;
+  if ((this->*write)(file.stream()) && file.commit()) {
+    if (!file.kept().empty())
+      std::cerr << "Snapshot::write_image(): the earlier file is kept as " << file.kept() << std::endl;
+    return true;
+  }
   std::cerr << "Snapshot::write_image(): cannot write file " << path << " ("
             << (file.error() ? file.reason() : "write error") << ")" << std::endl;
   return false;
