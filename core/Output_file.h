@@ -27,8 +27,9 @@ namespace VESK {
  *   writing clears the set-id bits), is synced and renamed over it. The
  *   temporary file has no name until then where the file system makes
  *   such files, so that nothing is left when the directory takes no new
- *   name at `commit()` (it is then written in place). Just
- *   before the rename the name is looked at again: when the file has
+ *   name at `commit()` (the file is then written in place; a new one is
+ *   not made). Just before
+ *   the rename the name is looked at again: when the file has
  *   gained a link meanwhile it is written in place, and when the name now
  *   leads to another file (or to one where there was none) that file is
  *   looked at afresh and written as it asks. A disk too full (or a quota
@@ -54,19 +55,18 @@ namespace VESK {
  *   room the new bytes need is reserved first (a reservation that fails
  *   gives back what it took past the file's end); where the file system
  *   cannot reserve room, the file first grows by the new bytes past its
- *   end. When the write
- *   still fails, the earlier bytes come back from the copy (sharing its
- *   blocks again where the file system allows, which takes no new room), the
- *   file is cut to its earlier size and the copy removed; when even that
- *   fails the copy stays and `reason()` names it (as `kept()` does; also
+ *   end. When the write still fails, the earlier bytes come back from the
+ *   copy (sharing its blocks again where the file system allows, which
+ *   takes no new room), the file is cut to its earlier size and the copy
+ *   removed; when even that fails the copy stays and `reason()` names it (as `kept()` does; also
  *   after a success, when the copy could not be removed). Writers of one
  *   file through this class take turns: each holds a write lock on the
  *   file (an open-file-description lock, F_OFD_SETLKW) from before its
  *   copy until the file is synced or put back. The lock is advisory:
  *   another program that writes the file without asking for it is not
- *   held back. Set-id bits and attributes
- *   that the write took are put back, after a failed write too, where the
- *   process may (a user who does not own a set-uid file cannot keep the bit).
+ *   held back. Set-id bits and attributes that the write took are put
+ *   back, after a failed write too, where the process may (a user who does
+ *   not own a set-uid file cannot keep the bit).
  * What the file is when the bytes go to disk is what the write keeps: at
  * `commit()` the name is followed again and the file it leads to is looked
  * at afresh (its links, mode, owner and attributes), so that a change made
@@ -76,9 +76,9 @@ namespace VESK {
  * the umask where there is none. The temporary file's name, where it needs
  * one, is the file's name and seven characters, shortened to the longest
  * name the directory takes, so that every name it takes can be written; it
- * takes the file's name only where no file was made there meanwhile. Only regular files are written: a
- * directory, device or FIFO in the way is refused (EINVAL) without being
- * opened.
+ * takes the file's name only where no file was made there meanwhile. Only
+ * regular files are written: a directory, device or FIFO in the way is
+ * refused (EINVAL) without being opened.
  *
  * A file-size limit is checked before anything is written: a write it
  * would stop fails with EFBIG and the file is left alone. While writing,
