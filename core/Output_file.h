@@ -28,13 +28,12 @@ namespace VESK {
  *   temporary file has no name until then where the file system makes
  *   such files, so that nothing is left when the directory takes no new
  *   name at `commit()` (the file is then written in place; a new one is
- *   not made). Just before
- *   the rename the name is looked at again: when the file has
- *   gained a link meanwhile it is written in place, and when the name now
- *   leads to another file (or to one where there was none) that file is
- *   looked at afresh and written as it asks. A disk too full (or a quota
- *   too small) for the temporary file fails the write; the earlier file is
- *   not touched;
+ *   not made). Just before the rename the name is looked at again: when
+ *   the file has gained a link meanwhile it is written in place, and when
+ *   the name now leads to another file (or to one where there was none)
+ *   that file is looked at afresh and written as it asks. A disk too full
+ *   (or a quota too small) for the temporary file fails the write; the
+ *   earlier file is not touched;
  * - otherwise (more than one link, an owner or attribute the process cannot
  *   give, a directory that takes no new file, a rename refused across
  *   devices or over a mount point) the file is overwritten in place. Before
