@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -229,6 +230,49 @@ bool copy_file(int from, int to, off_t end, off_t zeroed)
   return true;
 }
 
+//! Clears O_NONBLOCK on \p fd; false (errno set) when its flags cannot be read or set.
+bool clear_nonblocking(int fd)
+{
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+/*! Waits for a write lock on the whole of \p fd's file, owned by its open
+ *  file description, so that it goes when the descriptor is closed; false
+ *  (errno set) when it cannot be had. A file system that keeps no such
+ *  locks is written without one. */
+bool lock_file(int fd)
+{
+  struct flock lock;
+  std::memset(&lock, 0, sizeof(lock));
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  int result;
+  while ((result = fcntl(fd, F_OFD_SETLKW, &lock)) != 0 && errno == EINTR) {}
+  return result == 0 || errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
+/*! Makes a file without a name in \p directory ("" for the current one);
+ *  returns its descriptor, or -1 (errno set). ENOTSUP: the file system
+ *  makes none. */
+int make_unnamed(const std::string& directory, mode_t mode)
+{
+  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  // Kernels and file systems without unnamed files answer in several ways.
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) errno = ENOTSUP;
+  return fd;
+}
+
+//! Gives the unnamed file \p fd the name \p path; 0, or -1 (errno set).
+int name_unnamed(int fd, const std::string& path)
+{
+  // Through /proc, which needs no privilege; without it, by the descriptor.
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != ENOENT || access("/proc/self/fd", X_OK) == 0) return -1;
+  return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+}
+
 //! The temporary directory: $TMPDIR when set and not empty, else /tmp.
 std::string temporary_directory()
 {
@@ -348,6 +392,7 @@ Output_file::Output_file(const std::string& path) :
   m_target_stat(),
   m_copy_fd(-1),
   m_explanation(nullptr),
+  m_copy_shared(false),
   m_stream(nullptr),
   m_bytes(nullptr),
   m_size(0),
@@ -367,6 +412,11 @@ bool Output_file::lacks_room() const { return no_room(m_error); }
 std::string Output_file::reason() const
 {
   std::string text = std::strerror(m_error);
+  if (!m_missing.empty()) {
+    std::string directory = m_missing;
+    if (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    text += " (the temporary directory " + directory + ")";
+  }
   if (m_explanation) text = text + "; " + m_explanation;
   return m_kept.empty() ? text : text + "; the earlier file is kept as " + m_kept;
 }
@@ -406,6 +456,7 @@ bool Output_file::open()
   assert(!m_stream && "Output_file::open(): expected to be opened once");
   m_kept.clear();
   m_explanation = nullptr;
+  m_missing.clear();
   try {
     if (!examine()) return false;
   }
@@ -494,15 +545,11 @@ Output_file::Opened Output_file::open_target(const struct stat& seen)
     }
   }
   struct stat info;
-  int status = -1;
   Opened opened = Opened::NO;
   if (fstat(fd, &info) != 0) fail(errno);
   else if (!S_ISREG(info.st_mode)) fail(EINVAL);
   else if (info.st_dev != seen.st_dev || info.st_ino != seen.st_ino) opened = Opened::MOVED;
-  // The flags it has, less O_NONBLOCK: flags taken from a failed call would
-  // set every other one (O_APPEND and O_DIRECT among them).
-  else if ((status = fcntl(fd, F_GETFL)) < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
-    fail(errno);
+  else if (!clear_nonblocking(fd)) fail(errno);
   else opened = Opened::YES;
   if (opened != Opened::YES) {
     close(fd);
@@ -531,8 +578,8 @@ bool Output_file::read_attributes()
   return true;
 }
 
-int Output_file::make_beside(const std::string& directory, const std::string& name, mode_t mode,
-                             std::string& made)
+int Output_file::name_beside(const std::string& directory, const std::string& name,
+                             const std::function<int(const std::string&)>& make, std::string& made)
 {
   // The name and seven characters, shortened where that would pass the
   // longest name the directory takes.
@@ -545,8 +592,8 @@ int Output_file::make_beside(const std::string& directory, const std::string& na
   if (base.size() > room) base.resize(room);
   for (int attempt = 0; attempt < s_max_temp_names; ++attempt) {
     made = directory + base + "." + random_suffix();
-    const int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) return fd;
+    const int result = make(made);
+    if (result >= 0) return result;
     if (errno != EEXIST) break;
   }
   const int error = errno;
@@ -555,13 +602,33 @@ int Output_file::make_beside(const std::string& directory, const std::string& na
   return -1;
 }
 
+int Output_file::make_beside(const std::string& directory, const std::string& name, mode_t mode,
+                             std::string& made)
+{
+  return name_beside(directory, name, [mode](const std::string& path) {
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  }, made);
+}
+
+int Output_file::make_scratch(const std::string& directory, const std::string& name, mode_t mode,
+                              std::string& made)
+{
+  made.clear();
+  const int fd = make_unnamed(directory, mode);
+  if (fd >= 0 || errno != ENOTSUP) return fd;
+  return make_beside(directory, name, mode, made);
+}
+
 bool Output_file::make_temp()
 {
   // A new file is made as any other is: the kernel gives it the directory's
   // default ACL, or the mode 0666 less the umask where there is none. The
   // temporary file of an existing one stays private until it takes that
   // file's mode.
-  m_temp_fd = make_beside(directory_prefix(m_target), m_target, m_target_fd < 0 ? 0666 : 0600, m_temp);
+  // Without a name until the bytes are in it, where the file system allows:
+  // a write that cannot name it (a directory locked meanwhile) leaves
+  // nothing behind.
+  m_temp_fd = make_scratch(directory_prefix(m_target), m_target, m_target_fd < 0 ? 0666 : 0600, m_temp);
   return m_temp_fd >= 0 || fail(errno);
 }
 
@@ -635,6 +702,7 @@ bool Output_file::commit()
   assert(m_stream && "Output_file::commit(): expected an open file");
   m_kept.clear();
   m_explanation = nullptr;
+  m_missing.clear();
   bool written = false;
   try {
     written = write_gathered();
@@ -706,13 +774,8 @@ Output_file::Through_temp Output_file::write_through_temp(const char* data, std:
     remove_temp();
     return Through_temp::FAILED;
   }
-  const int closed = close(m_temp_fd);
-  m_temp_fd = -1;
-  if (closed != 0) {
-    fail(errno);
-    remove_temp();
-    return Through_temp::FAILED;
-  }
+  // A file without a name lives by its descriptor until it is named.
+  if (!m_temp.empty() && !close_temp()) return Through_temp::FAILED;
   // The name once more, just before the rename replaces what it leads to:
   // a link made since must not be broken, nor one file given another's
   // attributes.
@@ -725,6 +788,23 @@ Output_file::Through_temp Output_file::write_through_temp(const char* data, std:
   if (fstat(m_target_fd, &now) == 0 && now.st_nlink > 1) {
     remove_temp();
     return Through_temp::IN_PLACE;
+  }
+  if (m_temp.empty()) {
+    // A name beside the file, to be renamed over it.
+    const int fd = m_temp_fd;
+    std::string named;
+    if (name_beside(directory_prefix(m_target), m_target,
+                    [fd](const std::string& path) { return name_unnamed(fd, path); }, named) != 0) {
+      const int error = errno;
+      remove_temp();
+      // A directory that takes no new file now: the file itself takes the
+      // bytes, as open() would have chosen.
+      if (error == EACCES || error == EPERM || error == EROFS) return Through_temp::IN_PLACE;
+      fail(error);
+      return Through_temp::FAILED;
+    }
+    m_temp = named;
+    if (!close_temp()) return Through_temp::FAILED;
   }
   if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
     // No rename over a mount point: the file itself takes the bytes.
@@ -742,7 +822,19 @@ Output_file::Through_temp Output_file::write_through_temp(const char* data, std:
 Output_file::Through_temp Output_file::place_new()
 {
   // A file made at the name since it was looked at stays: the name is
-  // taken only where it is free.
+  // taken only where it is free, as a link takes it.
+  if (m_temp.empty()) {
+    const int placed = name_unnamed(m_temp_fd, m_target);
+    const int error = errno;
+    remove_temp();
+    if (placed != 0) {
+      if (error == EEXIST) return Through_temp::CHANGED;
+      fail(error);
+      return Through_temp::FAILED;
+    }
+    sync_directory(m_target);
+    return Through_temp::WRITTEN;
+  }
   int placed = renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE);
   if (placed != 0 && errno == EINVAL) {
     // A file system without the flag: a link is made only where the name
@@ -789,12 +881,23 @@ bool Output_file::make_copy(off_t size)
   // share the file's blocks. Else in the temporary directory.
   const std::string directory = directory_prefix(m_target);
   m_copy_fd = make_beside(directory, m_target, 0600, m_copy);
-  if (m_copy_fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-    m_copy_fd = make_beside(temporary_directory(), m_target, 0600, m_copy);
+  if (m_copy_fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    const std::string temporary = temporary_directory();
+    m_copy_fd = make_beside(temporary, m_target, 0600, m_copy);
+    // The file is there: what is missing is the temporary directory, named.
+    if (m_copy_fd < 0 && (errno == ENOENT || errno == ENOTDIR)) m_missing = temporary;
+  }
   if (m_copy_fd < 0) return fail(errno);
-  const bool copied = ioctl(m_copy_fd, FICLONE, m_target_fd) == 0 ||
-                      (copy_file(m_target_fd, m_copy_fd, size, 0) &&
-                       truncate_file(m_copy_fd, size) == 0);
+  // The earlier bytes stay their owner's to read, whoever writes.
+  struct stat copy;
+  if (fstat(m_copy_fd, &copy) == 0 &&
+      (copy.st_uid != m_target_stat.st_uid || copy.st_gid != m_target_stat.st_gid) &&
+      fchown(m_copy_fd, m_target_stat.st_uid, m_target_stat.st_gid) != 0) {
+    // Only a privileged writer gives a file away; another keeps it its own.
+  }
+  m_copy_shared = ioctl(m_copy_fd, FICLONE, m_target_fd) == 0;
+  const bool copied = m_copy_shared || (copy_file(m_target_fd, m_copy_fd, size, 0) &&
+                                        truncate_file(m_copy_fd, size) == 0);
   if (!copied || sync_file(m_copy_fd) != 0) {
     const int error = errno;
     remove_copy();
@@ -805,12 +908,16 @@ bool Output_file::make_copy(off_t size)
 
 bool Output_file::write_in_place(const char* data, std::size_t size)
 {
+  // Writers of the file take turns, from its copy to its sync (or the
+  // put-back): the lock goes when the file is closed.
+  if (!lock_file(m_target_fd)) return fail(errno);
   struct stat now;
   if (fstat(m_target_fd, &now) != 0) return fail(errno);
   const off_t old_size = now.st_size;
   const off_t new_size = static_cast<off_t>(size);
   // The whole earlier file, kept aside before its first byte changes.
   if (old_size > 0 && !make_copy(old_size)) return false;
+  if (m_copy_shared) return write_shared(data, size, old_size);
   // The room first: a full disk must fail before the first byte changes.
   // A copy-on-write file system reserves nothing over the file's own
   // blocks, since every write takes new ones: there the copy puts the
@@ -819,6 +926,13 @@ bool Output_file::write_in_place(const char* data, std::size_t size)
   if (size > 0 && allocate(m_target_fd, FALLOC_FL_KEEP_SIZE, 0, new_size) != 0) {
     const int error = errno;
     if (error != EOPNOTSUPP && error != ENOSYS) {
+      // Blocks the failed reservation took past the end go back: a cut at
+      // the file's own size frees them.
+      struct stat after;
+      if (fstat(m_target_fd, &after) == 0 && after.st_blocks > now.st_blocks) {
+        truncate_file(m_target_fd, old_size);
+        restore_attributes();
+      }
       remove_copy();
       return fail(error);
     }
@@ -851,6 +965,37 @@ bool Output_file::write_in_place(const char* data, std::size_t size)
   return fail(error);
 }
 
+bool Output_file::write_shared(const char* data, std::size_t size, off_t old_size)
+{
+  // The new bytes go to a file of their own first, where the copy is (on
+  // the file's file system): too little room, or a quota, fails the write
+  // there, before the file changes. Where the earlier file is longer, a
+  // hole follows them up to its size: a partial last block is shared only
+  // over the file's own end.
+  const off_t new_size = static_cast<off_t>(size);
+  std::string named;
+  const int fd = make_scratch(directory_prefix(m_copy), m_target, 0600, named);
+  const bool ready = fd >= 0 && write_all(fd, data, size, 0) == size &&
+                     (new_size >= old_size || truncate_file(fd, old_size) == 0) &&
+                     sync_file(fd) == 0;
+  // Then the file takes its blocks, and is cut to the new size.
+  const bool shared = ready && ioctl(m_target_fd, FICLONE, fd) == 0;
+  const bool written = shared && truncate_file(m_target_fd, new_size) == 0 &&
+                       sync_file(m_target_fd) == 0;
+  const int error = errno;
+  if (fd >= 0) close(fd);
+  if (!named.empty()) unlink(named.c_str());
+  if (written) {
+    remove_copy();
+    restore_attributes();
+    return true;
+  }
+  if (ready) put_back(std::max(old_size, new_size), new_size, old_size);
+  else remove_copy();
+  restore_attributes();
+  return fail(error);
+}
+
 bool Output_file::put_back(off_t changed, off_t written, off_t size)
 {
   // Sharing the copy's blocks again takes no room; else the copy's bytes
@@ -868,6 +1013,16 @@ bool Output_file::put_back(off_t changed, off_t written, off_t size)
   return false;
 }
 
+bool Output_file::close_temp()
+{
+  const int closed = close(m_temp_fd);
+  m_temp_fd = -1;
+  if (closed == 0) return true;
+  fail(errno);
+  remove_temp();
+  return false;
+}
+
 void Output_file::remove_temp()
 {
   if (m_temp_fd >= 0) close(m_temp_fd);
@@ -880,8 +1035,11 @@ void Output_file::remove_copy()
 {
   if (m_copy_fd >= 0) close(m_copy_fd);
   m_copy_fd = -1;
-  if (!m_copy.empty()) unlink(m_copy.c_str());
+  // One that cannot be removed (its directory locked meanwhile) is named,
+  // as a copy kept after a failure is.
+  if (!m_copy.empty() && unlink(m_copy.c_str()) != 0 && errno != ENOENT) m_kept = m_copy;
   m_copy.clear();
+  m_copy_shared = false;
 }
 
 void Output_file::keep_copy()

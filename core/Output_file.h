@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,45 +24,60 @@ namespace VESK {
  * - when it has a single link and a new file beside it can be given its
  *   owner, group, attributes and mode, the bytes go to such a temporary
  *   file, which then takes the attributes and the mode (after the bytes:
- *   writing clears the set-id bits), is synced and renamed over it. Just
- *   before the rename the name is looked at again: when the file has
- *   gained a link meanwhile it is written in place, and when the name now
- *   leads to another file (or to one where there was none) that file is
- *   looked at afresh and written as it asks. A disk too full (or a quota
- *   too small) for the temporary file fails the write; the earlier file is
- *   not touched;
+ *   writing clears the set-id bits), is synced and renamed over it. The
+ *   temporary file has no name until then where the file system makes
+ *   such files, so that nothing is left when the directory takes no new
+ *   name at `commit()` (the file is then written in place; a new one is
+ *   not made). Just before the rename the name is looked at again: when
+ *   the file has gained a link meanwhile it is written in place, and when
+ *   the name now leads to another file (or to one where there was none)
+ *   that file is looked at afresh and written as it asks. A disk too full
+ *   (or a quota too small) for the temporary file fails the write; the
+ *   earlier file is not touched;
  * - otherwise (more than one link, an owner or attribute the process cannot
  *   give, a directory that takes no new file, a rename refused across
  *   devices or over a mount point) the file is overwritten in place. Before
  *   the first earlier byte changes, the earlier file is copied whole and the
  *   copy synced: beside it (its name and seven characters, as the temporary
  *   file's) or, where the directory takes no new file, in the temporary
- *   directory ($TMPDIR, else /tmp). Where the file system shares blocks
- *   between files the copy shares them; elsewhere it is copied without
- *   filling its holes, a bounded piece at a time, never whole in memory. A
- *   copy that cannot be made (no room, a quota, a file the user may write but
- *   not read) fails the write with its reason before the file is touched; an
- *   empty file needs none. The file-size limit is checked and the room the
- *   new bytes need is reserved first; where the file system cannot reserve
- *   room, the file first grows by the new bytes past its end. When the write
- *   still fails, the earlier bytes come back from the copy (sharing its
- *   blocks again where the file system allows, which takes no new room), the
- *   file is cut to its earlier size and the copy removed; when even that
- *   fails the copy stays and `reason()` names it. Set-id bits and attributes
- *   that the write took are put back, after a failed write too, where the
- *   process may (a user who does not own a set-uid file cannot keep the bit).
+ *   directory ($TMPDIR, else /tmp; a missing one is named in `reason()`).
+ *   The copy belongs to the file's owner and group where the process may
+ *   give it to them, with the mode 0600. Where the file system shares
+ *   blocks between files the copy shares them; elsewhere it is copied
+ *   without filling its holes, a bounded piece at a time, never whole in
+ *   memory. A copy that cannot be made (no room, a quota, a file the user
+ *   may write but not read) fails the write with its reason before the file
+ *   is touched; an empty file needs none. The file-size limit is checked
+ *   first. Where the copy shares blocks, the new bytes go to a new file
+ *   beside the copy and are synced, then shared over the file: no room or a
+ *   quota fails the write there, before the file is touched. Elsewhere the
+ *   room the new bytes need is reserved first (a reservation that fails
+ *   gives back what it took past the file's end); where the file system
+ *   cannot reserve room, the file first grows by the new bytes past its
+ *   end. When the write still fails, the earlier bytes come back from the
+ *   copy (sharing its blocks again where the file system allows, which
+ *   takes no new room), the file is cut to its earlier size and the copy
+ *   removed; when even that fails the copy stays and `reason()` names it (as `kept()` does; also
+ *   after a success, when the copy could not be removed). Writers of one
+ *   file through this class take turns: each holds a write lock on the
+ *   file (an open-file-description lock, F_OFD_SETLKW) from before its
+ *   copy until the file is synced or put back. The lock is advisory:
+ *   another program that writes the file without asking for it is not
+ *   held back. Set-id bits and attributes that the write took are put
+ *   back, after a failed write too, where the process may (a user who does
+ *   not own a set-uid file cannot keep the bit).
  * What the file is when the bytes go to disk is what the write keeps: at
  * `commit()` the name is followed again and the file it leads to is looked
  * at afresh (its links, mode, owner and attributes), so that a change made
  * since `open()` stands.
  * A file that does not exist yet is made through a temporary file, made as
  * any new file is: with the directory's default ACL, or the mode 0666 less
- * the umask where there is none. The temporary file's name is the file's
- * name and seven characters, shortened to the longest name the directory
- * takes, so that every name it takes can be written; it takes the name only
- * where no file was made there meanwhile. Only regular files are written: a
- * directory, device or FIFO in the way is refused (EINVAL) without being
- * opened.
+ * the umask where there is none. The temporary file's name, where it needs
+ * one, is the file's name and seven characters, shortened to the longest
+ * name the directory takes, so that every name it takes can be written; it
+ * takes the file's name only where no file was made there meanwhile. Only
+ * regular files are written: a directory, device or FIFO in the way is
+ * refused (EINVAL) without being opened.
  *
  * A file that another process holds a lease on is waited for as a plain
  * open waits while the holder is asked to let it go: at most for the
@@ -73,7 +89,8 @@ namespace VESK {
  * A file-size limit is checked before anything is written: a write it
  * would stop fails with EFBIG and the file is left alone. While writing,
  * SIGXFSZ is also ignored, so that a limit lowered meanwhile fails the write
- * instead of ending the process. After a failure no temporary file remains.
+ * instead of ending the process. After a failure no temporary file remains,
+ * and after a success none but a copy that `kept()` names.
  * Writes, syncs, cuts and reservations interrupted by a signal are begun
  * again. Memory that cannot be had fails the write with ENOMEM.
  *
@@ -111,13 +128,17 @@ public:
    *  needs, the file itself perhaps opening well: a caller may report it as
    *  it reports a `commit()` that fails for lack of room. */
   bool lacks_room() const;
-  /*! The reason of the last failure as the system words it, followed by
-   *  "; the file must be readable so that its earlier bytes can be kept"
-   *  when a file the user may write but not read was to be written in
-   *  place, or by "; the earlier file is kept as " and the copy's path when
-   *  a write in place failed and the earlier bytes could not be put back
-   *  from it. */
+  /*! The reason of the last failure as the system words it (followed by
+   *  " (the temporary directory " and its path ")" when that directory is
+   *  missing or not one), then "; the file must be readable so that its
+   *  earlier bytes can be kept" when a file the user may write but not read
+   *  was to be written in place, then "; the earlier file is kept as " and
+   *  the copy's path when a copy of the earlier file stays on disk. */
   std::string reason() const;
+  /*! The copy of the earlier file that the last `commit()` left on disk,
+   *  empty when none: after a failure the earlier bytes that could not be
+   *  put back, after a success a copy that could not be removed. */
+  const std::string& kept() const { return m_kept; }
   //! The path as given.
   const std::string& path() const { return m_path; }
 
@@ -146,10 +167,19 @@ private:
   /*! Opens the regular file \p seen at m_target, waiting while another
    *  process holds a lease on it. */
   Opened open_target(const struct stat& seen);
+  /*! Calls \p make with new paths named after \p name (its last part) in
+   *  \p directory until one is free; returns what it returns and sets
+   *  \p made to that path, or -1 (errno set, \p made empty). */
+  static int name_beside(const std::string& directory, const std::string& name,
+                         const std::function<int(const std::string&)>& make, std::string& made);
   /*! Makes a new file named after \p name (its last part) in \p directory;
    *  returns its descriptor and sets \p made to its path, or -1 (errno set). */
   static int make_beside(const std::string& directory, const std::string& name, mode_t mode,
                          std::string& made);
+  /*! Makes a new file in \p directory without a name where the file system
+   *  allows (\p made empty), else as `make_beside()` does. */
+  static int make_scratch(const std::string& directory, const std::string& name, mode_t mode,
+                          std::string& made);
   //! Makes the temporary file beside the target; false when it cannot be made.
   bool make_temp();
   //! Reads the earlier file's extended attributes; false when they cannot be read.
@@ -173,6 +203,9 @@ private:
   Through_temp place_new();
   //! Overwrites the file itself, putting the earlier bytes back when that fails.
   bool write_in_place(const char* data, std::size_t size);
+  /*! Writes in place where the copy shares the file's blocks: the new bytes
+   *  go to a new file first, whose blocks the file then shares. */
+  bool write_shared(const char* data, std::size_t size, off_t old_size);
   /*! Copies the file's first \p size bytes into a new synced file; false
    *  (m_error set, nothing left) when it cannot. */
   bool make_copy(off_t size);
@@ -184,6 +217,8 @@ private:
   //! The body of `commit()`.
   bool write_gathered();
   bool fail(int error);
+  //! Closes the named temporary file; false (m_error set, the file removed) when that fails.
+  bool close_temp();
   void remove_temp();
   void remove_copy();
   //! Closes the copy and leaves it on disk, its path in m_kept for `reason()`.
@@ -193,7 +228,7 @@ private:
 
   std::string m_path;
   std::string m_target;           // m_path with its links followed
-  std::string m_temp;             // the temporary file's path, empty when none
+  std::string m_temp;             // the temporary file's path, empty when none or while unnamed
   int m_temp_fd;
   int m_target_fd;                // the existing file, opened for writing, or -1
   int m_unreadable;               // why m_target_fd cannot be read (errno), 0 when it can
@@ -202,7 +237,9 @@ private:
   std::vector<Attribute> m_attributes;  // the earlier file's extended attributes
   std::string m_copy;             // the earlier file's copy during a write in place, empty when none
   int m_copy_fd;
-  std::string m_kept;             // the copy a failed write left, empty when none
+  bool m_copy_shared;             // the copy shares the file's blocks
+  std::string m_kept;             // the copy a write left, empty when none
+  std::string m_missing;          // the temporary directory that is missing, empty when it is not
   const char* m_explanation;      // said after the system's words for the last failure, null when nothing is
   std::FILE* m_stream;            // the memory stream, owned
   char* m_bytes;                  // its buffer, malloc'ed by the stream, owned

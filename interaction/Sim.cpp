@@ -474,6 +474,8 @@ void Sim::export_ps(int, int sort, int options, int num_colors, const char* base
     return;
   }
   std::cout << "Done!" << std::endl;
+  if (!output.kept().empty())
+    std::cerr << "Sim::export_ps(): the earlier file is kept as " << output.kept() << std::endl;
 }
 
 void Sim::destroy()

@@ -293,7 +293,11 @@ bool Snapshot::write_file(const std::string& path, bool (Snapshot::*write)(std::
   }
   // A disk without room for what the write needs (no free block or inode,
   // a quota) fails it at the start as it would at the end.
-  if (opened && (this->*write)(file.stream()) && file.commit()) return true;
+  if (opened && (this->*write)(file.stream()) && file.commit()) {
+    if (!file.kept().empty())
+      std::cerr << "Snapshot::write_image(): the earlier file is kept as " << file.kept() << std::endl;
+    return true;
+  }
   std::cerr << "Snapshot::write_image(): cannot write file " << path << " ("
             << (file.error() ? file.reason() : "write error") << ")" << std::endl;
   return false;

@@ -62,32 +62,50 @@ struct Scripted_failure {
   void (*after)() = nullptr;   // what another process does right after the call
 };
 Scripted_failure s_failure;
+Scripted_failure s_also;     // a second call scripted at the same time
+void (*s_after)() = nullptr; // what follows the call scripted last
 
 //! What becomes of a call.
 enum class Script { MADE, FAILS, FOLLOWED };
 
+//! What \p failure makes of this call of \p call (errno set for one that fails).
+Script scripted_by(Scripted_failure& failure, const char* call)
+{
+  if (failure.times == 0 || !failure.call || std::strcmp(failure.call, call) != 0)
+    return Script::MADE;
+  if (failure.skip > 0) {
+    --failure.skip;
+    return Script::MADE;
+  }
+  --failure.times;
+  s_after = failure.after;
+  if (failure.error == 0) return failure.after ? Script::FOLLOWED : Script::MADE;
+  errno = failure.error;
+  return Script::FAILS;
+}
+
 //! What becomes of this call of \p call (errno set for one that fails).
 Script scripted(const char* call)
 {
-  if (s_failure.times == 0 || !s_failure.call || std::strcmp(s_failure.call, call) != 0)
-    return Script::MADE;
-  if (s_failure.skip > 0) {
-    --s_failure.skip;
-    return Script::MADE;
-  }
-  --s_failure.times;
-  if (s_failure.error == 0) return s_failure.after ? Script::FOLLOWED : Script::MADE;
-  errno = s_failure.error;
-  return Script::FAILS;
+  s_after = nullptr;
+  const Script first = scripted_by(s_failure, call);
+  return first != Script::MADE || s_after ? first : scripted_by(s_also, call);
 }
 
 //! Runs what another writer does, keeping errno; returns \p result.
 long meanwhile(long result)
 {
   const int error = errno;
-  s_failure.after();
+  s_after();
   errno = error;
   return result;
+}
+
+//! No call scripted any more.
+void script_nothing()
+{
+  s_failure = Scripted_failure();
+  s_also = Scripted_failure();
 }
 
 } // namespace
@@ -113,10 +131,56 @@ extern "C" ssize_t write(int fd, const void* data, size_t size)
   return syscall(SYS_write, fd, data, size);
 }
 
+// Another writer writes the file right after a write.
 extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t offset)
 {
-  if (scripted("pwrite") == Script::FAILS) return -1;
-  return syscall(SYS_pwrite64, fd, data, size, offset);
+  const Script script = scripted("pwrite");
+  if (script == Script::FAILS) return -1;
+  const long result = syscall(SYS_pwrite64, fd, data, size, offset);
+  return script == Script::FOLLOWED ? meanwhile(result) : result;
+}
+
+extern "C" ssize_t pread(int fd, void* data, size_t size, off_t offset)
+{
+  if (scripted("pread") == Script::FAILS) return -1;
+  return syscall(SYS_pread64, fd, data, size, offset);
+}
+
+// F_GETFL scripted alone; other commands are made as asked.
+extern "C" int fcntl(int fd, int command, ...)
+{
+  va_list arguments;
+  va_start(arguments, command);
+  void* argument = va_arg(arguments, void*);
+  va_end(arguments);
+  if (command == F_GETFL && scripted("F_GETFL") == Script::FAILS) return -1;
+  return static_cast<int>(syscall(SYS_fcntl, fd, command, argument));
+}
+
+// Unnamed files scripted ("O_TMPFILE") apart from other opens.
+extern "C" int open(const char* path, int flags, ...)
+{
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+  va_end(arguments);
+  if ((flags & O_TMPFILE) == O_TMPFILE && scripted("O_TMPFILE") == Script::FAILS) return -1;
+  return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+extern "C" int unlink(const char* path)
+{
+  if (scripted("unlink") == Script::FAILS) return -1;
+  return static_cast<int>(syscall(SYS_unlink, path));
+}
+
+// Another process takes the name just before a link.
+extern "C" int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags)
+{
+  const Script script = scripted("linkat");
+  if (script != Script::MADE && s_after) meanwhile(0);
+  if (script == Script::FAILS) return -1;
+  return static_cast<int>(syscall(SYS_linkat, from_dir, from, to_dir, to, flags));
 }
 
 extern "C" int ftruncate(int fd, off_t size)
@@ -137,24 +201,11 @@ extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t siz
   return static_cast<int>(syscall(SYS_fsetxattr, fd, name, value, size, flags));
 }
 
-// The file's flags that cannot be read (a call that fails as no ordinary
-// one does). Whatever the call takes after the command is passed on as the
-// C library passes it.
-extern "C" int fcntl(int fd, int cmd, ...)
-{
-  va_list rest;
-  va_start(rest, cmd);
-  void* argument = va_arg(rest, void*);
-  va_end(rest);
-  if (scripted("fcntl") == Script::FAILS) return -1;
-  return static_cast<int>(syscall(SYS_fcntl, fd, cmd, argument));
-}
-
 // Another process takes the name just before the rename.
 extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags)
 {
   const Script script = scripted("renameat2");
-  if (script != Script::MADE && s_failure.after) meanwhile(0);
+  if (script != Script::MADE && s_after) meanwhile(0);
   if (script == Script::FAILS) return -1;
   return static_cast<int>(syscall(SYS_renameat2, from_dir, from, to_dir, to, flags));
 }
@@ -175,6 +226,9 @@ struct Disk {
 };
 const Disk s_no_disk{nullptr, nullptr, 0};
 const Disk s_tmpfs_64k{"tmpfs", "64", 0};
+const Disk s_tmpfs_1m{"tmpfs", "1024", 0};
+// Reserves room in place, and fails a reservation partway: 150 KiB free.
+const Disk s_ext4_full_150k{"ext4", "4096", 150};
 const Disk s_ext2_200k{"ext2", "200", 0};
 // Copy-on-write: every write takes new blocks, over the file's own too.
 const Disk s_btrfs{"btrfs", "131072", 0};
@@ -222,7 +276,9 @@ struct Write_case {
   bool written;
   int error;                // expected when not written; -1: any
   Scripted_failure failure = {};  // of the write's own calls
-  bool kept = false;        // the earlier file is left in a copy that the reason names
+  bool kept = false;        // the earlier file is left in a copy that kept() names (and the reason, after a failure)
+  Scripted_failure also = {};     // a second call scripted with the first
+  const char* temporary_directory = nullptr;  // $TMPDIR, relative to the case's directory; null: a fresh one
 };
 
 void PrintTo(const Write_case& c, std::ostream* os) { *os << c.name; }
@@ -358,9 +414,13 @@ struct Observation {
   std::string attributes_before;  // attributes_of() the earlier file, as set up
   std::string attributes;         // attributes_of() the written file
   std::string temp_names;         // the temporary directory's listing
-  std::string kept;               // summary of the copy that the reason names
+  std::string kept;               // summary of the copy that kept() names
   std::string kept_name;          // its name
   bool lacks_room = false;        // Output_file::lacks_room()
+  std::string kept_owner;         // its owner, group and mode, in octal
+  std::string pic_owner;          // those of the file the name reaches
+  long long blocks_before = 0;    // the earlier file's room on disk, in 512-byte blocks
+  long long blocks = 0;           // the file's afterwards
 };
 
 std::string serialise(const Observation& o)
@@ -370,7 +430,9 @@ std::string serialise(const Observation& o)
      << "\n" << o.other
      << "\n" << o.pic_is_link << "\n" << o.mode << "\n" << o.links << "\n" << o.owner << "\n"
      << o.names << "\n" << o.mode_before << "\n" << o.attributes_before << "\n" << o.attributes
-     << "\n" << o.temp_names << "\n" << o.kept << "\n" << o.kept_name << "\n" << o.lacks_room << "\n";
+     << "\n" << o.temp_names << "\n" << o.kept << "\n" << o.kept_name << "\n" << o.lacks_room
+     << "\n" << o.kept_owner << "\n" << o.pic_owner << "\n" << o.blocks_before << "\n" << o.blocks
+     << "\n";
   return os.str();
 }
 
@@ -398,6 +460,10 @@ Observation deserialise(const std::string& text)
   o.kept = next();
   o.kept_name = next();
   o.lacks_room = next() == "1";
+  o.kept_owner = next();
+  o.pic_owner = next();
+  o.blocks_before = std::atoll(next().c_str());
+  o.blocks = std::atoll(next().c_str());
   o.ran = !text.empty();
   return o;
 }
@@ -540,7 +606,10 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
   if (c.disk.free_kib && o.problem.empty()) o.problem = fill_disk(dir + "/..", c.disk.free_kib);
   if (c.disk.quota_kib && o.problem.empty()) o.problem = limit_quota(dir, c.disk.quota_kib);
   struct stat info;
-  if (stat(pic.c_str(), &info) == 0) o.mode_before = info.st_mode & 07777;
+  if (stat(pic.c_str(), &info) == 0) {
+    o.mode_before = info.st_mode & 07777;
+    o.blocks_before = static_cast<long long>(info.st_blocks);
+  }
   o.attributes_before = attributes_of(pic);
   if (c.unprivileged && geteuid() == 0) {
     const uid_t user = c.setup == Setup::FOREIGN_OWNER ? s_somebody : s_nobody;
@@ -563,19 +632,22 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
   }
 
   // The write: the default SIGXFSZ action is left in place.
+  std::string copy;
   {
     const std::string bytes = new_bytes(c.new_size);
     s_failure = c.failure;
+    s_also = c.also;
     Output_file file(pic);
     o.written = file.open();
     if (o.written) {
       std::fwrite(bytes.data(), 1, bytes.size(), file.stream());
       o.written = file.commit();
     }
-    s_failure = Scripted_failure();
+    script_nothing();
     o.error = file.error();
     o.reason = file.reason();
     o.lacks_room = file.lacks_room();
+    copy = file.kept();
   }
   if (holder && !holder->asked()) o.problem = "the lease holder was never asked to let go";
 
@@ -595,13 +667,26 @@ Observation write_in_child(const Write_case& c, const std::string& dir)
   }
   o.names = listing(work);
   o.temp_names = listing(std::getenv("TMPDIR"));
-  const std::string kept = "; the earlier file is kept as ";
-  const std::size_t at = o.reason.find(kept);
-  if (at != std::string::npos) {
-    const std::string copy = o.reason.substr(at + kept.size());
+  // The copy left: after a failure the reason names it too.
+  const auto owner = [](const struct stat& of) {
+    std::ostringstream os;
+    os << of.st_uid << " " << of.st_gid << " " << std::oct << (of.st_mode & 07777);
+    return os.str();
+  };
+  if (stat(pic.c_str(), &info) == 0) {
+    o.pic_owner = owner(info);
+    o.blocks = static_cast<long long>(info.st_blocks);
+  }
+  if (!copy.empty()) {
     o.kept = summary(bytes(copy));
     o.kept_name = copy.substr(directory_of(copy).size());
-    o.reason.resize(at);
+    if (stat(copy.c_str(), &info) == 0) o.kept_owner = owner(info);
+    const std::string named = "; the earlier file is kept as " + copy;
+    if (o.reason.size() > named.size() &&
+        o.reason.compare(o.reason.size() - named.size(), named.size(), named) == 0)
+      o.reason.resize(o.reason.size() - named.size());
+    else if (!o.written)
+      o.reason += " (the copy is not named)";
   }
   return o;
 }
@@ -766,7 +851,10 @@ Observation run_case(const Write_case& c, const std::string& dir)
       o.problem = std::string("case directory: ") + std::strerror(errno);
     // Named from there as well: an unprivileged writer may not pass the
     // parents of an absolute path.
-    const std::string relative_temp = c.disk.free_kib ? "../../temp" : "../temp";
+    const std::string up = c.disk.free_kib ? "../../" : "../";
+    // A file where a directory is expected, for a temporary directory that is none.
+    vesk_test::write_file(dir + "/file", "not a directory");
+    const std::string relative_temp = up + (c.temporary_directory ? c.temporary_directory : "temp");
     if (o.problem.empty() && setenv("TMPDIR", relative_temp.c_str(), 1) != 0)
       o.problem = std::string("TMPDIR: ") + std::strerror(errno);
     if (o.problem.empty()) o = write_in_child(c, ".");
@@ -796,7 +884,11 @@ TEST_P(Output_file_write, KeepsWhatTheUserGaveTheFile)
   EXPECT_EQ(o.written, c.written);
   if (!c.written && c.error >= 0) {
     EXPECT_EQ(o.error, c.error) << std::strerror(o.error);
-    EXPECT_EQ(o.reason, std::strerror(c.error));
+    // A temporary directory that is missing, or no directory, is named.
+    const std::string missing = c.temporary_directory ?
+      std::string(" (the temporary directory ") + (c.disk.free_kib ? "../../" : "../") +
+        c.temporary_directory + ")" : "";
+    EXPECT_EQ(o.reason, std::strerror(c.error) + missing);
   }
   // The disk's reasons (no room, no inode, a quota) are told from the file's.
   EXPECT_EQ(o.lacks_room, !o.written && (o.error == ENOSPC || o.error == EDQUOT));
@@ -808,11 +900,20 @@ TEST_P(Output_file_write, KeepsWhatTheUserGaveTheFile)
                        c.setup == Setup::LOCKED_DIR_NEW || c.setup == Setup::NEW_FILE ||
                        (c.setup == Setup::DANGLING_LINK && !c.written);
   if (c.kept) {
+    // The earlier bytes, for the file's owner to read.
     EXPECT_EQ(o.kept, old_summary);
+    EXPECT_EQ(o.kept_owner, o.pic_owner.substr(0, o.pic_owner.rfind(' ')) + " 600");
   }
   else {
     EXPECT_EQ(o.kept_name, "");
+  }
+  if (!c.kept || c.written) {
     EXPECT_EQ(o.pic, c.written ? new_summary : no_file ? "empty" : old_summary);
+  }
+  // A file system that reserves room in place gives back what a failed
+  // reservation took: at most a block of its own records stays.
+  if (!c.written && c.disk.type && std::string(c.disk.type) == "ext4") {
+    EXPECT_LE(o.blocks, o.blocks_before + 8);
   }
   if (c.setup == Setup::LINK || two_names || c.setup == Setup::DANGLING_LINK) {
     EXPECT_EQ(o.other, o.pic);
@@ -906,11 +1007,18 @@ INSTANTIATE_TEST_SUITE_P(
     Write_case{"CopyOnWriteFullDiskHardLink", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, false, 0, s_btrfs_full_256k, 0, 1244175, 1244175, false, ENOSPC},
     Write_case{"CopyOnWriteFullDiskHardLink700k", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, false, 0, s_btrfs_full_700k, 0, 1244175, 1244175, false, ENOSPC},
     Write_case{"CopyOnWriteHardLink", Setup::HARD_LINK,    0644, NO_ATTRIBUTES,  false, false, 0,    s_btrfs,      0,   1244175, 1244175, true, 0},
-    // A quota group with room for 250 KiB more: the write stops there, and
-    // at its limit the quota group refuses any change, even a cut or the
-    // sharing of blocks: the earlier file stays whole in its copy, named.
-    Write_case{"QuotaHardLink",     Setup::HARD_LINK,      0644, NO_ATTRIBUTES,  false, false, 0,    s_btrfs_quota, 0,  1048576, 1048576, false, EDQUOT, {}, true},
-    Write_case{"QuotaHardLinkAsOwner", Setup::HARD_LINK,   0644, NO_ATTRIBUTES,  true,  true,  0,    s_btrfs_quota, 0,  1048576, 1048576, false, EDQUOT, {}, true},
+    // A quota group with room for 250 KiB more: at its limit the quota
+    // group refuses any change, even a cut or the sharing of blocks, so the
+    // new bytes go to a file of their own first, and fail there.
+    Write_case{"QuotaHardLink",     Setup::HARD_LINK,      0644, NO_ATTRIBUTES,  false, false, 0,    s_btrfs_quota, 0,  1048576, 1048576, false, EDQUOT},
+    Write_case{"QuotaHardLinkAsOwner", Setup::HARD_LINK,   0644, NO_ATTRIBUTES,  true,  true,  0,    s_btrfs_quota, 0,  1048576, 1048576, false, EDQUOT},
+    Write_case{"QuotaHardLinkGrows", Setup::HARD_LINK,     0644, NO_ATTRIBUTES,  false, false, 0,    s_btrfs_quota, 0,  1048576, 2000000, false, EDQUOT},
+    // The shared bytes replace the earlier ones whatever the sizes: a
+    // partial last block, a shorter or a longer file.
+    Write_case{"CopyOnWriteHardLinkShrinks", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, false, 0, s_btrfs,      0,   1244175, 300001,  true, 0},
+    Write_case{"CopyOnWriteHardLinkGrows", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, false, 0,   s_btrfs,      0,   300001, 1244175,  true, 0},
+    Write_case{"CopyOnWriteSetUidHardLinkAsOwner", Setup::HARD_LINK, 04755, NO_ATTRIBUTES, true, true, 0, s_btrfs, 0,   300001, 1244175,  true, 0},
+    Write_case{"ReflinkHardLinkShrinks", Setup::HARD_LINK, 0644, NO_ATTRIBUTES,  false, false, 0,    s_xfs,        0,   1244175, 300001,  true,  0},
     // Another writer takes at once any room that a reservation or a punched
     // hole leaves: putting the earlier bytes back must need none.
     Write_case{"CopyOnWriteFullDiskHardLinkRoomTaken", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, false, 0, s_btrfs_full_256k, 0, 1244175, 1244175, false, ENOSPC,
@@ -919,10 +1027,15 @@ INSTANTIATE_TEST_SUITE_P(
     Write_case{"ReflinkHardLinkSyncFails", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, false, 0, s_xfs,        0,   1244175, 1244175, false, EIO,
                Scripted_failure{"fsync", EIO, 1, 1}},
     Write_case{"ReflinkHardLink",   Setup::HARD_LINK,      0644, NO_ATTRIBUTES,  false, false, 0,    s_xfs,        0,   1244175, 1244175, true,  0},
+    // A reservation that fails partway gives back the blocks it took past
+    // the file's end.
+    Write_case{"ReservationFailsHardLink", Setup::HARD_LINK, 0600, NO_ATTRIBUTES, false, false, 0,   s_ext4_full_150k, 0, 40000, 400000, false, ENOSPC},
     // A file system with no file to spare: neither a temporary file nor a
     // copy can be made, and lack of room never sends a write in place.
     Write_case{"NoFileForTheTemporaryFile", Setup::PLAIN,  0644, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_no_inode, 0, 3,    5000,    false, ENOSPC},
     Write_case{"NoFileForTheCopy",  Setup::HARD_LINK,      0644, NO_ATTRIBUTES,  false, false, 0,    s_tmpfs_no_inode_linked, 0, 3, 5000, false, ENOSPC},
+    // An empty earlier file needs no copy: still no reason to write in place.
+    Write_case{"NoFileForTheTemporaryFileEmptyEarlier", Setup::PLAIN, 0644, NO_ATTRIBUTES, false, false, 0, s_tmpfs_no_inode, 0, 0, 5000, false, ENOSPC},
     // The owner's quota or a full disk refuses the temporary file its owner
     // or attributes.
     Write_case{"TemporaryFileOwnerOverQuota", Setup::PLAIN, 0644, NO_ATTRIBUTES, false, true,  0,    s_no_disk,    0,   3,      5000,    false, EDQUOT,
@@ -933,6 +1046,26 @@ INSTANTIATE_TEST_SUITE_P(
     // came back.
     Write_case{"UnwritableDirectorySyncFails", Setup::LOCKED_DIR, 0666, NO_ATTRIBUTES, true, false, 0, s_no_disk,   0,   3000,   5000,    false, EIO,
                Scripted_failure{"fsync", EIO, 1, 1}},
+    // The temporary directory on another file system: the copy is made,
+    // and put back, a piece at a time, through a read that a signal
+    // interrupts.
+    Write_case{"UnwritableDirectoryOtherDiskSyncFails", Setup::LOCKED_DIR, 0666, NO_ATTRIBUTES, true, false, 0, s_tmpfs_1m, 0, 300000, 5000, false, EIO,
+               Scripted_failure{"fsync", EIO, 1, 1}, false, Scripted_failure{"pread", EINTR, 1}},
+    // No temporary directory: the reason names it.
+    Write_case{"UnwritableDirectoryNoTemporaryDirectory", Setup::LOCKED_DIR, 0666, NO_ATTRIBUTES, true, false, 0, s_no_disk, 0, 3000, 5000, false, ENOENT,
+               {}, false, {}, "nowhere"},
+    Write_case{"UnwritableDirectoryTemporaryDirectoryIsAFile", Setup::LOCKED_DIR, 0666, NO_ATTRIBUTES, true, false, 0, s_no_disk, 0, 3000, 5000, false, ENOTDIR,
+               {}, false, {}, "file"},
+    // A copy that cannot be removed after the write is named; one made
+    // when root writes another user's file is that user's.
+    Write_case{"CopyNotRemovedHardLink", Setup::HARD_LINK,  0644, NO_ATTRIBUTES, false, false, 0,    s_no_disk,    0,   3000,   5000,    true,  0,
+               Scripted_failure{"unlink", EACCES, 1}, true},
+    Write_case{"CopyNotRemovedHardLinkOfAnotherUser", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, true, 0, s_no_disk, 0, 3000, 5000, true,  0,
+               Scripted_failure{"unlink", EACCES, 1}, true},
+    // The flags of the opened file cannot be read: nothing is written
+    // (rather than appended with flags made up).
+    Write_case{"FlagsUnreadableHardLink", Setup::HARD_LINK, 0644, NO_ATTRIBUTES, false, false, 0,    s_tmpfs_1m,   0,   100000, 50000,   false, EBADF,
+               Scripted_failure{"F_GETFL", EBADF, 1}},
     // Set-id bits that the failed write took are put back.
     Write_case{"SetUidHardLinkSyncFailsAsOwner", Setup::HARD_LINK, 04755, NO_ATTRIBUTES, true, true, 0, s_no_disk,  0,   3000,   5000,    false, EIO,
                Scripted_failure{"fsync", EIO, 1, 1}},
@@ -1011,7 +1144,7 @@ TEST(Output_file_restore, NamesTheCopyWhenTheEarlierBytesCannotComeBack)
   s_failure = Scripted_failure{"fsync", EIO, 2, 1};  // the copy's own sync succeeds
   std::string reason;
   const bool written = write_output(pic, new_bytes(3000), reason);
-  s_failure = Scripted_failure();
+  script_nothing();
   EXPECT_FALSE(written);
 
   const std::string kept = std::string(std::strerror(EIO)) + "; the earlier file is kept as ";
@@ -1023,20 +1156,41 @@ TEST(Output_file_restore, NamesTheCopyWhenTheEarlierBytesCannotComeBack)
   EXPECT_EQ(summary(vesk_test::read_file(copy)), summary(earlier));
 }
 
-//! The size, allocated KiB at most \p most_kib (still sparse) and the first
-//! and last 4 KiB of the file \p path, in a few words.
+//! The size, allocated KiB at most \p most_kib (still sparse) and every
+//! byte of the file \p path in a few words: a hash of each byte that is not
+//! zero with its place, read only where the file has data, so that equal
+//! summaries mean equal bytes whatever the file's holes.
 std::string huge_summary(const std::string& path, std::size_t most_kib)
 {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
-  std::string head(4096, '\0'), tail(4096, '\0');
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool read = fd >= 0 && pread(fd, &head[0], head.size(), 0) == 4096 &&
-                    pread(fd, &tail[0], tail.size(), info.st_size - 4096) == 4096;
+  std::uint64_t hash = 0, nonzero = 0;
+  std::string piece(1 << 16, '\0');
+  bool read = fd >= 0;
+  for (off_t at = 0; read && at < info.st_size;) {
+    const off_t data = lseek(fd, at, SEEK_DATA);
+    if (data < 0) break;  // a hole to the end
+    const off_t hole = lseek(fd, data, SEEK_HOLE);
+    for (off_t in = data; read && in < hole;) {
+      const ssize_t got = pread(fd, &piece[0], static_cast<std::size_t>(std::min<off_t>(hole - in, piece.size())), in);
+      read = got > 0;
+      for (ssize_t i = 0; i < got; ++i) {
+        if (piece[i] == 0) continue;
+        std::uint64_t word = (static_cast<std::uint64_t>(in + i) << 8) ^ static_cast<unsigned char>(piece[i]);
+        word = (word ^ (word >> 31)) * 0x7fb5d329728ea185u;
+        hash += word ^ (word >> 27);
+        ++nonzero;
+      }
+      in += got;
+    }
+    at = hole;
+  }
   if (fd >= 0) close(fd);
   std::ostringstream os;
-  os << info.st_size << (static_cast<std::size_t>(info.st_blocks) / 2 <= most_kib ? " sparse " : " filled ")
-     << (read ? summary(head) + " " + summary(tail) : "unreadable");
+  os << info.st_size << (static_cast<std::size_t>(info.st_blocks) / 2 <= most_kib ? " sparse " : " filled ");
+  if (read) os << nonzero << " " << std::hex << hash;
+  else os << "unreadable";
   return os.str();
 }
 
@@ -1059,7 +1213,7 @@ TEST(Output_file_restore, CopiesAHugeSparseFileHoleForHole)
   ASSERT_TRUE(made) << std::strerror(error);
   ASSERT_EQ(link(pic.c_str(), other.c_str()), 0);
   const std::string earlier = huge_summary(pic, 1024);
-  ASSERT_EQ(earlier, "1000000000000 sparse " + summary(head) + " " + summary(tail));
+  ASSERT_EQ(earlier.compare(0, 26, "1000000000000 sparse 8192 "), 0) << earlier;
 
   // A sync that fails: the earlier file comes back, its hole still a hole.
   Child_result child = in_child([&pic]() {
@@ -1170,10 +1324,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A file made at the name just before a new file takes it is not replaced:
 // it is looked at afresh and written as it asks (its mode), where the file
-// system renames without replacing or, where it cannot, links.
+// system links an unnamed file, renames without replacing or, where it
+// cannot, links. No temporary name stays.
 struct No_replace_case {
   const char* name;
-  int rename_error;  // of the first renameat2; 0: made
+  const char* call;  // made just after a file is made at the name: "linkat" or "renameat2"
+  int error;         // of that call; 0: made
+  bool unnamed;      // the file system makes unnamed files
+  bool made_meanwhile = true;  // a file is made at the name
 };
 
 void PrintTo(const No_replace_case& c, std::ostream* os) { *os << c.name; }
@@ -1187,27 +1345,30 @@ TEST_P(Output_file_no_replace, KeepsAFileMadeAtTheNameMeanwhile)
   const No_replace_case& c = GetParam();
   s_no_replace_dir = vesk_test::temp_dir();
   const std::string pic = s_no_replace_dir + "/pic";
-  s_failure = Scripted_failure{"renameat2", c.rename_error, 1, 0,
-                               []() { make_private_file(s_no_replace_dir + "/pic"); }};
+  s_failure = Scripted_failure{c.call, c.error, 1, 0, nullptr};
+  if (c.made_meanwhile) s_failure.after = []() { make_private_file(s_no_replace_dir + "/pic"); };
+  if (!c.unnamed) s_also = Scripted_failure{"O_TMPFILE", EOPNOTSUPP, 1000};
   std::string reason;
   const std::string bytes = new_bytes(3000);
   const bool written = write_output(pic, bytes, reason);
   const int times = s_failure.times;
-  s_failure = Scripted_failure();
+  script_nothing();
   ASSERT_TRUE(written) << reason;
-  EXPECT_EQ(times, 0) << "no renameat2 was made";
+  EXPECT_EQ(times, 0) << "no " << c.call << " was made";
   EXPECT_EQ(listing(s_no_replace_dir), "pic");
   EXPECT_EQ(summary(vesk_test::read_file(pic)), summary(bytes));
   struct stat info;
   ASSERT_EQ(stat(pic.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(info.st_mode & 07777, c.made_meanwhile ? 0600u : new_file_mode());
 }
 
 INSTANTIATE_TEST_SUITE_P(
   Rows, Output_file_no_replace,
-  testing::Values(No_replace_case{"Renamed", 0},
+  testing::Values(No_replace_case{"Unnamed", "linkat", 0, true},
+                  No_replace_case{"Renamed", "renameat2", 0, false},
                   // A file system that knows no such rename.
-                  No_replace_case{"Linked", EINVAL}),
+                  No_replace_case{"Linked", "renameat2", EINVAL, false},
+                  No_replace_case{"LinkedNothingMeanwhile", "renameat2", EINVAL, false, false}),
   vesk_test::Case_name());
 
 // The name looked at again just before the rename: what changed since
@@ -1358,7 +1519,7 @@ void PrintTo(const Scripted_case& c, std::ostream* os) { *os << c.name; }
 
 class Output_file_scripted : public testing::TestWithParam<Scripted_case> {
 protected:
-  void TearDown() override { s_failure = Scripted_failure(); }
+  void TearDown() override { script_nothing(); }
 };
 
 TEST_P(Output_file_scripted, RetriesInterruptedCallsAndKeepsTheEarlierFile)
@@ -1375,7 +1536,7 @@ TEST_P(Output_file_scripted, RetriesInterruptedCallsAndKeepsTheEarlierFile)
   std::string reason;
   const bool written = write_output(pic, bytes, reason);
   EXPECT_EQ(s_failure.times, 0) << c.call << " was not called as often as scripted";
-  s_failure = Scripted_failure();
+  script_nothing();
 
   EXPECT_EQ(written, c.written) << reason;
   if (!c.written) {
@@ -1408,7 +1569,7 @@ INSTANTIATE_TEST_SUITE_P(
     Scripted_case{"SyncInPlaceFailsAfterCut",      true,  5007,   "fsync",     EIO,    1,    1,   false},
     // The file's flags cannot be read to take O_NONBLOCK off them: it is
     // not written with flags made up of the failure (O_APPEND among them).
-    Scripted_case{"FileFlagsUnreadable",           true,  2007,   "fcntl",     EIO,    1,    0,   false, true}),
+    Scripted_case{"FileFlagsUnreadable",           true,  2007,   "F_GETFL",   EIO,    1,    0,   false, true}),
   vesk_test::Case_name());
 
 // A new file is made as an ordinary create makes it: under a directory's
@@ -1437,5 +1598,107 @@ TEST(Output_file_new, TakesTheDirectorysDefaultAcl)
   ASSERT_EQ(stat((dir + "/plain").c_str(), &ordinary), 0);
   EXPECT_EQ(made.st_mode & 07777, ordinary.st_mode & 07777);
 }
+
+// Two writers of one file with two names, the second one starting while
+// the first has written its bytes but not yet cut the file to their size:
+// the second waits for its turn and then writes its bytes, whole.
+std::string s_turns_pic;
+pid_t s_second_writer = -1;
+bool s_second_waited = false;
+
+//! Starts the second writer and lets the first go on once it waits for its
+//! turn, or has written where nothing makes it wait.
+void start_second_writer()
+{
+  s_second_writer = fork();
+  if (s_second_writer == 0) {
+    // Another process: none of the first writer's open files, whose locks
+    // would be this one's too.
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    script_nothing();
+    std::string reason;
+    _exit(write_output(s_turns_pic, new_bytes(1000000), reason) ? 0 : 1);
+  }
+  s_second_waited = false;
+  for (int look = 0; look < 20000 && !s_second_waited; ++look) {
+    s_second_waited = sleeps_in(s_second_writer, SYS_fcntl);
+    siginfo_t ended;
+    ended.si_pid = 0;
+    if (s_second_waited || waitid(P_PID, static_cast<id_t>(s_second_writer), &ended,
+                                  WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0)
+      break;
+    usleep(500);
+  }
+}
+
+TEST(Output_file_turns, ASecondWriterWritesAfterTheFirstWhole)
+{
+  const std::string dir = vesk_test::temp_dir();
+  s_turns_pic = dir + "/pic";
+  const std::string other = dir + "/other";
+  vesk_test::write_file(s_turns_pic, std::string(1000000, 'e'));
+  ASSERT_EQ(link(s_turns_pic.c_str(), other.c_str()), 0);
+  s_failure = Scripted_failure{"pwrite", 0, 1, 0, start_second_writer};
+  std::string reason;
+  const bool first = write_output(s_turns_pic, new_bytes(3000000), reason);
+  script_nothing();
+  EXPECT_TRUE(first) << reason;
+  ASSERT_GT(s_second_writer, 0);
+  int status = -1;
+  ASSERT_EQ(waitpid(s_second_writer, &status, 0), s_second_writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second writer failed";
+  EXPECT_TRUE(s_second_waited) << "the second writer did not wait for its turn";
+  EXPECT_EQ(summary(vesk_test::read_file(s_turns_pic)), summary(new_bytes(1000000)));
+  EXPECT_EQ(summary(vesk_test::read_file(other)), summary(new_bytes(1000000)));
+  EXPECT_EQ(listing(dir), "other pic");
+}
+
+// The directory's owner locks it between open() and commit(): the file is
+// written in place; a new file cannot be made, and nothing is left either
+// way.
+struct Locked_case {
+  const char* name;
+  bool earlier;   // the file exists
+  bool written;
+};
+
+void PrintTo(const Locked_case& c, std::ostream* os) { *os << c.name; }
+
+class Output_file_locked : public testing::TestWithParam<Locked_case> {};
+
+TEST_P(Output_file_locked, LeavesNothingInADirectoryLockedMeanwhile)
+{
+  const Locked_case& c = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "a directory that its owner locks, not root, needs root to set up";
+  const std::string dir = vesk_test::temp_dir();
+  chmod(dir.c_str(), 0777);
+  const Child_result child = in_child([&c, &dir]() {
+    // Paths relative to the case's directory: the user may not pass its parents.
+    const bool ready = chdir(dir.c_str()) == 0 && mkdir("temp", 01777) == 0 && chmod("temp", 01777) == 0 &&
+                       mkdir("d", 0755) == 0 && chown("d", s_nobody, s_nobody) == 0 &&
+                       setenv("TMPDIR", "../temp", 1) == 0 && setgroups(0, nullptr) == 0 &&
+                       setgid(s_nobody) == 0 && setuid(s_nobody) == 0 && chdir("d") == 0;
+    if (!ready) {
+      std::cout << "set-up: " << std::strerror(errno);
+      return;
+    }
+    if (c.earlier) vesk_test::write_file("pic", "earlier bytes");
+    std::string reason;
+    const bool written = write_output("pic", new_bytes(3000), reason, []() { chmod(".", 0555); });
+    script_nothing();
+    std::cout << written << " " << reason << "|" << listing(".") << "|" << listing("../temp") << "|"
+              << summary(vesk_test::read_file("pic"));
+  });
+  EXPECT_EQ(child.ended, "");
+  const std::string expected = c.written ? "1 |pic||" + summary(new_bytes(3000)) :
+                               std::string("0 ") + std::strerror(EACCES) + "|||empty";
+  EXPECT_EQ(child.out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Rows, Output_file_locked,
+  testing::Values(Locked_case{"Existing", true, true},
+                  Locked_case{"New", false, false}),
+  vesk_test::Case_name());
 
 } // namespace
