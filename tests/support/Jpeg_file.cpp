@@ -1,8 +1,8 @@
 #include "support/Jpeg_file.h"
 
-#include "support/Program.h"
-
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <jpeglib.h>
 
 namespace vesk_test {
@@ -88,13 +88,14 @@ bool write_jpeg(const std::string& path, int width, int height,
     settings.refinements ? refining_scan_script(settings.refinements) :
     std::vector<jpeg_scan_info>();
   if (settings.repeat_last_scan_to != 0 && !settings.progressive && script.empty()) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
   jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
+  // Made in memory, so that scans can be copied before the file is written.
+  unsigned char* encoded = nullptr;
+  unsigned long encoded_size = 0;
+  jpeg_mem_dest(&info, &encoded, &encoded_size);
   info.image_width = width;
   info.image_height = height;
   info.input_components = components;
@@ -123,12 +124,14 @@ bool write_jpeg(const std::string& path, int width, int height,
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
-  if (std::fclose(file) != 0) return false;
-  if (settings.repeat_last_scan_to == 0) return true;
-  std::string bytes = read_file(path);
-  if (!repeat_last_scan(bytes, settings.repeat_last_scan_to)) return false;
-  write_file(path, bytes);
-  return true;
+  std::string bytes(reinterpret_cast<const char*>(encoded), encoded_size);
+  std::free(encoded);
+  if (settings.repeat_last_scan_to != 0 && !repeat_last_scan(bytes, settings.repeat_last_scan_to))
+    return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
 }
 
 bool claim_size(std::string& bytes, int width, int height)
