@@ -57,15 +57,16 @@ namespace VESK {
  *   end. When the write still fails, the earlier bytes come back from the
  *   copy (sharing its blocks again where the file system allows, which
  *   takes no new room), the file is cut to its earlier size and the copy
- *   removed; when even that fails the copy stays and `reason()` names it (as `kept()` does; also
- *   after a success, when the copy could not be removed). Writers of one
- *   file through this class take turns: each holds a write lock on the
- *   file (an open-file-description lock, F_OFD_SETLKW) from before its
- *   copy until the file is synced or put back. The lock is advisory:
- *   another program that writes the file without asking for it is not
- *   held back. Set-id bits and attributes that the write took are put
- *   back, after a failed write too, where the process may (a user who does
- *   not own a set-uid file cannot keep the bit).
+ *   removed; when even that fails the copy stays and `reason()` names it
+ *   (as `kept()` does; also after a success, when the copy could not be
+ *   removed). Writers of one file through this class take turns: each
+ *   holds a write lock on the file (an open-file-description lock,
+ *   F_OFD_SETLKW) from before its copy until the file is synced or put
+ *   back. The lock is advisory: another program that writes the file
+ *   without asking for it is not held back. Set-id bits and attributes
+ *   that the write took are put back, after a failed write too, where the
+ *   process may (a user who does not own a set-uid file cannot keep the
+ *   bit).
  * What the file is when the bytes go to disk is what the write keeps: at
  * `commit()` the name is followed again and the file it leads to is looked
  * at afresh (its links, mode, owner and attributes), so that a change made
